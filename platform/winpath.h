@@ -1,0 +1,51 @@
+#pragma once
+// The Windows path space. The programs keep Windows path syntax everywhere
+// (drive letter, colon, backslashes, \\host\share); only here does a path turn
+// into a host path, at the moment of a file-system call.
+//
+//   Z: is the host root. SONBRIX_DRIVES adds letters and shares:
+//   "D=/media/cdrom;M=/srv/music;\\nas\mp3=/mnt/nas".
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+struct DriveMapping {
+    std::string name;   // "Z:", "D:" or "\\nas\mp3" (CP1252, as configured)
+    std::string host;   // host folder, no trailing slash ("" for the root)
+};
+
+// Z: first, then the entries of SONBRIX_DRIVES in their order.
+std::vector<DriveMapping> driveTable();
+
+// Case folding used for Windows name comparison (letters of CP1252 only).
+unsigned char foldNameChar(unsigned char c);
+bool namesEqualNoCase(std::string_view a, std::string_view b);
+// "*" and "?" wildcard match, case ignored ("*.mp3" matches "A.MP3").
+bool maskMatches(std::string_view mask, std::string_view name);
+
+// A name component that Windows would refuse ("?*<>|\":", backslash, control
+// characters). Host names with such characters cannot be opened from here.
+bool isForbiddenNameChar(unsigned char c);
+
+// Host path (UTF-8) of a Windows path; "" when the path reaches no mapped
+// drive or holds a character that no Windows name can hold. Every existing
+// component is found without regard to case; missing ones stay as written.
+std::string hostPath(std::string_view winPath);
+
+// Windows path of a host path: the drive whose mapping is the longest prefix.
+// Characters outside CP1252 or forbidden in Windows names show as '?'.
+std::string winPath(std::string_view hostPath);
+
+// A host file name (one component) as the programs see it.
+std::string winName(std::string_view hostName);
+
+// Folder of the running binary, as a Windows path without trailing backslash.
+std::string programFolder();
+
+// The per-user runtime folder ($XDG_RUNTIME_DIR/sonbrix, else
+// /tmp/sonbrix-<uid>), created with mode 0700; a host path.
+std::string runtimeFolder();
+
+} // namespace plat
