@@ -63,6 +63,39 @@ struct DirEntry {
 // Entries of a folder whose names match `mask` (without "." and "..").
 std::vector<DirEntry> listDirectory(std::string_view path, std::string_view mask = "*");
 
+// An open file for byte-level codecs (tags, headers). Close-on-exec; shared
+// for reading with other programs, as Windows' deny-none mode.
+class FileHandle {
+public:
+    enum Mode { Read, ReadWrite, CreateTruncate };
+    FileHandle() = default;
+    ~FileHandle();
+    FileHandle(FileHandle&& o) noexcept;
+    FileHandle& operator=(FileHandle&& o) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool open(std::string_view winPath, Mode mode);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    int64_t size() const;                                  // -1 on error
+    // Bytes read at `offset` (fewer at the end of the file), -1 on error.
+    long readAt(int64_t offset, void* buf, size_t len) const;
+    bool writeAt(int64_t offset, const void* buf, size_t len);
+    bool truncate(int64_t size);
+    bool sync();
+    int nativeHandle() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// A temporary file beside `path` (same folder), for write-beside-and-rename;
+// answers its Windows path, "" on failure. commitTemporary renames it over
+// `path`, keeping the original's mode; on failure the original is untouched.
+std::string createTemporaryBeside(std::string_view path, FileHandle& out);
+bool commitTemporary(std::string_view tempPath, std::string_view path);
+
 // Text of the last failed call of this thread (errno), for messages.
 std::string lastErrorText();
 
