@@ -1,0 +1,32 @@
+#pragma once
+// The application object's services: pending messages, title, beep, the
+// default error handler, and the close by the system.
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace ui {
+
+// Application.ProcessMessages.
+void processMessages();
+// The application's title (also the task-bar entry): "Sonbrix", "Sonbrix (42%)".
+void setApplicationTitle(std::string_view title);
+std::string applicationTitle();
+void beep();
+// Ends the message loop (Application.Terminate).
+void terminateApplication();
+
+// The default error handler: shows the exception's text in a message box;
+// the event handler that raised it is abandoned.
+void handleException(const std::exception& e);
+void handleUnknownException();
+// Runs an event handler so that no exception ever leaves it into Qt.
+void guarded(const std::function<void()>& handler);
+
+// SIGTERM, SIGINT and SIGHUP close `mainWindow` as the system's close does.
+void installSystemCloseHandler(QWidget* mainWindow);
+
+} // namespace ui

@@ -1,0 +1,191 @@
+#pragma once
+// Thin controls with the class library's behaviour on Qt widgets. Texts are
+// CP1252. Changing a text or a selection from code runs no change handler;
+// changing a check box's state from code runs its click handler; the length
+// limit of an edit applies to typing only.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+class QFrame;
+class QStatusBar;
+
+namespace ui {
+
+class TForm;
+
+// Key codes passed to key handlers: the Windows virtual-key codes the
+// handlers compare against (VK_RETURN 13, VK_ESCAPE 27, VK_DOWN 40, ...).
+enum VKey : int {
+    VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17, VK_ESCAPE = 27,
+    VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34, VK_END = 35, VK_HOME = 36, VK_LEFT = 37,
+    VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_INSERT = 45, VK_DELETE = 46,
+    VK_F1 = 112,
+};
+// A handler sets `key` to 0 to swallow it.
+using KeyHandler = std::function<void(int& key, bool shift, bool ctrl)>;
+// Character typed (CP1252 byte); set to 0 to swallow it.
+using KeyPressHandler = std::function<void(char& ch)>;
+
+class TControl {
+public:
+    virtual ~TControl();
+    QWidget* widget() const { return w_; }
+    void setBounds(int left, int top, int width, int height);
+    int left() const;
+    int top() const;
+    int width() const;
+    int height() const;
+    void setLeft(int v);
+    void setTop(int v);
+    void setWidth(int v);
+    void setHeight(int v);
+    bool visible() const;
+    void setVisible(bool v);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    bool enabled() const;
+    void setEnabled(bool v);
+    void setFocus();
+    bool focused() const;
+    void repaint();
+    void setHint(std::string_view hint);
+
+protected:
+    explicit TControl(QWidget* w) : w_(w) {}
+    QWidget* w_;
+};
+
+class TLabel : public TControl {
+public:
+    explicit TLabel(QWidget* parent, std::string_view caption = {});
+    std::string caption() const;
+    void setCaption(std::string_view c);
+    void setFontColor(int r, int g, int b);
+    void setAutoSize(bool on);
+    std::function<void()> OnClick;
+private:
+    QLabel* l_;
+};
+
+class TEdit : public TControl {
+public:
+    explicit TEdit(QWidget* parent);
+    std::string text() const;
+    void setText(std::string_view t);           // no OnChange
+    void setMaxLength(int n);                   // typing only
+    void setReadOnly(bool on);
+    void selectAll();
+    void setPasswordChar(bool on);
+    std::function<void()> OnChange;             // user edits only
+    KeyHandler OnKeyDown;
+    KeyPressHandler OnKeyPress;
+private:
+    QLineEdit* e_;
+    friend class EditFilter;
+};
+
+class TMemo : public TControl {
+public:
+    explicit TMemo(QWidget* parent);
+    void clear();
+    void add(std::string_view line);
+    std::vector<std::string> lines() const;
+    std::string text() const;                   // lines joined by CR LF
+    void setText(std::string_view t);
+    void setReadOnly(bool on);
+private:
+    QPlainTextEdit* m_;
+};
+
+class TButton : public TControl {
+public:
+    explicit TButton(QWidget* parent, std::string_view caption = {});
+    std::string caption() const;
+    void setCaption(std::string_view c);
+    void click();
+    std::function<void()> OnClick;
+private:
+    QPushButton* b_;
+};
+
+class TCheckBox : public TControl {
+public:
+    explicit TCheckBox(QWidget* parent, std::string_view caption = {});
+    bool checked() const;
+    void setChecked(bool on);                   // runs OnClick when it changes
+    std::string caption() const;
+    void setCaption(std::string_view c);
+    std::function<void()> OnClick;
+private:
+    QCheckBox* c_;
+    bool reporting_ = true;
+};
+
+class TComboBox : public TControl {
+public:
+    // `editable` true: a drop-down with an edit field (csDropDown);
+    // false: a fixed list (csDropDownList).
+    TComboBox(QWidget* parent, bool editable);
+    std::vector<std::string> items() const;
+    int count() const;
+    std::string item(int i) const;
+    void clearItems();
+    void addItem(std::string_view s);
+    void insertItem(int i, std::string_view s);
+    void deleteItem(int i);
+    int itemIndex() const;
+    void setItemIndex(int i);                   // no OnChange
+    std::string text() const;
+    void setText(std::string_view t);           // no OnChange
+    std::function<void()> OnChange;             // user choice or typing
+    KeyHandler OnKeyDown;
+private:
+    QComboBox* c_;
+};
+
+class TListBox : public TControl {
+public:
+    explicit TListBox(QWidget* parent);
+    std::vector<std::string> items() const;
+    int count() const;
+    std::string item(int i) const;
+    void clearItems();
+    void addItem(std::string_view s);
+    int itemIndex() const;
+    void setItemIndex(int i);
+    std::function<void()> OnClick;
+private:
+    QListWidget* l_;
+};
+
+class TPanel : public TControl {
+public:
+    explicit TPanel(QWidget* parent, std::string_view caption = {});
+    std::string caption() const;
+    void setCaption(std::string_view c);
+    void bringToFront();
+private:
+    QFrame* p_;
+    QLabel* captionLabel_;
+};
+
+class TStatusBar : public TControl {
+public:
+    TStatusBar(QWidget* parent, int panels);
+    std::string panelText(int i) const;
+    void setPanelText(int i, std::string_view t);
+private:
+    std::vector<QLabel*> panels_;
+};
+
+} // namespace ui

@@ -1,0 +1,83 @@
+#pragma once
+// String grid: cells are data (rows of CP1252 strings). A hidden grid is data
+// only; a visible one shows the data through a Qt model, so searching and
+// sorting never touch widgets.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+class QTableView;
+
+namespace ui {
+
+class GridModel;
+
+class TStringGrid {
+public:
+    explicit TStringGrid(int cols = 5, int rows = 1);
+    ~TStringGrid();
+    TStringGrid(const TStringGrid&) = delete;
+    TStringGrid& operator=(const TStringGrid&) = delete;
+
+    int colCount() const { return cols_; }
+    void setColCount(int n);
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    void setRowCount(int n);
+
+    // Empty text for a cell outside the grid.
+    const std::string& cell(int col, int row) const;
+    // Writes outside the grid are ignored.
+    void setCell(int col, int row, std::string value);
+    std::vector<std::string>& rowRef(int row) { return rows_[static_cast<size_t>(row)]; }
+    const std::vector<std::string>& rowRef(int row) const { return rows_[static_cast<size_t>(row)]; }
+    void clearCells(); // every cell empty, counts unchanged
+    void swapRows(int a, int b);
+    void deleteRow(int row);
+    void insertRow(int row);
+    // Bulk change: notify the view once at the end.
+    void beginUpdate();
+    void endUpdate();
+
+    // The current row (selection); -1 for none.
+    int row() const { return row_; }
+    void setRow(int r);
+    int topRow() const;
+    void setTopRow(int r);
+    int visibleRowCount() const;
+
+    int colWidth(int col) const;
+    void setColWidth(int col, int w);
+    int defaultRowHeight() const { return rowHeight_; }
+    void setDefaultRowHeight(int h);
+    int fixedRows = 0;
+
+    // The view, made on first use, owned by `parent`.
+    QTableView* createView(QWidget* parent);
+    QTableView* view() const { return view_; }
+    bool hasView() const { return view_ != nullptr; }
+
+    std::function<void(int row)> OnSelectCell;
+    std::function<void()> OnDblClick;
+    std::function<void(int& key, bool shift, bool ctrl)> OnKeyDown;
+    std::function<void(char& ch)> OnKeyPress;
+    std::function<void(int x, int y)> OnContextPopup;
+
+private:
+    friend class GridModel;
+    void changed();
+    void changedCell(int col, int row);
+    int cols_;
+    std::vector<std::vector<std::string>> rows_;
+    std::vector<int> widths_;
+    int row_ = 0;
+    int rowHeight_ = 18;
+    int updating_ = 0;
+    bool dirty_ = false;
+    QTableView* view_ = nullptr;
+    GridModel* model_ = nullptr;
+};
+
+} // namespace ui
