@@ -41,7 +41,7 @@ bool readFile(std::string_view path, std::string& data);
 // Create or truncate, then write.
 bool writeFile(std::string_view path, std::string_view data);
 // Write beside, then rename over: either the old or the new content survives.
-bool replaceFile(std::string_view path, std::string_view data);
+bool replaceFile(std::string_view path, std::string_view data, bool flush = true);
 bool appendFile(std::string_view path, std::string_view data);
 
 // Never removes a folder.

@@ -1,0 +1,278 @@
+#include "platform/winpath.h"
+
+#include "platform/cp1252.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace plat {
+namespace {
+
+bool isSep(char c) { return c == '\\' || c == '/'; }
+
+std::string upperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return r;
+}
+
+// Splits a Windows path into its root ("Z:", "\\host\share") and components.
+// False when it is no absolute path that this layer can place.
+bool splitWinPath(std::string_view p, std::string& root, std::vector<std::string>& comps) {
+    size_t i = 0;
+    comps.clear();
+    if (p.size() >= 2 && isSep(p[0]) && isSep(p[1])) {
+        // \\host\share
+        size_t h = 2;
+        while (h < p.size() && !isSep(p[h])) ++h;
+        size_t s = h + 1;
+        size_t e = s;
+        while (e < p.size() && !isSep(p[e])) ++e;
+        if (h == 2 || s >= p.size() || e == s) return false;
+        root = "\\\\" + std::string(p.substr(2, h - 2)) + "\\" + std::string(p.substr(s, e - s));
+        i = e;
+    } else if (p.size() >= 2 && p[1] == ':' &&
+               ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
+        root = upperAscii(p.substr(0, 2));
+        i = 2;
+    } else if (!p.empty() && isSep(p[0])) {
+        root = "Z:";
+    } else {
+        return false;
+    }
+    std::string cur;
+    for (; i <= p.size(); ++i) {
+        if (i == p.size() || isSep(p[i])) {
+            if (cur == "..") {
+                if (!comps.empty()) comps.pop_back();
+            } else if (!cur.empty() && cur != ".") {
+                comps.push_back(cur);
+            }
+            cur.clear();
+        } else {
+            cur += p[i];
+        }
+    }
+    return true;
+}
+
+bool exists(const std::string& host) {
+    struct stat st;
+    return ::lstat(host.empty() ? "/" : host.c_str(), &st) == 0;
+}
+
+} // namespace
+
+unsigned char foldNameChar(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
+    switch (c) {
+    case 0x9A: return 0x8A; // š
+    case 0x9C: return 0x8C; // œ
+    case 0x9E: return 0x8E; // ž
+    case 0xFF: return 0x9F; // ÿ
+    default: return c;
+    }
+}
+
+bool namesEqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldNameChar(static_cast<unsigned char>(a[i])) != foldNameChar(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool maskMatches(std::string_view mask, std::string_view name) {
+    // Iterative glob with backtracking on the last '*'.
+    size_t m = 0, n = 0, star = std::string_view::npos, mark = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && mask[m] == '*') {
+            star = m++;
+            mark = n;
+        } else if (m < mask.size() &&
+                   (mask[m] == '?' || foldNameChar(static_cast<unsigned char>(mask[m])) ==
+                                          foldNameChar(static_cast<unsigned char>(name[n])))) {
+            ++m;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            m = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    // "*.*" matches names without a point too, as on Windows.
+    if (m + 2 == mask.size() && mask.substr(m) == ".*") return true;
+    return m == mask.size();
+}
+
+bool isForbiddenNameChar(unsigned char c) {
+    return c < 32 || c == '"' || c == '*' || c == '?' || c == '<' || c == '>' || c == '|' || c == ':' ||
+           c == '\\' || c == '/';
+}
+
+std::vector<DriveMapping> driveTable() {
+    std::vector<DriveMapping> t;
+    t.push_back({"Z:", ""});
+    const char* env = std::getenv("SONBRIX_DRIVES");
+    if (!env) return t;
+    std::string_view s(env);
+    size_t pos = 0;
+    while (pos <= s.size()) {
+        size_t end = s.find(';', pos);
+        if (end == std::string_view::npos) end = s.size();
+        std::string_view item = s.substr(pos, end - pos);
+        size_t eq = item.find('=');
+        if (eq != std::string_view::npos && eq > 0) {
+            std::string name(item.substr(0, eq));
+            std::string host(item.substr(eq + 1));
+            while (host.size() > 1 && host.back() == '/') host.pop_back();
+            if (host == "/") host.clear();
+            if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+                name = upperAscii(name) + ":";
+            else if (name.size() == 2 && name[1] == ':')
+                name = upperAscii(name);
+            else if (name.rfind("\\\\", 0) == 0 || name.rfind("//", 0) == 0) {
+                for (char& c : name)
+                    if (c == '/') c = '\\';
+                while (!name.empty() && name.back() == '\\') name.pop_back();
+            } else {
+                name.clear();
+            }
+            if (!name.empty() && !host.empty() && host[0] == '/' && name != "Z:") t.push_back({name, host});
+        }
+        pos = end + 1;
+    }
+    return t;
+}
+
+std::string winName(std::string_view hostName) {
+    bool lossless = true;
+    std::string w = utf8ToCp1252(hostName, '?', &lossless);
+    for (char& c : w)
+        if (isForbiddenNameChar(static_cast<unsigned char>(c))) c = '?';
+    return w;
+}
+
+std::string hostPath(std::string_view win) {
+    std::string root;
+    std::vector<std::string> comps;
+    if (!splitWinPath(win, root, comps)) {
+        // A relative name lies in the current folder, as on Windows.
+        if (win.empty()) return {};
+        char cwd[4096];
+        if (!::getcwd(cwd, sizeof cwd)) return {};
+        std::string w = winPath(cwd);
+        if (w.empty()) return {};
+        return hostPath(w + "\\" + std::string(win));
+    }
+    std::string base;
+    bool found = false;
+    for (const DriveMapping& d : driveTable()) {
+        if (namesEqualNoCase(d.name, root)) {
+            base = d.host;
+            found = true;
+        }
+    }
+    if (!found) return {};
+    std::string cur = base;
+    bool parentExists = true;
+    for (const std::string& c : comps) {
+        for (unsigned char ch : c)
+            if (isForbiddenNameChar(ch)) return {};
+        std::string hostComp = cp1252ToUtf8(c);
+        std::string candidate = cur + "/" + hostComp;
+        if (parentExists && !exists(candidate)) {
+            // Windows names ignore case: look for the entry among the folder's.
+            std::string match;
+            if (DIR* d = ::opendir(cur.empty() ? "/" : cur.c_str())) {
+                while (struct dirent* e = ::readdir(d)) {
+                    std::string_view n(e->d_name);
+                    if (n == "." || n == "..") continue;
+                    if (namesEqualNoCase(winName(n), c)) {
+                        match = std::string(n);
+                        break;
+                    }
+                }
+                ::closedir(d);
+            }
+            if (!match.empty()) candidate = cur + "/" + match;
+            else parentExists = false;
+        }
+        cur = std::move(candidate);
+    }
+    return cur.empty() ? std::string("/") : cur;
+}
+
+std::string winPath(std::string_view host) {
+    std::string h(host);
+    if (h.empty() || h[0] != '/') {
+        char cwd[4096];
+        if (!::getcwd(cwd, sizeof cwd)) return {};
+        h = std::string(cwd) + "/" + h;
+    }
+    std::vector<DriveMapping> table = driveTable();
+    const DriveMapping* best = nullptr;
+    for (const DriveMapping& d : table) {
+        bool prefix = d.host.empty() ||
+                      (h.compare(0, d.host.size(), d.host) == 0 && (h.size() == d.host.size() || h[d.host.size()] == '/'));
+        if (prefix && (!best || d.host.size() > best->host.size())) best = &d;
+    }
+    if (!best) return {};
+    std::string rest = h.substr(best->host.size());
+    std::string out = best->name;
+    std::string comp;
+    std::vector<std::string> parts;
+    for (size_t i = 0; i <= rest.size(); ++i) {
+        if (i == rest.size() || rest[i] == '/') {
+            if (comp == "..") {
+                if (!parts.empty()) parts.pop_back();
+            } else if (!comp.empty() && comp != ".") {
+                parts.push_back(winName(comp));
+            }
+            comp.clear();
+        } else {
+            comp += rest[i];
+        }
+    }
+    if (parts.empty()) return out + "\\";
+    for (const std::string& p : parts) out += "\\" + p;
+    return out;
+}
+
+std::string programFolder() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string exe(buf, static_cast<size_t>(n));
+    std::string w = winPath(exe);
+    size_t p = w.rfind('\\');
+    return p == std::string::npos ? w : w.substr(0, p);
+}
+
+std::string runtimeFolder() {
+    std::string dir;
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && *xdg) {
+        dir = std::string(xdg) + "/sonbrix";
+    } else {
+        dir = "/tmp/sonbrix-" + std::to_string(::getuid());
+    }
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return dir;
+    struct stat st;
+    // A folder that another user made (in /tmp) must not be trusted.
+    if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & 0077) != 0)
+        ::chmod(dir.c_str(), 0700);
+    return dir;
+}
+
+} // namespace plat
