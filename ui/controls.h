@@ -128,7 +128,6 @@ public:
     std::function<void()> OnClick;
 private:
     QCheckBox* c_;
-    bool reporting_ = true;
 };
 
 class TComboBox : public TControl {

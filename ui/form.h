@@ -1,6 +1,7 @@
 #pragma once
 // A window of the programs: created once, shown and hidden, never created
 // again. Handlers are virtual members the window classes override.
+#include <QEventLoop>
 #include <QWidget>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ public:
     // closes; answers modalResult (mrCancel when closed otherwise).
     int ShowModal();
     void Close();
+    // Setting a modal result ends ShowModal, as the class library does.
+    void setModalResult(int r);
     int modalResult = 0;
 
     void setBoundsRect(int left, int top, int width, int height);
@@ -41,6 +44,7 @@ protected:
 
 private:
     bool modalRunning_ = false;
+    QEventLoop* loop_ = nullptr;
 };
 
 } // namespace ui

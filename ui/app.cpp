@@ -1,0 +1,76 @@
+#include "ui/app.h"
+
+#include "ui/dialogs.h"
+#include "ui/qtext.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ui {
+
+void processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void setApplicationTitle(std::string_view title) {
+    QGuiApplication::setApplicationDisplayName(qs(title));
+}
+
+std::string applicationTitle() { return cps(QGuiApplication::applicationDisplayName()); }
+
+void beep() { QApplication::beep(); }
+
+void terminateApplication() { QCoreApplication::quit(); }
+
+void handleException(const std::exception& e) {
+    messageDlg(e.what(), MsgType::Error, mbOK);
+}
+
+void handleUnknownException() { messageDlg("Unbekannter Fehler", MsgType::Error, mbOK); }
+
+void guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        handleException(e);
+    } catch (...) {
+        handleUnknownException();
+    }
+}
+
+namespace {
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    char c = 1;
+    ssize_t r = ::write(g_signalPipe[1], &c, 1);
+    (void)r;
+}
+} // namespace
+
+void installSystemCloseHandler(QWidget* mainWindow) {
+    if (g_signalPipe[0] < 0) {
+        if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    }
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, mainWindow);
+    QObject::connect(notifier, &QSocketNotifier::activated, mainWindow, [mainWindow] {
+        char buf[16];
+        while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
+        }
+        // The system's close: the window's close query runs, the loop ends.
+        mainWindow->close();
+        QCoreApplication::quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
+} // namespace ui

@@ -1,0 +1,342 @@
+#include "ui/controls.h"
+
+#include "ui/app.h"
+#include "ui/keys.h"
+#include "ui/qtext.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QHBoxLayout>
+
+namespace ui {
+
+int vkOf(const QKeyEvent* e) {
+    int k = e->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return k;        // 'A'..'Z'
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return k;        // '0'..'9'
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return VK_F1 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+bool KeyFilter::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() != QEvent::KeyPress) return false;
+    auto* ke = static_cast<QKeyEvent*>(ev);
+    if (down_ && *down_) {
+        int vk = vkOf(ke);
+        if (vk != 0) {
+            int key = vk;
+            guarded([&] { (*down_)(key, ke->modifiers() & Qt::ShiftModifier, ke->modifiers() & Qt::ControlModifier); });
+            if (key == 0) return true;
+        }
+    }
+    if (press_ && *press_ && !ke->text().isEmpty()) {
+        std::string t = cps(ke->text());
+        if (t.size() == 1) {
+            char ch = t[0];
+            char before = ch;
+            guarded([&] { (*press_)(ch); });
+            if (ch == 0) return true;
+            if (ch != before) {
+                QKeyEvent repl(QEvent::KeyPress, ke->key(), ke->modifiers(), qs(std::string(1, ch)));
+                QCoreApplication::sendEvent(obj, &repl);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// Mouse release inside a label runs its click.
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()>* cb) : QObject(parent), cb_(cb) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::MouseButtonRelease && cb_ && *cb_) guarded(*cb_);
+        return false;
+    }
+
+private:
+    std::function<void()>* cb_;
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ TControl
+
+TControl::~TControl() = default;
+
+void TControl::setBounds(int l, int t, int w, int h) { w_->setGeometry(l, t, w, h); }
+int TControl::left() const { return w_->x(); }
+int TControl::top() const { return w_->y(); }
+int TControl::width() const { return w_->width(); }
+int TControl::height() const { return w_->height(); }
+void TControl::setLeft(int v) { w_->move(v, w_->y()); }
+void TControl::setTop(int v) { w_->move(w_->x(), v); }
+void TControl::setWidth(int v) { w_->resize(v, w_->height()); }
+void TControl::setHeight(int v) { w_->resize(w_->width(), v); }
+bool TControl::visible() const { return w_->isVisibleTo(w_->parentWidget() ? w_->parentWidget() : w_) && !w_->isHidden(); }
+void TControl::setVisible(bool v) { w_->setVisible(v); }
+bool TControl::enabled() const { return w_->isEnabled(); }
+void TControl::setEnabled(bool v) { w_->setEnabled(v); }
+void TControl::setFocus() { w_->setFocus(Qt::OtherFocusReason); }
+bool TControl::focused() const { return w_->hasFocus(); }
+void TControl::repaint() { w_->repaint(); }
+void TControl::setHint(std::string_view hint) { w_->setToolTip(qs(hint)); }
+
+// -------------------------------------------------------------------- TLabel
+
+TLabel::TLabel(QWidget* parent, std::string_view caption) : TControl(new QLabel(parent)) {
+    l_ = static_cast<QLabel*>(w_);
+    l_->setText(qs(caption));
+    l_->setTextFormat(Qt::PlainText);
+    l_->installEventFilter(new ClickFilter(l_, &OnClick));
+}
+std::string TLabel::caption() const { return cps(l_->text()); }
+void TLabel::setCaption(std::string_view c) {
+    l_->setText(qs(c));
+    if (l_->property("autosize").toBool()) l_->adjustSize();
+}
+void TLabel::setFontColor(int r, int g, int b) {
+    QPalette p = l_->palette();
+    p.setColor(QPalette::WindowText, QColor(r, g, b));
+    l_->setPalette(p);
+}
+void TLabel::setAutoSize(bool on) {
+    l_->setProperty("autosize", on);
+    if (on) l_->adjustSize();
+}
+
+// --------------------------------------------------------------------- TEdit
+
+TEdit::TEdit(QWidget* parent) : TControl(new QLineEdit(parent)) {
+    e_ = static_cast<QLineEdit*>(w_);
+    e_->setMaxLength(32767 * 1024);
+    QObject::connect(e_, &QLineEdit::textEdited, [this](const QString&) {
+        if (OnChange) guarded(OnChange);
+    });
+    e_->installEventFilter(new KeyFilter(e_, &OnKeyDown, &OnKeyPress));
+}
+std::string TEdit::text() const { return cps(e_->text()); }
+void TEdit::setText(std::string_view t) {
+    // A text set from code is never cut by the typing limit.
+    int limit = e_->property("typinglimit").toInt();
+    e_->setMaxLength(std::max<int>(static_cast<int>(t.size()) + 1, limit > 0 ? limit : 32767 * 1024));
+    e_->setText(qs(t));
+}
+void TEdit::setMaxLength(int n) {
+    e_->setProperty("typinglimit", n);
+    if (n > 0 && e_->text().size() <= n) e_->setMaxLength(n);
+}
+void TEdit::setReadOnly(bool on) { e_->setReadOnly(on); }
+void TEdit::selectAll() { e_->selectAll(); }
+void TEdit::setPasswordChar(bool on) { e_->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
+
+// --------------------------------------------------------------------- TMemo
+
+TMemo::TMemo(QWidget* parent) : TControl(new QPlainTextEdit(parent)) {
+    m_ = static_cast<QPlainTextEdit*>(w_);
+    m_->setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+void TMemo::clear() { m_->clear(); }
+void TMemo::add(std::string_view line) { m_->appendPlainText(qs(line)); }
+std::vector<std::string> TMemo::lines() const {
+    std::vector<std::string> out;
+    QString all = m_->toPlainText();
+    if (all.isEmpty() && m_->document()->blockCount() <= 1) return out;
+    for (const QString& l : all.split('\n')) out.push_back(cps(l));
+    return out;
+}
+std::string TMemo::text() const {
+    std::string t;
+    for (const std::string& l : lines()) {
+        t += l;
+        t += "\r\n";
+    }
+    return t;
+}
+void TMemo::setText(std::string_view t) {
+    QString s = qs(t);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    s.replace(QChar('\r'), QChar('\n'));
+    m_->setPlainText(s);
+}
+void TMemo::setReadOnly(bool on) { m_->setReadOnly(on); }
+
+// ------------------------------------------------------------------- TButton
+
+TButton::TButton(QWidget* parent, std::string_view caption) : TControl(new QPushButton(parent)) {
+    b_ = static_cast<QPushButton*>(w_);
+    b_->setText(qs(caption));
+    QObject::connect(b_, &QPushButton::clicked, [this] {
+        if (OnClick) guarded(OnClick);
+    });
+}
+std::string TButton::caption() const { return cps(b_->text()); }
+void TButton::setCaption(std::string_view c) { b_->setText(qs(c)); }
+void TButton::click() {
+    if (OnClick) guarded(OnClick);
+}
+
+// ----------------------------------------------------------------- TCheckBox
+
+TCheckBox::TCheckBox(QWidget* parent, std::string_view caption) : TControl(new QCheckBox(parent)) {
+    c_ = static_cast<QCheckBox*>(w_);
+    c_->setText(qs(caption));
+    QObject::connect(c_, &QCheckBox::toggled, [this](bool) {
+        if (OnClick) guarded(OnClick);
+    });
+}
+bool TCheckBox::checked() const { return c_->isChecked(); }
+void TCheckBox::setChecked(bool on) { c_->setChecked(on); } // toggled runs OnClick on a change
+std::string TCheckBox::caption() const { return cps(c_->text()); }
+void TCheckBox::setCaption(std::string_view c) { c_->setText(qs(c)); }
+
+// ----------------------------------------------------------------- TComboBox
+
+TComboBox::TComboBox(QWidget* parent, bool editable) : TControl(new QComboBox(parent)) {
+    c_ = static_cast<QComboBox*>(w_);
+    c_->setEditable(editable);
+    c_->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(c_, QOverload<int>::of(&QComboBox::activated), [this](int) {
+        if (OnChange) guarded(OnChange);
+    });
+    if (editable) {
+        QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, [this](const QString&) {
+            if (OnChange) guarded(OnChange);
+        });
+        c_->lineEdit()->installEventFilter(new KeyFilter(c_, &OnKeyDown, nullptr));
+    } else {
+        c_->installEventFilter(new KeyFilter(c_, &OnKeyDown, nullptr));
+    }
+}
+std::vector<std::string> TComboBox::items() const {
+    std::vector<std::string> v;
+    for (int i = 0; i < c_->count(); ++i) v.push_back(cps(c_->itemText(i)));
+    return v;
+}
+int TComboBox::count() const { return c_->count(); }
+std::string TComboBox::item(int i) const { return cps(c_->itemText(i)); }
+void TComboBox::clearItems() {
+    QString t = c_->isEditable() ? c_->currentText() : QString();
+    c_->clear();
+    if (c_->isEditable()) c_->setEditText(t);
+}
+void TComboBox::addItem(std::string_view s) {
+    QString t = c_->isEditable() ? c_->currentText() : QString();
+    int idx = c_->currentIndex();
+    c_->addItem(qs(s));
+    // Adding an item does not choose it.
+    if (idx < 0) c_->setCurrentIndex(-1);
+    if (c_->isEditable()) c_->setEditText(t);
+}
+void TComboBox::insertItem(int i, std::string_view s) {
+    QString t = c_->isEditable() ? c_->currentText() : QString();
+    c_->insertItem(i, qs(s));
+    if (c_->isEditable()) c_->setEditText(t);
+}
+void TComboBox::deleteItem(int i) { c_->removeItem(i); }
+int TComboBox::itemIndex() const { return c_->currentIndex(); }
+void TComboBox::setItemIndex(int i) { c_->setCurrentIndex(i); }
+std::string TComboBox::text() const { return cps(c_->currentText()); }
+void TComboBox::setText(std::string_view t) {
+    if (c_->isEditable()) {
+        c_->setEditText(qs(t));
+    } else {
+        c_->setCurrentIndex(c_->findText(qs(t), Qt::MatchFixedString));
+    }
+}
+
+// ------------------------------------------------------------------ TListBox
+
+TListBox::TListBox(QWidget* parent) : TControl(new QListWidget(parent)) {
+    l_ = static_cast<QListWidget*>(w_);
+    QObject::connect(l_, &QListWidget::itemClicked, [this](QListWidgetItem*) {
+        if (OnClick) guarded(OnClick);
+    });
+}
+std::vector<std::string> TListBox::items() const {
+    std::vector<std::string> v;
+    for (int i = 0; i < l_->count(); ++i) v.push_back(cps(l_->item(i)->text()));
+    return v;
+}
+int TListBox::count() const { return l_->count(); }
+std::string TListBox::item(int i) const {
+    return i >= 0 && i < l_->count() ? cps(l_->item(i)->text()) : std::string();
+}
+void TListBox::clearItems() { l_->clear(); }
+void TListBox::addItem(std::string_view s) { l_->addItem(qs(s)); }
+int TListBox::itemIndex() const { return l_->currentRow(); }
+void TListBox::setItemIndex(int i) { l_->setCurrentRow(i); }
+
+// -------------------------------------------------------------------- TPanel
+
+TPanel::TPanel(QWidget* parent, std::string_view caption) : TControl(new QFrame(parent)) {
+    p_ = static_cast<QFrame*>(w_);
+    p_->setFrameShape(QFrame::Panel);
+    p_->setFrameShadow(QFrame::Raised);
+    p_->setAutoFillBackground(true);
+    captionLabel_ = new QLabel(p_);
+    captionLabel_->setAlignment(Qt::AlignCenter);
+    auto* lay = new QHBoxLayout(p_);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(captionLabel_);
+    captionLabel_->setText(qs(caption));
+}
+std::string TPanel::caption() const { return cps(captionLabel_->text()); }
+void TPanel::setCaption(std::string_view c) { captionLabel_->setText(qs(c)); }
+void TPanel::bringToFront() { p_->raise(); }
+
+// ---------------------------------------------------------------- TStatusBar
+
+TStatusBar::TStatusBar(QWidget* parent, int panels) : TControl(new QFrame(parent)) {
+    auto* lay = new QHBoxLayout(w_);
+    lay->setContentsMargins(2, 0, 2, 0);
+    for (int i = 0; i < panels; ++i) {
+        auto* l = new QLabel(w_);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        lay->addWidget(l, 1);
+        panels_.push_back(l);
+    }
+}
+std::string TStatusBar::panelText(int i) const {
+    return i >= 0 && i < static_cast<int>(panels_.size()) ? cps(panels_[static_cast<size_t>(i)]->text()) : std::string();
+}
+void TStatusBar::setPanelText(int i, std::string_view t) {
+    if (i >= 0 && i < static_cast<int>(panels_.size())) panels_[static_cast<size_t>(i)]->setText(qs(t));
+}
+
+} // namespace ui

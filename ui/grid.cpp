@@ -1,0 +1,219 @@
+#include "ui/grid.h"
+
+#include "ui/app.h"
+#include "ui/keys.h"
+#include "ui/qtext.h"
+
+#include <QAbstractTableModel>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace ui {
+
+class GridModel : public QAbstractTableModel {
+public:
+    GridModel(TStringGrid* g, QObject* parent) : QAbstractTableModel(parent), g_(g) {}
+    int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : g_->rowCount(); }
+    int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : g_->colCount(); }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        return qs(g_->cell(i.column(), i.row()));
+    }
+    void reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    void cellChanged(int c, int r) {
+        QModelIndex i = index(r, c);
+        emit dataChanged(i, i);
+    }
+
+private:
+    TStringGrid* g_;
+};
+
+namespace {
+const std::string kEmpty;
+
+class GridView : public QTableView {
+public:
+    GridView(TStringGrid* g, QWidget* parent) : QTableView(parent), g_(g) {}
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        if (g_->OnContextPopup) guarded([&] { g_->OnContextPopup(e->globalPos().x(), e->globalPos().y()); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        QTableView::mouseDoubleClickEvent(e);
+        if (g_->OnDblClick) guarded(g_->OnDblClick);
+    }
+
+private:
+    TStringGrid* g_;
+};
+} // namespace
+
+TStringGrid::TStringGrid(int cols, int rows) : cols_(std::max(cols, 1)) {
+    rows_.resize(static_cast<size_t>(std::max(rows, 0)), std::vector<std::string>(static_cast<size_t>(cols_)));
+    widths_.assign(static_cast<size_t>(cols_), 64);
+}
+
+TStringGrid::~TStringGrid() = default;
+
+void TStringGrid::setColCount(int n) {
+    n = std::max(n, 1);
+    if (n == cols_) return;
+    cols_ = n;
+    for (auto& r : rows_) r.resize(static_cast<size_t>(n));
+    widths_.resize(static_cast<size_t>(n), 64);
+    changed();
+}
+
+void TStringGrid::setRowCount(int n) {
+    n = std::max(n, 0);
+    if (n == rowCount()) return;
+    rows_.resize(static_cast<size_t>(n), std::vector<std::string>(static_cast<size_t>(cols_)));
+    if (row_ >= n) row_ = n - 1;
+    changed();
+}
+
+const std::string& TStringGrid::cell(int col, int row) const {
+    if (col < 0 || col >= cols_ || row < 0 || row >= rowCount()) return kEmpty;
+    return rows_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+}
+
+void TStringGrid::setCell(int col, int row, std::string value) {
+    if (col < 0 || col >= cols_ || row < 0 || row >= rowCount()) return;
+    rows_[static_cast<size_t>(row)][static_cast<size_t>(col)] = std::move(value);
+    changedCell(col, row);
+}
+
+void TStringGrid::clearCells() {
+    for (auto& r : rows_)
+        for (auto& c : r) c.clear();
+    changed();
+}
+
+void TStringGrid::swapRows(int a, int b) {
+    if (a < 0 || b < 0 || a >= rowCount() || b >= rowCount()) return;
+    std::swap(rows_[static_cast<size_t>(a)], rows_[static_cast<size_t>(b)]);
+    changed();
+}
+
+void TStringGrid::deleteRow(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    rows_.erase(rows_.begin() + row);
+    if (row_ >= rowCount()) row_ = rowCount() - 1;
+    changed();
+}
+
+void TStringGrid::insertRow(int row) {
+    row = std::clamp(row, 0, rowCount());
+    rows_.insert(rows_.begin() + row, std::vector<std::string>(static_cast<size_t>(cols_)));
+    changed();
+}
+
+void TStringGrid::beginUpdate() { ++updating_; }
+
+void TStringGrid::endUpdate() {
+    if (updating_ > 0 && --updating_ == 0 && dirty_) {
+        dirty_ = false;
+        if (model_) model_->reset();
+        if (view_ && row_ >= 0 && row_ < rowCount()) view_->selectRow(row_);
+    }
+}
+
+void TStringGrid::changed() {
+    if (!model_) return;
+    if (updating_) {
+        dirty_ = true;
+        return;
+    }
+    model_->reset();
+    if (view_ && row_ >= 0 && row_ < rowCount()) {
+        QSignalBlocker b(view_->selectionModel());
+        view_->selectRow(row_);
+    }
+}
+
+void TStringGrid::changedCell(int col, int row) {
+    if (!model_) return;
+    if (updating_) {
+        dirty_ = true;
+        return;
+    }
+    model_->cellChanged(col, row);
+}
+
+void TStringGrid::setRow(int r) {
+    if (r < 0 || r >= rowCount()) return;
+    row_ = r;
+    if (view_) {
+        QSignalBlocker b(view_->selectionModel());
+        view_->selectRow(r);
+        view_->scrollTo(model_->index(r, 0));
+    }
+}
+
+int TStringGrid::topRow() const {
+    if (!view_) return fixedRows;
+    int r = view_->rowAt(0);
+    return r < 0 ? 0 : r;
+}
+
+void TStringGrid::setTopRow(int r) {
+    if (view_ && r >= 0 && r < rowCount()) view_->scrollTo(model_->index(r, 0), QAbstractItemView::PositionAtTop);
+}
+
+int TStringGrid::visibleRowCount() const {
+    if (!view_) return 0;
+    return std::max(1, view_->viewport()->height() / std::max(1, rowHeight_));
+}
+
+int TStringGrid::colWidth(int col) const {
+    if (col < 0 || col >= cols_) return 0;
+    return widths_[static_cast<size_t>(col)];
+}
+
+void TStringGrid::setColWidth(int col, int w) {
+    if (col < 0 || col >= cols_) return;
+    widths_[static_cast<size_t>(col)] = w;
+    if (view_) view_->setColumnWidth(col, w);
+}
+
+void TStringGrid::setDefaultRowHeight(int h) {
+    rowHeight_ = h;
+    if (view_) view_->verticalHeader()->setDefaultSectionSize(h);
+}
+
+QTableView* TStringGrid::createView(QWidget* parent) {
+    if (view_) return view_;
+    auto* v = new GridView(this, parent);
+    model_ = new GridModel(this, v);
+    v->setModel(model_);
+    v->horizontalHeader()->hide();
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->verticalHeader()->setDefaultSectionSize(rowHeight_);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setShowGrid(false);
+    v->setWordWrap(false);
+    v->setTabKeyNavigation(false);
+    for (int c = 0; c < cols_; ++c) v->setColumnWidth(c, widths_[static_cast<size_t>(c)]);
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged,
+                     [this](const QModelIndex& cur, const QModelIndex&) {
+                         if (!cur.isValid()) return;
+                         row_ = cur.row();
+                         if (OnSelectCell) guarded([&] { OnSelectCell(row_); });
+                     });
+    v->installEventFilter(new KeyFilter(v, &OnKeyDown, &OnKeyPress));
+    view_ = v;
+    return v;
+}
+
+} // namespace ui
