@@ -1,0 +1,306 @@
+// The ID3v2 byte codec: frame parsing and the tag build, no file access.
+#include <cstring>
+#include <stdexcept>
+
+#include "mp3info/id3v1.h"
+#include "mp3info/id3v2.h"
+#include "platform/cp1252.h"
+
+const char* const wertungmagic = "SONBRIX";
+
+namespace {
+
+constexpr char kFeldtrenner = '\xA1';
+
+std::string trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+uint32_t be32(const unsigned char* b) {
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+}
+
+uint32_t syncsafe32(const unsigned char* b) {
+    return uint32_t(b[0] & 0x7F) << 21 | uint32_t(b[1] & 0x7F) << 14 |
+           uint32_t(b[2] & 0x7F) << 7 | uint32_t(b[3] & 0x7F);
+}
+
+// FF 00 stands for FF wherever a writer had to break a false frame sync.
+std::string resynchronise(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        r += s[i];
+        if (static_cast<unsigned char>(s[i]) == 0xFF && i + 1 < s.size() && s[i + 1] == '\0') ++i;
+    }
+    return r;
+}
+
+void appendCodePoint(std::string& out, char32_t cp) {
+    const int b = plat::unicodeToCp1252(cp);
+    out += b < 0 ? '?' : static_cast<char>(b);
+}
+
+// UTF-16 text; a byte-order mark (at the start or before a later string of a
+// list) sets the byte order, big-endian unless a mark says otherwise for
+// encoding 2, little-endian for encoding 1 without mark.
+std::string fromUtf16(std::string_view s, bool bigEndian) {
+    std::string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+        auto unit = [&](size_t k) -> char32_t {
+            return bigEndian ? char32_t(p[2 * k]) << 8 | p[2 * k + 1]
+                             : char32_t(p[2 * k + 1]) << 8 | p[2 * k];
+        };
+        char32_t u = unit(i);
+        if (u == 0xFEFF) continue;
+        if (u == 0xFFFE) { bigEndian = !bigEndian; continue; }
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
+            const char32_t lo = unit(i + 1);
+            if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                appendCodePoint(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF) { out += '?'; continue; }
+        appendCodePoint(out, u);
+    }
+    return out;
+}
+
+// Text of an encoded string as Windows-1252; encoding 0 stays as it stands.
+std::string decodeText(unsigned char enc, std::string_view s) {
+    switch (enc) {
+    case 1: return fromUtf16(s, false);
+    case 2: return fromUtf16(s, true);
+    case 3: return plat::utf8ToCp1252(s, '?');
+    default: return std::string(s);
+    }
+}
+
+// Length of the description that ends at its terminator; `after` is where
+// the next string starts (npos when there is no terminator).
+size_t terminated(unsigned char enc, std::string_view s, size_t& after) {
+    if (enc == 1 || enc == 2) {
+        for (size_t i = 0; i + 1 < s.size(); i += 2)
+            if (s[i] == '\0' && s[i + 1] == '\0') { after = i + 2; return i; }
+    } else {
+        const size_t z = s.find('\0');
+        if (z != std::string_view::npos) { after = z + 1; return z; }
+    }
+    after = std::string_view::npos;
+    return s.size();
+}
+
+// Frame data as this program writes it (encoding 0, empty descriptions), so
+// that the frame rules below see every other writer's frames the same way.
+std::string normalised(std::string_view id, const std::string& d) {
+    if (d.empty()) return d;
+    const unsigned char enc = static_cast<unsigned char>(d[0]);
+    if (enc > 3) return d;
+    if (id == "COMM") {
+        if (d.size() < 4) return d;
+        const std::string_view rest = std::string_view(d).substr(4);
+        size_t after = 0;
+        terminated(enc, rest, after);
+        // Without a terminator there is no description: the rest is the comment.
+        if (after == std::string_view::npos && enc == 0) return d;
+        std::string r;
+        r += '\0';
+        r.append(d, 1, 3);
+        r += '\0';
+        r += decodeText(enc, after == std::string_view::npos ? rest : rest.substr(after));
+        return r;
+    }
+    if (enc == 0) return d;
+    if (id == "WXXX") {
+        const std::string_view rest = std::string_view(d).substr(1);
+        size_t after = 0;
+        const size_t len = terminated(enc, rest, after);
+        std::string r(1, '\0');
+        r += decodeText(enc, rest.substr(0, len));
+        if (after != std::string_view::npos) {
+            r += '\0';
+            r += rest.substr(after); // the URL itself is always Latin-1
+        }
+        return r;
+    }
+    if (id[0] == 'T') return std::string(1, '\0') + decodeText(enc, std::string_view(d).substr(1));
+    return d;
+}
+
+} // namespace
+
+uint32_t TID3v2Tag::tagsize(const unsigned char* header) { return syncsafe32(header + 6); }
+uint32_t TID3v2Tag::framesize(const unsigned char* b) { return be32(b); }
+std::string TID3v2Tag::cleanstring(std::string_view s) { return TID3Tag::cleanstring(s); }
+
+std::string* TID3v2Tag::field(std::string_view id) {
+    if (id == "TRCK") return &TRCK;
+    if (id == "TIT2") return &TIT2;
+    if (id == "TPE1") return &TPE1;
+    if (id == "TALB") return &TALB;
+    if (id == "TYER") return &TYER;
+    if (id == "TCON") return &TCON;
+    if (id == "COMM") return &COMM;
+    if (id == "TOPE") return &TOPE;
+    if (id == "TCOM") return &TCOM;
+    if (id == "WXXX") return &WXXX;
+    if (id == "TCOP") return &TCOP;
+    if (id == "TENC") return &TENC;
+    if (id == "PRIV") return &PRIV;
+    return nullptr;
+}
+
+void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
+    for (const char* id : {"TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "TOPE",
+                           "TCOM", "WXXX", "TCOP", "TENC", "PRIV"})
+        field(id)->clear();
+    const unsigned char version = header[3];
+    const unsigned char flags = header[5];
+    const bool v23 = version == 3, v24 = version == 4;
+
+    std::string body(raw);
+    // ID3v2.3 unsynchronises the whole tag; its frame sizes count the bytes
+    // as they were before.
+    if (v23 && (flags & 0x80)) body = resynchronise(body);
+    size_t pos = 0;
+    if ((v23 || v24) && (flags & 0x40) && body.size() >= 4) {
+        const auto* b = reinterpret_cast<const unsigned char*>(body.data());
+        // 2.3 counts the extended header without its size bytes, 2.4 with them.
+        const uint64_t ext = v23 ? uint64_t(be32(b)) + 4 : uint64_t(syncsafe32(b));
+        pos = ext > body.size() ? body.size() : static_cast<size_t>(ext);
+    }
+
+    while (body.size() - pos >= 10) {
+        const auto* h = reinterpret_cast<const unsigned char*>(body.data() + pos);
+        std::string id(reinterpret_cast<const char*>(h), 4);
+        uint64_t size = be32(h + 4);
+        // 2.4 sizes are synchsafe; a size with a high bit set cannot be, so
+        // the writer put a plain number there.
+        if (v24 && !((h[4] | h[5] | h[6] | h[7]) & 0x80)) size = syncsafe32(h + 4);
+        const unsigned char fmt = h[9];
+        pos += 10;
+        if (size > body.size() - pos) break; // an incomplete frame is dropped
+        std::string d = body.substr(pos, static_cast<size_t>(size));
+        pos += static_cast<size_t>(size);
+
+        bool compressed = fmt >= 0x80;
+        if (v24) {
+            compressed = compressed || (fmt & 0x08);
+            if (fmt & 0x01) d.erase(0, d.size() < 4 ? d.size() : 4); // data length indicator
+            if ((fmt & 0x02) || (flags & 0x80)) d = resynchronise(d);
+        }
+        id = trimmed(id);
+        std::string* target = field(id);
+        if (!target) continue;
+        if (compressed) {
+            target->clear();
+            continue;
+        }
+        d = normalised(id, d);
+        for (char& c : d)
+            if (c == '\0') c = ' ';
+        if (id == "WXXX" && d.size() > 2) {
+            d[0] = d[1] = ' ';
+        } else if (id == "COMM" && d.size() > 5) {
+            for (size_t i = 0; i < 5; ++i) d[i] = ' ';
+        } else if (id == "PRIV" && d.size() > 1) {
+            d[0] = ' ';
+        } else if (id == "TCON" && d.size() > 4) {
+            const size_t p = d.find(')');
+            if (p != std::string::npos) {
+                d.erase(0, p);
+                d[0] = ' ';
+            }
+        }
+        *target = cleanstring(trimmed(d));
+    }
+}
+
+std::string TID3v2Tag::maketag() {
+    static const char* const order[] = {"TIT2", "TPE1", "TALB", "TYER", "TCON", "TRCK", "TOPE",
+                                        "TCOM", "WXXX", "COMM", "TCOP", "TENC", "PRIV"};
+    bool any = false;
+    for (const char* id : order) {
+        std::string* f = field(id);
+        *f = trimmed(*f);
+        if (!f->empty()) any = true;
+    }
+    if (!any) return {};
+    std::string t("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
+    for (const char* id : order) {
+        const std::string& v = *field(id);
+        if (v.empty()) continue;
+        std::string d;
+        if (std::strcmp(id, "WXXX") == 0)
+            d = std::string(2, '\0') + v;
+        else if (std::strcmp(id, "COMM") == 0)
+            d = std::string(1, '\0') + "ENG" + '\0' + v;
+        else
+            d = std::string(1, '\0') + v;
+        if (d.size() > 0xFFFFFFFFu) throw std::length_error("ID3v2-Frame zu gro\xDF");
+        const uint32_t n = static_cast<uint32_t>(d.size());
+        t += id;
+        t += static_cast<char>(n >> 24);
+        t += static_cast<char>(n >> 16);
+        t += static_cast<char>(n >> 8);
+        t += static_cast<char>(n);
+        t.append(2, '\0');
+        t += d;
+    }
+    t.append(30, '\0');
+    const size_t body = t.size() - 10;
+    // The synchsafe size field holds 28 bits.
+    if (body > 0x0FFFFFFFu) throw std::length_error("ID3v2-Tag zu gro\xDF");
+    t[6] = static_cast<char>((body >> 21) & 0x7F);
+    t[7] = static_cast<char>((body >> 14) & 0x7F);
+    t[8] = static_cast<char>((body >> 7) & 0x7F);
+    t[9] = static_cast<char>(body & 0x7F);
+    return t;
+}
+
+std::string wertunggruppe(int rating, std::string_view group) {
+    std::string s(wertungmagic);
+    s += kFeldtrenner;
+    s += static_cast<char>('0' + (rating < 1 ? 1 : rating > 5 ? 5 : rating));
+    s += kFeldtrenner;
+    s += group;
+    return s;
+}
+
+bool readwertunggruppe(std::string_view payload, int& rating, std::string& group) {
+    std::string parts[3];
+    size_t k = 0;
+    for (char c : payload) {
+        if (c == kFeldtrenner) {
+            if (++k == 3) break;
+        } else {
+            parts[k] += c;
+        }
+    }
+    for (auto& p : parts) p = trimmed(p);
+    std::string magic = parts[0];
+    for (char& c : magic)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (magic != wertungmagic) return false;
+    // A number as a whole (optional sign); anything else counts as 1.
+    const std::string& r = parts[1];
+    long v = 1;
+    size_t i = (!r.empty() && (r[0] == '-' || r[0] == '+')) ? 1 : 0;
+    bool ok = i < r.size();
+    long acc = 0;
+    for (; ok && i < r.size(); ++i) {
+        if (r[i] < '0' || r[i] > '9') ok = false;
+        else if (acc < 1000000) acc = acc * 10 + (r[i] - '0');
+    }
+    if (ok) v = r[0] == '-' ? -acc : acc;
+    rating = v < 1 ? 1 : v > 5 ? 5 : static_cast<int>(v);
+    group = parts[2];
+    return true;
+}
