@@ -23,7 +23,9 @@ std::string applicationTitle() { return cps(QGuiApplication::applicationDisplayN
 
 void beep() { QApplication::beep(); }
 
-void terminateApplication() { QCoreApplication::quit(); }
+// exit() ends the loop without closing windows (quit() would close them and
+// run their close queries).
+void terminateApplication() { QCoreApplication::exit(0); }
 
 void handleException(const std::exception& e) {
     messageDlg(e.what(), MsgType::Error, mbOK);
@@ -62,7 +64,7 @@ void installSystemCloseHandler(QWidget* mainWindow) {
         }
         // The system's close: the window's close query runs, the loop ends.
         mainWindow->close();
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     });
     struct sigaction sa {};
     sa.sa_handler = onSignal;

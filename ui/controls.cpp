@@ -169,12 +169,21 @@ TMemo::TMemo(QWidget* parent) : TControl(new QPlainTextEdit(parent)) {
     m_ = static_cast<QPlainTextEdit*>(w_);
     m_->setLineWrapMode(QPlainTextEdit::NoWrap);
 }
-void TMemo::clear() { m_->clear(); }
-void TMemo::add(std::string_view line) { m_->appendPlainText(qs(line)); }
+void TMemo::clear() {
+    m_->clear();
+    added_ = 0;
+}
+void TMemo::add(std::string_view line) {
+    m_->appendPlainText(qs(line));
+    ++added_;
+}
 std::vector<std::string> TMemo::lines() const {
     std::vector<std::string> out;
     QString all = m_->toPlainText();
-    if (all.isEmpty() && m_->document()->blockCount() <= 1) return out;
+    if (all.isEmpty()) {
+        if (added_ > 0) out.emplace_back();
+        return out;
+    }
     for (const QString& l : all.split('\n')) out.push_back(cps(l));
     return out;
 }
@@ -192,6 +201,7 @@ void TMemo::setText(std::string_view t) {
     s.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
     s.replace(QChar('\r'), QChar('\n'));
     m_->setPlainText(s);
+    added_ = s.isEmpty() ? 0 : 1;
 }
 void TMemo::setReadOnly(bool on) { m_->setReadOnly(on); }
 

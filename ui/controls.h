@@ -105,6 +105,7 @@ public:
     void setReadOnly(bool on);
 private:
     QPlainTextEdit* m_;
+    int added_ = 0; // lines added since the last clear (an empty memo vs. one empty line)
 };
 
 class TButton : public TControl {
@@ -185,6 +186,25 @@ public:
     void setPanelText(int i, std::string_view t);
 private:
     std::vector<QLabel*> panels_;
+};
+
+// A picture. Mouse handlers get the point in the image's coordinates.
+class TImage : public TControl {
+public:
+    explicit TImage(QWidget* parent);
+    bool loadFromFile(std::string_view winPath); // BMP, PNG; false when unreadable
+    void assign(const TImage& other);
+    void clearPicture();
+    bool hasPicture() const;
+    int pictureWidth() const;
+    int pictureHeight() const;
+    void setStretch(bool on);
+    std::function<void(int x, int y)> OnMouseDown;
+    std::function<void(int x, int y)> OnMouseUp;
+    std::function<void(int x, int y)> OnMouseMove;
+    std::function<void()> OnClick;
+private:
+    class ImageWidget* img_;
 };
 
 } // namespace ui

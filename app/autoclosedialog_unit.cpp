@@ -1,0 +1,5 @@
+#include "app/autoclosedialog_unit.h"
+
+TAutoclosedialog* Autoclosedialog = nullptr;
+
+TAutoclosedialog::TAutoclosedialog() : ui::TForm("Autoclosedialog", "MP3Player Start") {}

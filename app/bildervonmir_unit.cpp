@@ -1,0 +1,5 @@
+#include "app/bildervonmir_unit.h"
+
+Tbildervonmir* bildervonmir = nullptr;
+
+Tbildervonmir::Tbildervonmir() : ui::TForm("bildervonmir", "Bilder") {}

@@ -1,0 +1,112 @@
+// The crash breadcrumb, the play log and the crash report after an unclean end.
+#include "app/debugframe_unit.h"
+#include "app/mainunit.h"
+
+#include "platform/files.h"
+#include "ui/app.h"
+
+#include <ctime>
+#include <stdexcept>
+
+namespace {
+
+std::vector<std::string> fileLines(const std::string& data) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == '\r' || data[i] == '\n') {
+            lines.emplace_back(data, start, i - start);
+            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < data.size()) lines.emplace_back(data, start, data.size() - start);
+    // An empty file still adds one empty line.
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+}
+
+// A stored password never reaches the report: its line keeps only "KEY=".
+// Keys are matched as the INI reader matches them (case and blanks ignored).
+std::string withoutSecret(const std::string& line) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) return line;
+    std::string key = TMainform::specialtrim(std::string_view(line).substr(0, eq));
+    if (TMainform::Gleich(key, "SERVER_PW") || TMainform::Gleich(key, "MAILPASSWORT")) return key + "=";
+    return line;
+}
+
+// Adds a file's lines to the report, or the text for a missing file.
+void addFile(ui::TMemo& memo, const std::string& path, const char* missing, bool filterSecrets) {
+    if (!TMainform::Fileexists2(path)) {
+        memo.add("");
+        memo.add(missing);
+        return;
+    }
+    std::string data;
+    if (!plat::readFile(path, data)) {
+        memo.add("");
+        return;
+    }
+    for (const std::string& l : fileLines(data)) memo.add(filterSecrets ? withoutSecret(l) : l);
+}
+
+} // namespace
+
+void TMainform::Debug(std::string_view marker) {
+    std::string text = "Sonbrix " + programmversion + "\r\nZuletzt gestartete Funktion:\r\n\r\n" +
+                       std::string(marker) + "\r\n";
+    // A breadcrumb that cannot be written is skipped silently.
+    plat::writeFile(programmverzeichnis + "\\Debug.TMP", text);
+}
+
+void TMainform::addlog(std::string_view text) {
+    if (!einstellungen.Log) return;
+    std::time_t t = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%d.%m.%Y %H:%M:%S", &lt);
+    std::string out;
+    const std::string& file = einstellungen.Logdatei;
+    if (!Fileexists2(file)) out = "\r\nLogdatei - Sonbrix Ver. " + programmversion + "\r\n\r\n";
+    out += std::string(stamp) + "> " + std::string(text) + "\r\n";
+    if (!plat::appendFile(file, out))
+        throw std::runtime_error("E/A-Fehler: " + file + " (" + plat::lastErrorText() + ")");
+}
+
+void TMainform::Starttimer_debugTimer() {
+    Starttimer_debug.setEnabled(false);
+    ui::TMemo& memo = *debugframe->debugmeldung;
+    memo.clear();
+    const std::string debugTmp = programmverzeichnis + "\\Debug.TMP";
+    if (Fileexists2(debugTmp)) {
+        std::string data;
+        if (plat::readFile(debugTmp, data)) {
+            for (const std::string& l : fileLines(data)) memo.add(l);
+        } else {
+            memo.add("");
+        }
+    } else {
+        memo.add("");
+        memo.add("Es liegt keine TMP-Datei (1) vor!");
+    }
+    memo.add("");
+    const std::string ini = iniName();
+    if (Fileexists2(ini)) {
+        memo.add("");
+        addFile(memo, ini, "", true);
+    } else {
+        memo.add("");
+        memo.add("Sonbrix-Konfigurationsdatei konnte nicht ge\xF6" "ffnet werden!");
+    }
+    if (Fileexists2(programmverzeichnis + "\\" + debug2name)) {
+        memo.add("");
+        addFile(memo, programmverzeichnis + "\\" + debug2name, "", false);
+    } else {
+        memo.add("");
+        memo.add("Es liegt keine TMP-Datei (2) vor!");
+    }
+    ui::beep();
+    debugframe->Show();
+}

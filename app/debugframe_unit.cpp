@@ -1,0 +1,45 @@
+#include "app/debugframe_unit.h"
+
+#include "app/mainunit.h"
+#include "platform/files.h"
+
+Tdebugframe* debugframe = nullptr;
+
+Tdebugframe::Tdebugframe() : ui::TForm("debugframe", "Software Meldung") {
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setFixedSize(520, 560);
+    auto label = [this](std::unique_ptr<ui::TLabel>& l, const char* text, int x, int y) {
+        l = std::make_unique<ui::TLabel>(this, text);
+        l->setBounds(x, y, 480, 18);
+    };
+    label(Label1, "- Achtung -", 16, 8);
+    label(Label3, "Sonbrix wurde nicht richtig beendet", 16, 28);
+    label(Label4, "Sollte dieses Problem \xF6" "fter auftreten setzen Sie sich bitte mit mir in Verbindung!", 16, 48);
+    label(Label2, "Softwaremeldung:", 16, 74);
+    debugmeldung = std::make_unique<ui::TMemo>(this);
+    debugmeldung->setReadOnly(true);
+    debugmeldung->setBounds(16, 94, 488, 180);
+    label(Label6, "Ihr Name:", 16, 284);
+    user_name = std::make_unique<ui::TEdit>(this);
+    user_name->setBounds(180, 282, 324, 22);
+    label(Label8, "Ihre Mail-Adresse:", 16, 312);
+    user_mail = std::make_unique<ui::TEdit>(this);
+    user_mail->setBounds(180, 310, 324, 22);
+    label(Label7, "BS, RAM, Prozessor:", 16, 340);
+    user_system = std::make_unique<ui::TEdit>(this);
+    user_system->setBounds(180, 338, 324, 22);
+    label(Label5, "kurze Beschreibung der Umst\xE4nde des Problems:", 16, 368);
+    debugusermeldung = std::make_unique<ui::TMemo>(this);
+    debugusermeldung->setBounds(16, 388, 488, 120);
+    schliessen = std::make_unique<ui::TButton>(this, "Schlie\xDF" "en");
+    schliessen->setBounds(16, 520, 140, 28);
+    schliessen->OnClick = [this] { Close(); };
+    Mailsenden = std::make_unique<ui::TButton>(this, "Problem senden");
+    Mailsenden->setBounds(364, 520, 140, 28);
+}
+
+void Tdebugframe::FormClose() {
+    // The report has been seen: the breadcrumbs of the unclean end go.
+    plat::deleteFile(programmverzeichnis + "\\Debug.TMP");
+    plat::deleteFile(programmverzeichnis + "\\" + debug2name);
+}

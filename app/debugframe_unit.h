@@ -1,0 +1,19 @@
+#pragma once
+#include "ui/controls.h"
+#include "ui/form.h"
+
+#include <memory>
+
+// The problem report shown after an unclean end.
+class Tdebugframe : public ui::TForm {
+public:
+    Tdebugframe();
+    std::unique_ptr<ui::TLabel> Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8;
+    std::unique_ptr<ui::TMemo> debugmeldung;
+    std::unique_ptr<ui::TEdit> user_name, user_mail, user_system;
+    std::unique_ptr<ui::TMemo> debugusermeldung;
+    std::unique_ptr<ui::TButton> schliessen, Mailsenden;
+    void FormClose() override;
+};
+
+extern Tdebugframe* debugframe;

@@ -1,0 +1,35 @@
+#include "app/logo_animation_unit.h"
+
+#include "platform/clock.h"
+
+TLogo_animation* Logo_animation = nullptr;
+
+TLogo_animation::TLogo_animation() : ui::TForm("Logo_animation", "Sonbrix") {
+    setBorderless(true);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setStyleSheet("background: white;");
+    resize(400, 450);
+    Sonbrix_Logo_Image = std::make_unique<ui::TImage>(this);
+    Sonbrix_Logo_Image->setBounds(0, 0, 400, 400);
+    for (int i = 1; i <= 22; ++i) {
+        Image[i] = std::make_unique<ui::TImage>(this);
+        Image[i]->hide();
+    }
+    startmessage = std::make_unique<ui::TLabel>(this);
+    startmessage->setBounds(0, 405, 400, 18);
+    startmessage->setAutoSize(true);
+    Info_label = std::make_unique<ui::TLabel>(this);
+    Info_label->setBounds(0, 425, 400, 18);
+    Info_label->setAutoSize(true);
+}
+
+void TLogo_animation::animation() {
+    int64_t now = plat::monotonicUs();
+    // A step within 0.864 ms of the previous one does not count.
+    if (framecounter > 0 && now - lastStepUs_ <= 864) return;
+    if (framecounter == 0) Show();
+    else if (framecounter <= 22) Sonbrix_Logo_Image->assign(*Image[framecounter]);
+    Sonbrix_Logo_Image->repaint();
+    lastStepUs_ = now;
+    ++framecounter;
+}

@@ -1,0 +1,16 @@
+#include "app/maininfo_unit.h"
+
+#include "app/mainunit.h"
+
+Tmaininfo* maininfo = nullptr;
+
+Tmaininfo::Tmaininfo() : ui::TForm("maininfo", "Produktinformationen") {
+    hilfe = std::make_unique<ui::TButton>(this, "Hilfe");
+    hilfe->OnClick = [this] { hilfeClick(); };
+}
+
+void Tmaininfo::hilfeClick() {
+    std::string page = programmverzeichnis + "\\doc\\index.html";
+    if (!TMainform::Fileexists2(page)) return;
+    // Opening the page goes through the shell once shell open exists.
+}

@@ -1,0 +1,364 @@
+// The main window's life cycle: creation step, start sequence, the enabling
+// and quit timers, and the stop.
+#include "app/mainunit.h"
+
+#include "app/albenexplorer_unit.h"
+#include "app/debugframe_unit.h"
+#include "app/einfuehrung_unit.h"
+#include "app/logo_animation_unit.h"
+#include "app/maininfo_unit.h"
+#include "app/meldeform_unit.h"
+#include "app/mp3indexerstellen_unit.h"
+#include "app/sonbrixkonfig_unit.h"
+#include "app/statusframe_unit.h"
+#include "app/subdirectory_unit.h"
+#include "links/comunit.h"
+#include "links/downloadunit_unit.h"
+#include "links/ipcom/ipcom_unit.h"
+#include "links/remoteunit_unit.h"
+#include "maintenance/spezialfunktionen_unit.h"
+#include "mp3info/getlength.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/user.h"
+#include "platform/winpath.h"
+#include "ui/app.h"
+#include "ui/dialogs.h"
+#include "ui/qtext.h"
+
+#include <QApplication>
+#include <QTableView>
+#include <QScreen>
+#include <cmath>
+
+const std::string programmversion = "3.52a";
+std::string programmverzeichnis;
+std::string programmdatum;
+bool einfuehrungzeigen = false;
+bool debugzeigen = false;
+bool feedbackzeigen = false;
+bool startfokus = false;
+bool player1aktiv = true;
+Getlength* getlengththread = nullptr;
+TMainform* Mainform = nullptr;
+
+std::string defaultPlayer() { return programmverzeichnis + "\\Sonbrix_Player"; }
+
+namespace {
+int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+} // namespace
+
+TMainform::TMainform() : ui::TForm("Mainform", "Sonbrix") {
+    setBorderless(true);
+    resize(535, 350);
+
+    Titellabel = std::make_unique<ui::TLabel>(this);
+    Titellabel->setBounds(8, 4, 300, 18);
+
+    mp3indexwahl = std::make_unique<ui::TComboBox>(this, false);
+    mp3indexwahl->setBounds(8, 28, 380, 22);
+    check_alle = std::make_unique<ui::TCheckBox>(this, "alle");
+    check_alle->setBounds(396, 28, 60, 22);
+    Suchbegriffeingabe = std::make_unique<ui::TEdit>(this);
+    Suchbegriffeingabe->setBounds(8, 56, 519, 22);
+
+    Stringgrid1 = std::make_unique<ui::TStringGrid>(2, 1);
+    Stringgrid1->createView(this)->setGeometry(8, 84, 519, 250);
+    StringGrid2 = std::make_unique<ui::TStringGrid>(3, 1);
+    backupgrid = std::make_unique<ui::TStringGrid>(4, 1);
+
+    bittewarten = std::make_unique<ui::TPanel>(this);
+    bittewarten->setBounds(0, 0, 200, 80);
+    bittewartenlabel = std::make_unique<ui::TLabel>(bittewarten->widget(), "Bitte warten...");
+    bittewartenlabel->setBounds(60, 30, 130, 18);
+    I_Kaffeetasse_1 = std::make_unique<ui::TImage>(bittewarten->widget());
+    I_Kaffeetasse_1->setBounds(10, 15, 40, 50);
+    I_Kaffeetasse_2 = std::make_unique<ui::TImage>(bittewarten->widget());
+    I_Kaffeetasse_2->setBounds(10, 15, 40, 50);
+    I_Kaffeetasse_2->hide();
+    bittewarten->hide();
+
+    i_volume_hintergrund = std::make_unique<ui::TImage>(this);
+    i_volume_hintergrund->setBounds(500, 150, 16, 120);
+    i_volume_fader = std::make_unique<ui::TImage>(this);
+    i_volume_fader->setBounds(500, 150, 16, 12);
+
+    starttimer.OnTimer = [this] { starttimerTimer(); };
+    Starttimer_einfuehrung.OnTimer = [this] { Starttimer_einfuehrungTimer(); };
+    Starttimer_debug.OnTimer = [this] { Starttimer_debugTimer(); };
+    Starttimer_feedback.OnTimer = [this] { Starttimer_feedbackTimer(); };
+    Mainformenabledtimer.OnTimer = [this] { MainformenabledtimerTimer(); };
+    sofortBeendentimer.OnTimer = [this] { sofortBeendentimerTimer(); };
+}
+
+TMainform::~TMainform() {
+    delete getlengththread;
+    getlengththread = nullptr;
+}
+
+void TMainform::FormCreate() {
+    setEnabled(false);
+    Tremoteunit::remotefirst();
+
+    programmverzeichnis = FilePath2path(plat::programFolder() + "\\SONBRIX.EXE");
+    QStringList args = QCoreApplication::arguments();
+    if (args.size() >= 2) {
+        std::string dir = ui::cps(args[1]);
+        for (char& c : dir)
+            if (c == '/') c = '\\';
+        // Every file name is built as folder + "\name".
+        while (dir.size() > 1 && dir.back() == '\\') dir.pop_back();
+        programmverzeichnis = dir;
+    }
+
+    std::string exe = programmverzeichnis + "\\SONBRIX.EXE";
+    if (Fileexists2(exe)) programmdatum = plat::dosToDdMmYyyy(static_cast<uint32_t>(fileage2(exe)));
+    else programmdatum.clear();
+
+    for (const char* sub : {"\\Skins", "\\download", "\\Playlists", "\\DOC", "\\Konfigs"}) {
+        if (!plat::directoryExists(programmverzeichnis + sub)) {
+            ui::messageDlg("Sonbrix wurde nicht vollst\xE4ndig installiert!\n\r\n\r" + programmverzeichnis,
+                           ui::MsgType::Error, ui::mbOK);
+            sofortBeendentimer.setEnabled(true);
+            return;
+        }
+    }
+
+    getlengththread = new Getlength();
+    player1aktiv = true;
+    Titellabel->setCaption("Sonbrix Ver. " + programmversion);
+
+    for (auto& b : skinbilder) b = std::make_unique<ui::TImage>(nullptr);
+    checkboxbild_1 = skinbilder[0].get();
+    checkboxbild_2 = skinbilder[1].get();
+
+    if (!Konfigladen()) {
+        ui::messageDlg("Sonbrix.INI konnte nicht gelesen/geschreiben werden,\n\rSonbrix wird beendet!",
+                       ui::MsgType::Warning, ui::mbOK);
+        sofortBeendentimer.setEnabled(true);
+        return;
+    }
+    skinladen();
+    setEnabled(false);
+    starttimer.setEnabled(true);
+}
+
+int TMainform::volumefaderpos() const {
+    const ui::TImage& track = *i_volume_hintergrund;
+    const ui::TImage& knob = *i_volume_fader;
+    int span = track.height() - knob.height();
+    if (span <= 0) return 100;
+    return roundHalfEven(static_cast<double>(track.top() + track.height() - knob.height() - knob.top()) * 100.0 /
+                         span);
+}
+
+void TMainform::starttimerTimer() {
+    starttimer.setEnabled(false);
+    if (einstellungen.ALBENEXPLORER && AlbenExplorer) AlbenExplorer->anzeigen();
+
+    i_volume_fader->setTop(i_volume_hintergrund->top());
+    if (einstellungen.FADER_VOL_AUSSEN < 100) {
+        const int bottom = i_volume_hintergrund->top() + i_volume_hintergrund->height() - i_volume_fader->height();
+        while (volumefaderpos() > einstellungen.FADER_VOL_AUSSEN && i_volume_fader->top() < bottom)
+            i_volume_fader->setTop(i_volume_fader->top() + 1);
+    }
+
+    ui::processMessages();
+    repaint();
+    splashstart_ = plat::monotonicMs();
+
+    auto status = [](const std::string& text) {
+        ui::TLabel& l = *Logo_animation->Info_label;
+        l.setCaption(text);
+        l.setLeft(roundHalfEven(200 - l.width() / 2.0));
+        l.repaint();
+    };
+    status("Sonbrix wird geladen: Startup");
+    kaffeezustand_ = 1;
+    kaffeezeit_ = plat::monotonicMs();
+    Logo_animation->setClientHeight(400);
+    Logo_animation->framecounter = 0;
+    while (Logo_animation->framecounter < 23) Logo_animation->animation();
+    repaint();
+
+    if (einstellungen.BEGRUESSEN) {
+        std::string name = einstellungen.SYSTEMUSERVERWENDEN ? Benutzername() : einstellungen.BENUTZERNAME;
+        ui::TLabel& g = *Logo_animation->startmessage;
+        g.setFontColor(0x01, 0x33, 0x7F);
+        g.setCaption("Hallo " + name + "!");
+        g.setLeft(roundHalfEven(200 - g.width() / 2.0));
+        Logo_animation->setClientHeight(450);
+    }
+
+    status("Sonbrix wird geladen: System-Initalisierung (1)");
+    bittewarten->setLeft(roundHalfEven(width() / 2.0 - bittewarten->width() / 2.0));
+    bittewarten->setTop(roundHalfEven(height() / 2.0 - bittewarten->height() / 2.0 + 25));
+    bittewarten->show();
+    bittewarten->bringToFront();
+    Logo_animation->repaint();
+    repaint();
+    bittewarten->repaint();
+
+    status("Sonbrix wird geladen: Einlesen der Sonbrix-Indexdatei(en)");
+    plat::IniFile ini(iniName());
+    if (ini.readBool("KONFIG", "INDEXGELADEN", true)) {
+        ini.writeBool("KONFIG", "INDEXGELADEN", false);
+        SucheMP3();
+        suchverfahrenanzeige();
+    } else {
+        const std::string warnung =
+            "Beim letzten Start ist ein Problem beim laden der MP3-Index-Dateien aufgetreten!\n\r"
+            "M\xF6glicherweise sind die Index-Dateien besch\xE4" "digt!\n\r"
+            "Bitte erstellen Sie diese mit genau dieser Sonbrix-Version neu um das Problem zu l\xF6sen!\n\r"
+            "[Button \"erst\"]\n\r"
+            "(MP3-Index-Dateien wurden nicht geladen)";
+        ui::messageDlg(warnung, ui::MsgType::Warning, ui::mbOK);
+        Debug(warnung);
+    }
+    ini.writeBool("KONFIG", "INDEXGELADEN", true);
+
+    bittewarten->hide();
+    repaint();
+
+    // The splash stays at least 3.456 s; the wait processes no messages.
+    while (plat::monotonicMs() - splashstart_ < 3456) {
+    }
+    Logo_animation->Hide();
+    Logo_animation->Sonbrix_Logo_Image->clearPicture();
+    repaint();
+
+    if (einfuehrungzeigen) Starttimer_einfuehrung.setEnabled(true);
+    if (debugzeigen) Starttimer_debug.setEnabled(true);
+    if (feedbackzeigen) Starttimer_feedback.setEnabled(true);
+    repaint();
+
+    startfokus = true;
+    Mainformenabledtimer.setEnabled(true);
+    if (remoteunit) remoteunit->remotetimer.setEnabled(true);
+    if (sonbrixkonfig) {
+        sonbrixkonfig->autoaktualisierungstimer.setInterval(einstellungen.autoaktualisierung_intervall * 1000);
+        sonbrixkonfig->autoaktualisierungstimer.setEnabled(true);
+    }
+}
+
+void TMainform::Starttimer_einfuehrungTimer() {
+    Starttimer_einfuehrung.setEnabled(false);
+    plat::IniFile(iniName()).writeBool("KONFIG", "ERSTERSTART", false);
+    einfuehrung->Info->setCaption("Version " + programmversion + " - " + programmdatum);
+    ui::beep();
+    einfuehrung->Show();
+    einfuehrung->repaint();
+    maininfo->hilfeClick();
+}
+
+void TMainform::Starttimer_feedbackTimer() {
+    Starttimer_feedback.setEnabled(false);
+    meldeform->anzeigen();
+}
+
+void TMainform::MainformenabledtimerTimer() {
+    if (statusframe && statusframe->isVisible()) {
+        setEnabled(false);
+        return;
+    }
+    if (!isEnabled()) setEnabled(true);
+    if (startfokus) {
+        startfokus = false;
+        bool other = (einfuehrung && einfuehrung->isVisible()) || (debugframe && debugframe->isVisible()) ||
+                     (meldeform && meldeform->isVisible());
+        if (!other) Suchbegriffeingabe->setFocus();
+    }
+}
+
+void TMainform::sofortBeendentimerTimer() {
+    sofortBeendentimer.setEnabled(false);
+    ui::terminateApplication();
+}
+
+bool TMainform::FormCloseQuery() {
+    Debug("Programmende: Verbindung trennen (Sonbrix Soundserver)");
+    if (ipcom) ipcom->clientclose();
+
+    Debug("Programmende: Verbindung trennen (I-Net)");
+    if (downloadunit) {
+        downloadunit->httpAbort();
+        downloadunit->httpDisconnect();
+        // Abort and disconnect are synchronous; the bound keeps a component
+        // that never reports the end from holding the close for good.
+        int pauses = 0;
+        do {
+            comport->delay(250);
+        } while (downloadunit->httpConnected() && ++pauses < 20);
+    }
+
+    Debug("Programmende: Thread 01:5 stoppen");
+    if (getlengththread && getlengththread->threadlaeuft) {
+        getlengththread->stopthread = true;
+        getlengththread->WaitFor();
+    }
+
+    Debug("Programmende: Sonbrix-Shutdown");
+    try {
+        plat::IniFile(iniName()).writeBool("KONFIG", "BEENDET", true);
+    } catch (const std::exception&) {
+        // The close goes on; the next start reports the unclean end.
+    }
+    Debug("Programmende: Sonbrix-Shutdown abschl.");
+    plat::deleteFile(programmverzeichnis + "\\Debug.TMP");
+    plat::deleteFile(programmverzeichnis + "\\" + debug2name);
+    return true;
+}
+
+void TMainform::Kaffeeanimation() {
+    int64_t now = plat::monotonicMs();
+    if (now - kaffeezeit_ < 864) return;
+    if (kaffeezustand_ == 1) {
+        I_Kaffeetasse_1->show();
+        I_Kaffeetasse_2->hide();
+        I_Kaffeetasse_1->repaint();
+        kaffeezustand_ = 2;
+    } else {
+        I_Kaffeetasse_2->show();
+        I_Kaffeetasse_1->hide();
+        I_Kaffeetasse_2->repaint();
+        kaffeezustand_ = 1;
+    }
+    kaffeezeit_ = now;
+}
+
+std::string TMainform::Benutzername() { return plat::loginName(); }
+
+void TMainform::clearstringgrid(std::unique_ptr<ui::TStringGrid>& grid) {
+    if (grid && grid->hasView()) {
+        clearstringgrid(*grid);
+        return;
+    }
+    // A hidden grid is replaced, so its storage is returned at once.
+    int cols = grid ? grid->colCount() : 5;
+    grid = std::make_unique<ui::TStringGrid>(cols, 1);
+}
+
+void TMainform::clearstringgrid(ui::TStringGrid& visibleGrid) {
+    visibleGrid.beginUpdate();
+    for (int c = 0; c < 10 && c < visibleGrid.colCount(); ++c)
+        for (int r = 0; r < visibleGrid.rowCount(); ++r) visibleGrid.setCell(c, r, "");
+    visibleGrid.setRowCount(1);
+    visibleGrid.endUpdate();
+}
+
+void TMainform::speicherfreigeben() {
+    if (subdirectory) {
+        clearstringgrid(subdirectory->dateien);
+        clearstringgrid(subdirectory->verzeichnisse);
+    }
+    if (mp3indexerstellen) {
+        clearstringgrid(mp3indexerstellen->StringGrid1);
+        clearstringgrid(mp3indexerstellen->StringGrid2);
+    }
+    if (spezialfunktionen) {
+        clearstringgrid(spezialfunktionen->StringGrid1);
+        clearstringgrid(spezialfunktionen->StringGrid2);
+        clearstringgrid(spezialfunktionen->StringGrid3);
+    }
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The main window: program start and stop, settings, the shared helpers, the
+// crash breadcrumb and the play log.
+#include "app/einstellungen.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/grid.h"
+#include "ui/timer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class Getlength;
+
+// The byte 0xA1 that ends the fields of an information record and of the
+// message link.
+inline constexpr char feldtrenner = '\xA1';
+
+extern const std::string programmversion;   // "3.52a"
+// The special functions' settings snapshot in the program folder.
+inline const std::string debug2name = "debug2.tmp";
+extern std::string programmverzeichnis;     // no trailing backslash
+extern std::string programmdatum;           // "dd.mm.yyyy", empty when unknown
+extern bool einfuehrungzeigen;
+extern bool debugzeigen;
+extern bool feedbackzeigen;
+extern bool startfokus;
+extern bool player1aktiv;
+extern Getlength* getlengththread;
+
+// The skin folder that the installation ships (below "\Skins").
+inline constexpr const char* kDefaultSkin = "BRIX";
+// The stand-in player in the program folder, in place of a Windows install.
+std::string defaultPlayer();
+
+class TMainform : public ui::TForm {
+    Q_OBJECT
+public:
+    TMainform();
+    ~TMainform() override;
+
+    // ---- settings
+    TEinstellungen einstellungen;
+    std::string iniName() const; // programmverzeichnis + "\Sonbrix.INI"
+    bool Konfigladen();
+    void Konfigspeichern();
+
+    // ---- life cycle
+    void FormCreate();
+    void starttimerTimer();
+    void Starttimer_einfuehrungTimer();
+    void Starttimer_debugTimer();
+    void Starttimer_feedbackTimer();
+    void MainformenabledtimerTimer();
+    void sofortBeendentimerTimer();
+    bool FormCloseQuery() override;
+    void Kaffeeanimation();
+    static std::string Benutzername();
+    void clearstringgrid(std::unique_ptr<ui::TStringGrid>& grid);
+    void clearstringgrid(ui::TStringGrid& visibleGrid);
+    void speicherfreigeben();
+
+    // ---- breadcrumb and log
+    void Debug(std::string_view marker);
+    void addlog(std::string_view text);
+
+    // ---- search (filled by the search)
+    void SucheMP3();
+    void suchverfahrenanzeige();
+
+    // ---- mixer
+    int volumefaderpos() const;
+
+    // ---- shared text and file helpers (pure; safe on any thread)
+    static std::string strupper1(std::string_view s);
+    static bool Beinhaltet(std::string_view s, std::string_view part);
+    static bool Beinhaltet6(std::string_view s, std::string_view w1, std::string_view w2, std::string_view w3,
+                            std::string_view w4, std::string_view w5, std::string_view w6);
+    static bool Gleich(std::string_view a, std::string_view b);
+    static std::string norm(std::string_view s, bool keepcrlf);
+    static std::string specialtrim(std::string_view s);
+    static std::string Name(std::string_view path);
+    static std::string FilePath2path(std::string_view path);
+    static std::string FilePath2file(std::string_view path);
+    static bool Fileexists2(std::string_view name);
+    static int32_t fileage2(std::string_view name);
+    static std::string getfield(std::string_view s, int n);
+    static std::string int2Hex(int value, int digits);
+
+    // ---- controls of this window that start and stop use
+    std::unique_ptr<ui::TLabel> Titellabel;
+    std::unique_ptr<ui::TEdit> Suchbegriffeingabe;
+    std::unique_ptr<ui::TComboBox> mp3indexwahl;
+    std::unique_ptr<ui::TCheckBox> check_alle;
+    std::unique_ptr<ui::TPanel> bittewarten;
+    std::unique_ptr<ui::TLabel> bittewartenlabel;
+    std::unique_ptr<ui::TImage> I_Kaffeetasse_1;
+    std::unique_ptr<ui::TImage> I_Kaffeetasse_2;
+    std::unique_ptr<ui::TImage> i_volume_hintergrund;
+    std::unique_ptr<ui::TImage> i_volume_fader;
+    std::unique_ptr<ui::TStringGrid> Stringgrid1;
+    std::unique_ptr<ui::TStringGrid> StringGrid2;
+    std::unique_ptr<ui::TStringGrid> backupgrid;
+
+    // The pictures of the skin's buttons and check boxes.
+    static constexpr int kSkinPictures = 36;
+    std::unique_ptr<ui::TImage> skinbilder[kSkinPictures];
+    ui::TImage* checkboxbild_1 = nullptr;
+    ui::TImage* checkboxbild_2 = nullptr;
+
+    ui::TTimer starttimer{1};
+    ui::TTimer Starttimer_einfuehrung{1};
+    ui::TTimer Starttimer_debug{1};
+    ui::TTimer Starttimer_feedback{1};
+    ui::TTimer Mainformenabledtimer{100};
+    ui::TTimer sofortBeendentimer{100};
+
+    void skinladen();
+
+private:
+    int kaffeezustand_ = 1;
+    int64_t kaffeezeit_ = 0;
+    int64_t splashstart_ = 0;
+};
+
+extern TMainform* Mainform;

@@ -1,0 +1,10 @@
+#pragma once
+#include "ui/form.h"
+
+class Tmeldeform : public ui::TForm {
+public:
+    Tmeldeform();
+    void anzeigen();
+};
+
+extern Tmeldeform* meldeform;

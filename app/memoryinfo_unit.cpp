@@ -1,0 +1,5 @@
+#include "app/memoryinfo_unit.h"
+
+Tmemoryinfo* memoryinfo = nullptr;
+
+Tmemoryinfo::Tmemoryinfo() : ui::TForm("memoryinfo", "dyn. memory info") {}

@@ -1,0 +1,9 @@
+#pragma once
+#include "ui/form.h"
+
+class Tmemoryinfo : public ui::TForm {
+public:
+    Tmemoryinfo();
+};
+
+extern Tmemoryinfo* memoryinfo;

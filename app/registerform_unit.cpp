@@ -1,0 +1,5 @@
+#include "app/registerform_unit.h"
+
+Tregisterform* registerform = nullptr;
+
+Tregisterform::Tregisterform() : ui::TForm("registerform", "automatische Useranzahl-Ermittlung") {}

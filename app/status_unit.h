@@ -1,0 +1,9 @@
+#pragma once
+#include "ui/form.h"
+
+class TStatus : public ui::TForm {
+public:
+    TStatus();
+};
+
+extern TStatus* Status;

@@ -1,0 +1,9 @@
+#pragma once
+#include "ui/form.h"
+
+class Tignorieren : public ui::TForm {
+public:
+    Tignorieren();
+};
+
+extern Tignorieren* ignorieren;

@@ -1,0 +1,46 @@
+#pragma once
+// The background reader that completes the information of the listed
+// results. Its flags are single bytes, each written by one side only:
+// the main thread writes stopthread, the reader threadlaeuft and
+// threadbeendet. It never waits for the main thread, so a stop ends soon.
+#include <atomic>
+#include <functional>
+#include <thread>
+
+class Getlength {
+public:
+    Getlength() = default;
+    ~Getlength() {
+        stopthread = true;
+        if (worker_.joinable()) worker_.join();
+    }
+    Getlength(const Getlength&) = delete;
+    Getlength& operator=(const Getlength&) = delete;
+
+    std::atomic<bool> stopthread{false};
+    std::atomic<bool> threadlaeuft{false};
+    std::atomic<bool> threadbeendet{false};
+
+    // The walk over the result rows; it checks stopthread between rows.
+    std::function<void(Getlength&)> Execute;
+
+    // Created suspended; Resume starts it once.
+    void Resume() {
+        if (worker_.joinable() || started_) return;
+        started_ = true;
+        threadlaeuft = true;
+        worker_ = std::thread([this] {
+            if (Execute) Execute(*this);
+            threadbeendet = true;
+            threadlaeuft = false;
+        });
+    }
+    // Waits until the thread has ended.
+    void WaitFor() {
+        if (worker_.joinable()) worker_.join();
+    }
+
+private:
+    std::thread worker_;
+    bool started_ = false;
+};
