@@ -1,0 +1,95 @@
+#pragma once
+// ipcom_unit: the message link between Sonbrix and Sonbrix_Soundserver, built
+// into both programs. One TCP server end (the sound server's) and one
+// blocking client end (the main program's) live on a window that is never
+// shown; it only carries the buttons to try the link by hand.
+#include "links/ipcom/ipcom_framing.h"
+#include "platform/sockets.h"
+#include "ui/form.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+class TButton;
+class TListBox;
+class TPanel;
+} // namespace ui
+
+// Sender names, the same in both programs.
+inline const std::string clientkennung = "Sonbrix";
+inline const std::string soundserverkennung = "SonbrixSoundServer";
+// Returned by the sound server to command 0; the main program's connection
+// test compares it. A minus sign and six digits.
+inline const std::string handshakenummer = "-613097";
+
+class Tipcom : public ui::TForm {
+public:
+    Tipcom();
+    ~Tipcom() override;
+
+    // Components.
+    std::unique_ptr<plat::TcpServer> Server;
+    std::unique_ptr<plat::TcpClient> Client;
+    ui::TListBox* daten;
+    ui::TPanel* GroupBox1;  // "Server-Testbuttons"
+    ui::TPanel* GroupBox2;  // "Client-Testbuttons"
+    ui::TButton* Button1;   // server init
+    ui::TButton* Button2;   // server close
+    ui::TButton* Button3;   // server lesen
+    ui::TButton* Button4;   // server schreiben
+    ui::TButton* Button5;   // client init
+    ui::TButton* Button6;   // client close
+    ui::TButton* Button7;   // client lesen
+    ui::TButton* Button8;   // client schreiben
+
+    bool serverinit(int port, const std::string& name);
+    void serverclose();
+    std::string serverrcv();
+    bool serversend(const std::string& text);
+    std::string servergetclientip();
+
+    bool clientinit(const std::string& host, int port, const std::string& name);
+    void clientclose();
+    std::string clientrcv();
+    bool clientsend(const std::string& text);
+    bool clientcheckinit();
+
+    void datenzerlegen(const std::string& text);
+    std::string getlaststatus();
+
+    // Socket events, on the main thread.
+    void ServerClientConnect(int connection);
+    void ServerClientDisconnect(int connection);
+    void ClientConnect();
+    void ClientDisconnect();
+
+    // A peer from outside the user's own network was closed at once; the
+    // owner of the server end logs it.
+    std::function<void(const std::string& address)> OnPeerRefused;
+
+    // Older connections that a newer one has replaced stay open but unread;
+    // past this many the oldest is closed, so a stream of connections that
+    // are never closed cannot use up the process's descriptors.
+    static constexpr int kHeldConnections = 32;
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+
+private:
+    std::string status_;
+    std::string serverPrefix_;
+    std::string clientPrefix_;
+    ipcomframing::LineCollector serverLine_{true};
+    int serverConnection_ = 0;  // 0: none
+    bool clientConnection_ = false;
+};
+
+extern Tipcom* ipcom;

@@ -1,0 +1,322 @@
+#include "platform/shellopen.h"
+
+#include "platform/cp1252.h"
+#include "platform/winpath.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+std::mutex g_fnMutex;
+ShellExecuteFunction g_fn;
+
+std::string lower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+std::string trimBlanks(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && lower(s.substr(0, prefix.size())) == lower(prefix);
+}
+
+bool isWebAddress(std::string_view s) {
+    return startsWithNoCase(s, "http://") || startsWithNoCase(s, "https://");
+}
+
+bool isExecutableFile(const std::string& host) {
+    struct stat st;
+    return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(host.c_str(), X_OK) == 0;
+}
+
+// A program of that name on PATH, "" when there is none.
+std::string onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return {};
+    std::string p(path);
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find(':', start);
+        if (end == std::string::npos) end = p.size();
+        std::string dir = p.substr(start, end - start);
+        if (dir.empty()) dir = ".";
+        const std::string cand = dir + "/" + name;
+        if (isExecutableFile(cand)) return cand;
+        start = end + 1;
+    }
+    return {};
+}
+
+int resultOfErrno(int err) {
+    switch (err) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM: return SE_ERR_ACCESSDENIED;
+    case ENOEXEC: return ERROR_BAD_FORMAT;
+    case ENOMEM:
+    case E2BIG: return SE_ERR_OOM;
+    default: return SE_ERR_ACCESSDENIED;
+    }
+}
+
+// Starts `program` detached (no zombie, its own session); answers a
+// ShellExecute result that tells whether the exec itself succeeded.
+int spawnDetached(const std::string& program, const std::vector<std::string>& args, const std::string& workDir) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int pfd[2];
+    if (::pipe2(pfd, O_CLOEXEC) != 0) return SE_ERR_OOM;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pfd[0]);
+        ::close(pfd[1]);
+        return SE_ERR_OOM;
+    }
+    if (child == 0) {
+        // Only async-signal-safe calls from here on.
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
+        int err = 0;
+        if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) {
+            err = ENOTDIR;
+        } else {
+            ::execv(program.c_str(), argv.data());
+            err = errno;
+        }
+        ssize_t w = ::write(pfd[1], &err, sizeof err);
+        (void)w;
+        ::_exit(127);
+    }
+    ::close(pfd[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int err = 0;
+    ssize_t r;
+    do {
+        r = ::read(pfd[0], &err, sizeof err);
+    } while (r < 0 && errno == EINTR);
+    ::close(pfd[0]);
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return SE_ERR_OOM;
+    if (r == static_cast<ssize_t>(sizeof err)) return resultOfErrno(err);
+    return kShellOk;
+}
+
+// The desktop's default application for a file, folder or address.
+int openWithDesktop(const std::string& target) {
+    const std::string opener = onPath("xdg-open");
+    if (opener.empty()) return SE_ERR_NOASSOC;
+    const int r = spawnDetached(opener, {target}, {});
+    return r > 32 ? r : SE_ERR_NOASSOC;
+}
+
+// ERROR_FILE_NOT_FOUND when the folder exists, ERROR_PATH_NOT_FOUND when not.
+int missingResult(const std::string& winFile) {
+    const size_t cut = winFile.find_last_of('\\');
+    if (cut == std::string::npos) return ERROR_FILE_NOT_FOUND;
+    const std::string folder = hostPath(winFile.substr(0, cut == 2 ? 3 : cut));
+    struct stat st;
+    if (!folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return ERROR_FILE_NOT_FOUND;
+    return ERROR_PATH_NOT_FOUND;
+}
+
+// The URL of an Internet shortcut, "" when it has none that may be opened.
+std::string shortcutUrl(const std::string& host) {
+    std::ifstream in(host, std::ios::binary);
+    std::string line;
+    bool section = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string t = trimBlanks(line);
+        if (!t.empty() && t[0] == '[') {
+            section = lower(t) == "[internetshortcut]";
+            continue;
+        }
+        if (section && startsWithNoCase(t, "URL=")) {
+            const std::string url = trimBlanks(t.substr(4));
+            // Only addresses that open in a browser or mailer, never a file
+            // that a crafted shortcut could have the desktop run.
+            if (isWebAddress(url) || startsWithNoCase(url, "mailto:") || startsWithNoCase(url, "ftp://"))
+                return url;
+            return {};
+        }
+    }
+    return {};
+}
+
+bool isExplorer(std::string_view name) {
+    const std::string n = lower(name);
+    return n == "explorer" || n == "explorer.exe";
+}
+
+int openFolder(const std::string& parameters) {
+    std::string folder;
+    for (const std::string& a : splitCommandLine(parameters)) {
+        if (!a.empty() && a[0] == '/') continue;  // switches such as /e, /select
+        folder = a;
+        break;
+    }
+    std::string host;
+    if (folder.empty()) {
+        const char* home = std::getenv("HOME");
+        host = home ? home : "/";
+    } else {
+        host = hostPath(folder);
+    }
+    struct stat st;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+    return openWithDesktop(host);
+}
+
+} // namespace
+
+std::vector<std::string> splitCommandLine(std::string_view s) {
+    std::vector<std::string> args;
+    size_t i = 0;
+    const size_t n = s.size();
+    for (;;) {
+        while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+        if (i >= n) break;
+        std::string arg;
+        bool quoted = false;
+        while (i < n) {
+            const char c = s[i];
+            if (!quoted && (c == ' ' || c == '\t')) break;
+            if (c == '\\') {
+                size_t k = 0;
+                while (i < n && s[i] == '\\') {
+                    ++k;
+                    ++i;
+                }
+                if (i < n && s[i] == '"') {
+                    arg.append(k / 2, '\\');
+                    if (k % 2 == 1) {
+                        arg += '"';
+                        ++i;
+                    }
+                    // An even count leaves the quote to group, below.
+                } else {
+                    arg.append(k, '\\');
+                }
+                continue;
+            }
+            if (c == '"') {
+                if (quoted && i + 1 < n && s[i + 1] == '"') {
+                    arg += '"';
+                    i += 2;
+                    continue;
+                }
+                quoted = !quoted;
+                ++i;
+                continue;
+            }
+            arg += c;
+            ++i;
+        }
+        args.push_back(arg);
+    }
+    return args;
+}
+
+int realShellExecute(const ShellRequest& r) {
+    const std::string op = lower(trimBlanks(r.operation));
+    if (!op.empty() && op != "open" && op != "explore") return SE_ERR_NOASSOC;
+
+    std::string file = trimBlanks(r.file);
+    bool document = false;
+    if (!file.empty() && file[0] == '"') {
+        // A quoted name is always a document, never a program.
+        const size_t close = file.find('"', 1);
+        file = file.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        document = true;
+    }
+    if (file.empty()) return ERROR_FILE_NOT_FOUND;
+    if (isWebAddress(file)) return openWithDesktop(file);
+    if (!document && isExplorer(file)) return openFolder(r.parameters);
+
+    // A relative name lies in the given folder, else the caller's.
+    std::string winFile = file;
+    const bool absolute = file[0] == '\\' || (file.size() >= 2 && file[1] == ':');
+    if (!absolute && !r.directory.empty()) {
+        std::string dir = r.directory;
+        if (dir.back() != '\\') dir += '\\';
+        winFile = dir + file;
+    }
+    std::string host = hostPath(winFile);
+    struct stat st;
+    if ((host.empty() || ::stat(host.c_str(), &st) != 0) && !absolute && !document &&
+        file.find('\\') == std::string::npos) {
+        // A bare program name, as the Windows search along PATH finds it.
+        const std::string found = onPath(cp1252ToUtf8(file));
+        if (!found.empty()) host = found;
+    }
+    if (host.empty() || ::stat(host.c_str(), &st) != 0) return missingResult(winFile);
+
+    if (S_ISDIR(st.st_mode)) return openWithDesktop(host);
+    if (lower(file).size() >= 4 && lower(file).substr(lower(file).size() - 4) == ".url") {
+        const std::string url = shortcutUrl(host);
+        return url.empty() ? SE_ERR_NOASSOC : openWithDesktop(url);
+    }
+    if (!document && isExecutableFile(host)) {
+        std::vector<std::string> args;
+        for (const std::string& a : splitCommandLine(r.parameters)) args.push_back(cp1252ToUtf8(a));
+        std::string work;
+        if (!r.directory.empty()) {
+            work = hostPath(r.directory);
+            if (work.empty() || ::stat(work.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+        }
+        return spawnDetached(host, args, work);
+    }
+    if (::access(host.c_str(), R_OK) != 0) return SE_ERR_ACCESSDENIED;
+    return openWithDesktop(host);
+}
+
+void setShellExecuteFunction(ShellExecuteFunction f) {
+    std::lock_guard<std::mutex> lock(g_fnMutex);
+    g_fn = std::move(f);
+}
+
+int shellExecute(const ShellRequest& r) {
+    ShellExecuteFunction f;
+    {
+        std::lock_guard<std::mutex> lock(g_fnMutex);
+        f = g_fn;
+    }
+    return f ? f(r) : realShellExecute(r);
+}
+
+int shellExecute(HWND parent, std::string_view operation, std::string_view file, std::string_view parameters,
+                 std::string_view directory, int showCmd) {
+    ShellRequest r;
+    r.parent = parent;
+    r.operation = std::string(operation);
+    r.file = std::string(file);
+    r.parameters = std::string(parameters);
+    r.directory = std::string(directory);
+    r.showCmd = showCmd;
+    return shellExecute(r);
+}
+
+} // namespace plat

@@ -1,0 +1,85 @@
+#pragma once
+// Soundserver_mainunit: the sound server's one window. It listens on the
+// port of its port field and, tick by tick, carries out the main program's
+// requests on this computer: find a window, send it a message, open a file.
+#include "ui/form.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ui {
+class TButton;
+class TImage;
+class TLabel;
+class TListBox;
+class TMemo;
+class TSpinEdit;
+class TStatusBar;
+class TTimer;
+} // namespace ui
+
+namespace soundserver {
+
+inline const std::string version = "1.00";
+inline const std::string designCaption = "Sonbrix Soundserver";
+constexpr int compactHeight = 155;
+constexpr int fullHeight = 380;
+// The hidden key sequence on the "Debug" button that toggles the verbose log.
+inline const std::string verboseKeys = "VERBO";
+
+// The name that ShellExecute's results of 32 or less are logged with.
+std::string shellexecuteFehlername(int result);
+// A field read as a signed 32-bit decimal number. `valid` false: not one;
+// the reading is then the number its leading digits give (0 when they give
+// none or do not fit 32 bits).
+int32_t feldAlsZahl(const std::string& field, bool& valid);
+
+} // namespace soundserver
+
+class TMainform : public ui::TForm {
+public:
+    TMainform();
+    ~TMainform() override;
+
+    ui::TImage* Image3;
+    ui::TLabel* plabel;
+    ui::TLabel* Label3;
+    ui::TSpinEdit* port;
+    ui::TLabel* clientlabel;
+    ui::TButton* Hilfe;
+    ui::TButton* debug;
+    ui::TMemo* hilfe_Memo;
+    ui::TListBox* debug_liste;
+    ui::TStatusBar* StatusBar1;
+    ui::TTimer* Starttimer;
+    ui::TTimer* arbeitstimer;
+
+    void FormCreate();
+    void StarttimerTimer();
+    void arbeitstimerTimer();
+    void portChange();
+    void HilfeClick();
+    void debugClick();
+    void debugKeyPress(char& key);
+    void StatusBar1MouseMove();
+    void debug_listeClick();
+
+    void startup();
+    void RUNSERVER();
+    // Date of the program file, 1980-01-01 when it cannot be read.
+    std::string Fileage2(const std::string& path);
+    void log(const std::string& message);
+
+    bool verbose() const { return verbose_; }
+
+private:
+    void toggleHeight();
+    void placeStatusBar();
+    void command(int n);
+
+    int aktivitaet_ = 0;
+    bool verbose_ = false;
+    int tastenposition_ = 0;
+};
+
+extern TMainform* Mainform;
