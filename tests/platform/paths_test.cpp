@@ -1,0 +1,169 @@
+#include "platform/files.h"
+#include "platform/winpath.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+struct DrivesEnv {
+    explicit DrivesEnv(const std::string& v) { setenv("SONBRIX_DRIVES", v.c_str(), 1); }
+    ~DrivesEnv() { unsetenv("SONBRIX_DRIVES"); }
+};
+} // namespace
+
+TEST(WinPath, ZIsTheHostRootAndBackslashPathsLieOnIt) {
+    EXPECT_EQ(plat::hostPath("Z:\\etc\\hostname"), "/etc/hostname");
+    EXPECT_EQ(plat::hostPath("z:/etc"), "/etc");
+    EXPECT_EQ(plat::hostPath("\\etc\\hostname"), "/etc/hostname");
+    EXPECT_EQ(plat::winPath("/etc/hostname"), "Z:\\etc\\hostname");
+    EXPECT_EQ(plat::winPath("/"), "Z:\\");
+    EXPECT_EQ(plat::hostPath("Q:\\nothing"), ""); // unmapped drive
+}
+
+TEST(WinPath, DrivesFromTheEnvironmentUseTheLongestPrefix) {
+    TempDir t;
+    std::filesystem::create_directories(t.path("music/cd"));
+    DrivesEnv env("M=" + t.path("music") + ";\\\\nas\\mp3=" + t.path("music/cd"));
+    EXPECT_EQ(plat::hostPath("M:\\x.mp3"), t.path("music/x.mp3"));
+    EXPECT_EQ(plat::hostPath("\\\\NAS\\MP3\\a.mp3"), t.path("music/cd/a.mp3"));
+    EXPECT_EQ(plat::winPath(t.path("music/y.mp3")), "M:\\y.mp3");
+    EXPECT_EQ(plat::winPath(t.path("music/cd/a.mp3")), "\\\\nas\\mp3\\a.mp3");
+}
+
+TEST(WinPath, ComponentsAreFoundWithoutRegardToCase) {
+    TempDir t;
+    std::filesystem::create_directories(t.path("Musik/Best Of"));
+    t.write("Musik/Best Of/CD01.ALB", "x");
+    std::string found = plat::hostPath(t.win() + "\\musik\\BEST OF\\cd01.alb");
+    EXPECT_EQ(found, t.path("Musik/Best Of/CD01.ALB"));
+    EXPECT_TRUE(plat::fileExists(t.win() + "\\MUSIK\\best of\\Cd01.Alb"));
+    // A new file keeps the name as written inside the existing folder.
+    EXPECT_EQ(plat::hostPath(t.win() + "\\musik\\Neu.txt"), t.path("Musik/Neu.txt"));
+}
+
+TEST(WinPath, UmlautsInNamesMapBetweenCp1252AndUtf8) {
+    TempDir t;
+    t.write("Gr\u00FC\u00DFe.mp3", "x");
+    EXPECT_TRUE(plat::fileExists(t.win() + "\\GR\xDC\xDF" "E.MP3"));
+    auto entries = plat::listDirectory(t.win(), "*.mp3");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Gr\xFC\xDF" "e.mp3");
+}
+
+TEST(WinPath, HostNamesWithoutAWindowsFormCannotBeOpened) {
+    TempDir t;
+    t.write("a\"b.mp3", "x");
+    t.write("\u4E2D.mp3", "x");
+    auto entries = plat::listDirectory(t.win(), "*");
+    ASSERT_EQ(entries.size(), 2u);
+    for (const auto& e : entries) {
+        EXPECT_NE(e.name.find('?'), std::string::npos) << e.name;
+        EXPECT_FALSE(e.openable);
+        EXPECT_FALSE(plat::fileExists(t.win() + "\\" + e.name));
+    }
+}
+
+TEST(WinPath, MasksIgnoreCase) {
+    EXPECT_TRUE(plat::maskMatches("*.mp3", "SONG.MP3"));
+    EXPECT_TRUE(plat::maskMatches("*.*", "README"));
+    EXPECT_TRUE(plat::maskMatches("cd??.alb", "CD01.ALB"));
+    EXPECT_FALSE(plat::maskMatches("*.mp3", "song.mp3.txt"));
+}
+
+TEST(Files, ExistsIsTrueForFilesAndFolders) {
+    TempDir t;
+    t.write("a.mp3", "abc");
+    EXPECT_TRUE(plat::fileExists(t.win("a.mp3")));
+    EXPECT_TRUE(plat::fileExists(t.win()));
+    EXPECT_FALSE(plat::fileExists(t.win("missing.mp3")));
+    EXPECT_FALSE(plat::fileExists(""));
+    EXPECT_EQ(plat::fileSize(t.win("a.mp3")), 3);
+}
+
+TEST(Files, DateIsPackedDosInLocalTimeAndNeverBefore1980) {
+    TempDir t;
+    t.write("a.mp3", "x");
+    std::tm tm{};
+    tm.tm_year = 2021 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 7;
+    tm.tm_hour = 13;
+    tm.tm_min = 45;
+    tm.tm_sec = 31;
+    tm.tm_isdst = -1;
+    struct utimbuf ub {};
+    ub.modtime = ub.actime = std::mktime(&tm);
+    ASSERT_EQ(::utime(t.path("a.mp3").c_str(), &ub), 0);
+    uint32_t dos = 0;
+    ASSERT_TRUE(plat::fileAgeDos(t.win("a.mp3"), dos));
+    EXPECT_EQ(dos >> 16, (41u << 9) | (3u << 5) | 7u);
+    EXPECT_EQ(dos & 0xFFFF, (13u << 11) | (45u << 5) | 15u);
+    EXPECT_EQ(plat::dosToDdMmYyyy(dos), "07.03.2021");
+    EXPECT_EQ(plat::dosToYyyyMmDd(dos), "2021-03-07");
+
+    ub.modtime = ub.actime = 86400 * 365; // 1971
+    ASSERT_EQ(::utime(t.path("a.mp3").c_str(), &ub), 0);
+    ASSERT_TRUE(plat::fileAgeDos(t.win("a.mp3"), dos));
+    EXPECT_EQ(dos, plat::kDos1980);
+}
+
+TEST(Files, ReadOnlyIsTheOwnersWriteBit) {
+    TempDir t;
+    t.write("a.mp3", "x");
+    ::chmod(t.path("a.mp3").c_str(), 0444);
+    EXPECT_EQ(plat::fileGetAttr(t.win("a.mp3")), plat::faReadOnly | plat::faArchive);
+    ASSERT_TRUE(plat::fileSetAttr(t.win("a.mp3"), plat::faArchive));
+    struct stat st;
+    ::stat(t.path("a.mp3").c_str(), &st);
+    EXPECT_TRUE(st.st_mode & S_IWUSR);
+    EXPECT_EQ(plat::fileGetAttr(t.win()), plat::faDirectory);
+    EXPECT_EQ(plat::fileGetAttr(t.win("missing")), -1);
+}
+
+TEST(Files, DeleteNeverRemovesAFolderAndRenameNeverReplaces) {
+    TempDir t;
+    std::filesystem::create_directory(t.path("sub"));
+    EXPECT_FALSE(plat::deleteFile(t.win("sub")));
+    EXPECT_TRUE(std::filesystem::exists(t.path("sub")));
+
+    t.write("a.mp3", "A");
+    t.write("b.mp3", "B");
+    EXPECT_FALSE(plat::renameFile(t.win("a.mp3"), t.win("b.mp3")));
+    EXPECT_EQ(t.read("b.mp3"), "B");
+    EXPECT_TRUE(plat::renameFile(t.win("a.mp3"), t.win("c.mp3")));
+    EXPECT_EQ(t.read("c.mp3"), "A");
+    // Changing only the letter case of a name is a rename, not a clash.
+    EXPECT_TRUE(plat::renameFile(t.win("c.mp3"), t.win("C.MP3")));
+    EXPECT_EQ(t.read("C.MP3"), "A");
+}
+
+TEST(Files, CopyKeepsTheDateAndRefusesToCopyOntoItself) {
+    TempDir t;
+    t.write("a.mp3", "audio");
+    struct utimbuf ub {};
+    ub.modtime = ub.actime = 1600000000;
+    ::utime(t.path("a.mp3").c_str(), &ub);
+    ASSERT_TRUE(plat::copyFile(t.win("a.mp3"), t.win("b.mp3"), true));
+    struct stat st;
+    ::stat(t.path("b.mp3").c_str(), &st);
+    EXPECT_EQ(st.st_mtime, 1600000000);
+    EXPECT_FALSE(plat::copyFile(t.win("a.mp3"), t.win("b.mp3"), true));
+    EXPECT_FALSE(plat::copyFile(t.win("a.mp3"), t.win("A.MP3"), false)); // same file by another spelling
+    EXPECT_EQ(t.read("a.mp3"), "audio");
+}
+
+TEST(Files, ReplaceLeavesTheOldContentWhenTheFolderRefusesWrites) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    TempDir t;
+    t.write("x.ini", "old");
+    ::chmod(t.path("x.ini").c_str(), 0444);
+    ::chmod(t.host.c_str(), 0555);
+    EXPECT_FALSE(plat::replaceFile(t.win("x.ini"), "new"));
+    ::chmod(t.host.c_str(), 0755);
+    EXPECT_EQ(t.read("x.ini"), "old");
+}
