@@ -1,0 +1,412 @@
+// Agreement with independent tools on files that they wrote: lame for audio
+// and Xing/Info headers, id3v2 (id3lib), mid3v2 (mutagen) and eyeD3 for
+// tags, mutagen and ffprobe as the readers to compare against.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <cmath>
+
+#include "mp3fixtures.h"
+#include "mp3info/frameheader.h"
+#include "mp3info/id3v1.h"
+#include "mp3info/id3v2.h"
+#include "platform/winpath.h"
+
+namespace {
+
+// A shared base file: a few seconds of lame output without tags.
+class Tools : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        base_ = new fx::TempDir;
+        baseFile_ = fx::lame(*base_, "base.mp3", "-b 128", 4);
+        ASSERT_FALSE(baseFile_.empty()) << "lame is missing (scripts/install-deps)";
+    }
+    static void TearDownTestSuite() {
+        delete base_;
+        base_ = nullptr;
+    }
+    fx::TempDir dir;
+    // A copy of the base file, then the tool's command on it (%f is the file).
+    std::string tagged(const std::string& cmd, const std::string& name = "t.mp3") {
+        const std::string f = dir.host(name);
+        fx::writeHost(f, fx::readHost(baseFile_));
+        std::string c = cmd;
+        for (size_t p; (p = c.find("%f")) != std::string::npos;) c.replace(p, 2, fx::quote(f));
+        EXPECT_EQ(fx::run(c), 0) << c;
+        return f;
+    }
+    static std::string baseAudio() { return fx::readHost(baseFile_); }
+
+private:
+    static inline fx::TempDir* base_ = nullptr;
+    static inline std::string baseFile_;
+};
+
+// mutagen's value as this program's reader must give it: Windows-1252 bytes
+// through the value filter.
+std::string asRead(const QJsonValue& v) { return TID3Tag::cleanstring(fx::cp1252(v)); }
+
+struct V2Case {
+    const char* what;
+    const char* cmd;
+    const char* version;
+};
+
+class ToolsV2 : public Tools, public ::testing::WithParamInterface<V2Case> {};
+
+TEST_P(ToolsV2, SameFieldsAsMutagen) {
+    const std::string f = tagged(GetParam().cmd);
+    const QJsonObject m = fx::mutagen(f);
+    ASSERT_EQ(m["version"].toString().toStdString(), GetParam().version);
+    const QJsonObject frames = m["frames"].toObject();
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(plat::winPath(f))) << t.error;
+    EXPECT_EQ(t.error, "");
+    int compared = 0;
+    for (const char* id : {"TIT2", "TPE1", "TALB", "TYER", "TRCK", "COMM", "TCOM", "TENC", "TOPE",
+                           "TCOP", "WXXX"}) {
+        if (!frames.contains(id)) {
+            EXPECT_EQ(*t.field(id), "") << id;
+            continue;
+        }
+        EXPECT_EQ(*t.field(id), asRead(frames[id])) << id;
+        ++compared;
+    }
+    EXPECT_GE(compared, 4);
+    EXPECT_EQ(t.TIT2, "Gr\xFC\xDF" "e");
+    EXPECT_EQ(t.TPE1, "K\xFCnstler");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolsV2,
+    ::testing::Values(
+        // id3lib: ID3v2.3, Latin-1, a COMM with language and description.
+        V2Case{"id3v2_v23_latin1",
+               "id3v2 -2 -a 'K\xC3\xBCnstler' -t 'Gr\xC3\xBC\xC3\x9F" "e' -A Album -y 1999 -T 7 "
+               "-c 'Beschreibung':'Kommentar mit \xC3\xA4':'deu' %f",
+               "2.3"},
+        // mutagen: ID3v2.4 with UTF-8 text, padding, a described German comment.
+        V2Case{"mid3v2_v24_utf8",
+               "mid3v2 -a 'K\xC3\xBCnstler' -t 'Gr\xC3\xBC\xC3\x9F" "e' -A 'Caf\xC3\xA9' -T 7/12 "
+               "-c 'Beschreibung:Der Kommentar:deu' --TCOM 'Komponist' %f",
+               "2.4"},
+        // eyeD3: ID3v2.3 with UTF-16 and byte-order marks.
+        V2Case{"eyed3_v23_utf16",
+               "eyeD3 -Q --to-v2.3 --encoding utf16 -a 'K\xC3\xBCnstler' -t 'Gr\xC3\xBC\xC3\x9F" "e' "
+               "-A Album -n 3 -c 'Hallo Welt' %f",
+               "2.3"},
+        // eyeD3: ID3v2.4 with UTF-16BE.
+        V2Case{"eyed3_v24_utf16be",
+               "eyeD3 -Q --encoding utf16-be -a 'K\xC3\xBCnstler' -t 'Gr\xC3\xBC\xC3\x9F" "e' "
+               "-A Album -n 3 -c 'Hallo Welt' %f",
+               "2.4"},
+        // lame's own tag: ID3v2.3 (and ID3v1) in Latin-1, and in UTF-16.
+        V2Case{"lame_v23", "lame --quiet --decode %f %f.wav && lame --quiet -b 128 --add-id3v2 "
+                           "--tt 'Gr\xC3\xBC\xC3\x9F" "e' --ta 'K\xC3\xBCnstler' --tl Album "
+                           "--ty 1999 --tn 5 --tc Kommentar %f.wav %f",
+               "2.3"},
+        V2Case{"lame_v23_utf16", "lame --quiet --decode %f %f.wav && lame --quiet -b 128 "
+                                 "--id3v2-only --id3v2-utf16 --tt 'Gr\xC3\xBC\xC3\x9F" "e' "
+                                 "--ta 'K\xC3\xBCnstler' --tl Album --tc Kommentar %f.wav %f",
+               "2.3"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Tools, GenreTextsAsThisProgramReadsThem) {
+    // id3lib writes the genre as "(17)", which this reader shows as empty; lame
+    // and mutagen write the name.
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(plat::winPath(tagged("id3v2 -2 -t T -g 17 %f", "a.mp3"))));
+    EXPECT_EQ(fx::mutagen(dir.host("a.mp3"))["frames"].toObject()["TCON"].toString(), "(17)");
+    EXPECT_EQ(t.TCON, "");
+    ASSERT_TRUE(t.readtag(plat::winPath(tagged("mid3v2 -t T -g Rock %f", "b.mp3"))));
+    EXPECT_EQ(t.TCON, "Rock");
+}
+
+TEST_F(Tools, Id3v24YearIsAFrameThisReaderDoesNotKnow) {
+    // ID3v2.4 keeps the year in TDRC; only TYER is read.
+    const std::string f = tagged("mid3v2 -t T -y 1999 %f");
+    EXPECT_TRUE(fx::mutagen(f)["frames"].toObject().contains("TDRC"));
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(plat::winPath(f)));
+    EXPECT_EQ(t.TYER, "");
+}
+
+// Unsynchronisation and extended headers are rare in the wild; mutagen makes
+// the tag, the test rewrites its bytes by the standard's rules, and mutagen
+// confirms it still reads the result.
+std::string unsynchronised(const std::string& body) {
+    std::string r;
+    for (size_t i = 0; i < body.size(); ++i) {
+        r += body[i];
+        const unsigned char c = static_cast<unsigned char>(body[i]);
+        const unsigned char n = i + 1 < body.size() ? static_cast<unsigned char>(body[i + 1]) : 0;
+        if (c == 0xFF && (n >= 0xE0 || n == 0 || i + 1 == body.size())) r += '\0';
+    }
+    return r;
+}
+std::string syncsafe(size_t v) {
+    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
+            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
+}
+
+TEST_F(Tools, UnsynchronisedOrExtendedHeaderTagsOfVersion23) {
+    // Title bytes FF E0 ("\xFF\xE0") form a false frame sync. mutagen reads either
+    // rewrite, though not both at once, so they are checked one at a time.
+    const std::string f = tagged("eyeD3 -Q --to-v2.3 --encoding latin1 -t '\xC3\xBF\xC3\xA0 ok' "
+                                 "-a 'K\xC3\xBCnstler' %f");
+    const std::string data = fx::readHost(f);
+    ASSERT_EQ(data.compare(0, 4, "ID3\x03"), 0);
+    const size_t size = TID3v2Tag::tagsize(reinterpret_cast<const unsigned char*>(data.data()));
+    const std::string tagBody = data.substr(10, size), audio = data.substr(10 + size);
+    const std::string unsync = unsynchronised(tagBody);
+    ASSERT_NE(unsync.size(), tagBody.size()) << "the fixture must need unsynchronisation";
+    const std::string ext("\0\0\0\x06\0\0\0\0\0\0", 10);
+    for (const auto& [flags, body] : {std::pair<char, std::string>{'\x80', unsync},
+                                      std::pair<char, std::string>{'\x40', ext + tagBody}}) {
+        fx::writeHost(f, std::string("ID3\x03\0", 5) + flags + syncsafe(body.size()) + body + audio);
+        const QJsonObject m = fx::mutagen(f)["frames"].toObject();
+        ASSERT_EQ(m["TIT2"].toString().toStdString(), "\xC3\xBF\xC3\xA0 ok") << int(flags);
+        TID3v2Tag t;
+        ASSERT_TRUE(t.readtag(plat::winPath(f)));
+        // The two letters are outside the value filter; the rest reads as mutagen has it.
+        EXPECT_EQ(t.TIT2, asRead(m["TIT2"]));
+        EXPECT_EQ(t.TIT2, "ok");
+        EXPECT_EQ(t.TPE1, "K\xFCnstler");
+    }
+}
+
+TEST_F(Tools, UnsynchronisedFramesAndExtendedHeaderOfVersion24) {
+    const std::string f = tagged("eyeD3 -Q --to-v2.4 --encoding latin1 -t '\xC3\xBF\xC3\xA0 ok' "
+                                 "-a 'K\xC3\xBCnstler' %f");
+    std::string data = fx::readHost(f);
+    ASSERT_EQ(data.compare(0, 4, "ID3\x04"), 0);
+    const size_t size = TID3v2Tag::tagsize(reinterpret_cast<const unsigned char*>(data.data()));
+    const std::string audio = data.substr(10 + size);
+    // Each frame unsynchronised on its own, with its flag; sizes count the stored bytes.
+    std::string body("\0\0\0\x06\x01\0", 6);
+    size_t pos = 10;
+    bool changed = false;
+    while (pos + 10 <= 10 + size && data[pos] != '\0') {
+        const auto* h = reinterpret_cast<const unsigned char*>(data.data() + pos);
+        const size_t n = size_t(h[4]) << 21 | size_t(h[5]) << 14 | size_t(h[6]) << 7 | h[7];
+        const std::string d = unsynchronised(data.substr(pos + 10, n));
+        changed = changed || d.size() != n;
+        body += data.substr(pos, 4) + syncsafe(d.size()) + data[pos + 8] +
+                static_cast<char>(data[pos + 9] | 0x02) + d;
+        pos += 10 + n;
+    }
+    ASSERT_TRUE(changed) << "the fixture must need unsynchronisation";
+    data = std::string("ID3\x04\0\x40", 6) + syncsafe(body.size()) + body + audio;
+    fx::writeHost(f, data);
+    const QJsonObject m = fx::mutagen(f)["frames"].toObject();
+    ASSERT_EQ(m["TIT2"].toString().toStdString(), "\xC3\xBF\xC3\xA0 ok");
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(plat::winPath(f)));
+    EXPECT_EQ(t.TIT2, asRead(m["TIT2"]));
+    EXPECT_EQ(t.TIT2, "ok");
+    EXPECT_EQ(t.TPE1, "K\xFCnstler");
+}
+
+TEST_F(Tools, Id3v1OfId3lib) {
+    const std::string f = tagged("id3v2 -1 -a Artist -t Title -A Album -y 1999 -T 7 -g 17 "
+                                 "-c Comment %f");
+    const QJsonObject v1 = fx::mutagen(f)["v1"].toObject();
+    TID3Tag t;
+    ASSERT_TRUE(t.readtag(plat::winPath(f))) << t.error;
+    EXPECT_EQ(t.title, asRead(v1["TIT2"]));
+    EXPECT_EQ(t.artist, asRead(v1["TPE1"]));
+    EXPECT_EQ(t.album, asRead(v1["TALB"]));
+    EXPECT_EQ(t.year, asRead(v1["TDRC"]));
+    EXPECT_EQ(t.comment, asRead(v1["COMM"]));
+    EXPECT_EQ(t.track, asRead(v1["TRCK"]));
+    EXPECT_EQ(t.genre, asRead(v1["TCON"]));
+    EXPECT_EQ(t.genre, "Rock");
+}
+
+TEST_F(Tools, Id3v10WithAFullComment) {
+    // id3lib writes ID3v1.0 with a 30-byte comment; this reader (like mutagen)
+    // takes 29 and the last byte as the track number.
+    const std::string f = tagged("id3v2 -1 -t T -c 'Ein Kommentar mit genau 30 Z.!' %f");
+    const std::string data = fx::readHost(f);
+    ASSERT_EQ(data.substr(data.size() - 31, 30), "Ein Kommentar mit genau 30 Z.!");
+    const QJsonObject v1 = fx::mutagen(f)["v1"].toObject();
+    TID3Tag t;
+    ASSERT_TRUE(t.readtag(plat::winPath(f))) << t.error;
+    EXPECT_EQ(t.comment, "Ein Kommentar mit genau 30 Z.");
+    EXPECT_EQ(t.comment, asRead(v1["COMM"]));
+    EXPECT_EQ(t.track, std::to_string('!'));
+    EXPECT_EQ(t.track, asRead(v1["TRCK"]));
+    EXPECT_EQ(t.genre, ""); // id3lib writes 255 for no genre
+}
+
+TEST_F(Tools, Id3v11OfEyeD3WithUmlauts) {
+    const std::string f = tagged("eyeD3 -Q -1 --encoding latin1 -a 'K\xC3\xBCnstler' -t "
+                                 "'Gr\xC3\xBC\xC3\x9F" "e' -A 'Caf\xC3\xA9' -Y 1999 -G Rock -n 12 "
+                                 "-c 'M\xC3\xB6we' %f");
+    const QJsonObject v1 = fx::mutagen(f)["v1"].toObject();
+    TID3Tag t;
+    ASSERT_TRUE(t.readtag(plat::winPath(f))) << t.error;
+    for (const auto& [ours, id] : {std::pair{&t.title, "TIT2"}, {&t.artist, "TPE1"},
+                                   {&t.album, "TALB"}, {&t.year, "TDRC"}, {&t.comment, "COMM"},
+                                   {&t.track, "TRCK"}, {&t.genre, "TCON"}})
+        EXPECT_EQ(*ours, asRead(v1[id])) << id;
+    EXPECT_EQ(t.title, "Gr\xFC\xDF" "e");
+    EXPECT_EQ(t.album, "Caf"); // the filter drops the e acute
+    EXPECT_EQ(t.comment, "M\xF6we");
+    EXPECT_EQ(t.track, "12");
+    EXPECT_EQ(t.genre, "Rock");
+}
+
+TEST_F(Tools, OurTagsReadBackByMutagenAndTheAudioUntouched) {
+    const std::string f = tagged("lame --quiet --decode %f %f.wav && lame --quiet -b 128 "
+                                 "--add-id3v2 --tt Alt --ta Alt --tv TPE2=X %f.wav %f");
+    const std::string before = fx::readHost(f);
+    const std::string v1block = before.substr(before.size() - 128);
+    ASSERT_EQ(v1block.compare(0, 3, "TAG"), 0);
+    const std::string audio = fx::audioOf(before);
+
+    TID3v2Tag t;
+    t.TIT2 = "Gr\xFC\xDF" "e aus K\xF6ln";
+    t.TPE1 = "K\xFCnstler";
+    t.TALB = "Album";
+    t.TYER = "2004";
+    t.TCON = "Rock";
+    t.TRCK = "9";
+    t.TOPE = "Original";
+    t.TCOM = "Komponist";
+    t.WXXX = "http://example.org/";
+    t.COMM = "Ein Kommentar";
+    t.TCOP = "(c) 2004";
+    t.TENC = "Sonbrix";
+    t.PRIV = wertunggruppe(4, "Party");
+    ASSERT_TRUE(t.writetag(plat::winPath(f))) << t.error;
+
+    const std::string after = fx::readHost(f);
+    EXPECT_EQ(fx::audioOf(after), audio);
+    EXPECT_EQ(after.substr(after.size() - 128), v1block);
+    const QJsonObject m = fx::mutagen(f);
+    EXPECT_EQ(m["version"].toString(), "2.3");
+    const QJsonObject fr = m["frames"].toObject();
+    for (const char* id : {"TIT2", "TPE1", "TALB", "TYER", "TCON", "TRCK", "TOPE", "TCOM", "WXXX",
+                           "COMM", "TCOP", "TENC", "PRIV"})
+        EXPECT_EQ(fx::cp1252(fr[id]), *t.field(id)) << id;
+    EXPECT_FALSE(fr.contains("TPE2")); // frames of no field are dropped
+    EXPECT_EQ(m["comm"].toObject()["lang"].toString(), "ENG");
+
+    TID3v2Tag r;
+    ASSERT_TRUE(r.readtag(plat::winPath(f)));
+    for (const char* id : {"TIT2", "TPE1", "COMM", "WXXX", "PRIV"})
+        EXPECT_EQ(*r.field(id), *t.field(id)) << id;
+
+    ASSERT_TRUE(r.deletetag(plat::winPath(f))) << r.error;
+    const std::string removed = fx::readHost(f);
+    EXPECT_NE(removed.compare(0, 3, "ID3"), 0);
+    EXPECT_EQ(fx::audioOf(removed), audio);
+    EXPECT_EQ(removed.size(), audio.size() + 128);
+    // mutagen falls back to the ID3v1 block, which stays.
+    EXPECT_EQ(fx::mutagen(f)["version"].toString().toStdString(), "1.1");
+}
+
+// --- frame headers against ffprobe ---
+
+struct HeaderCase {
+    const char* what;
+    const char* encoder; // lame options, or "ffmpeg:" + ffmpeg options
+    int rate, channels;
+    const char *version, *layer, *samplingrate, *mode, *bitrate;
+    bool frameCount; // Xing/Info header present: the length follows ffprobe
+};
+
+class ToolsHeader : public Tools, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(ToolsHeader, CaptionsAndLength) {
+    const HeaderCase& c = GetParam();
+    std::string f;
+    const std::string enc = c.encoder;
+    if (enc.rfind("ffmpeg:", 0) == 0) {
+        const std::string wav = dir.host("in.wav");
+        fx::writeHost(wav, fx::wav(7.3, c.rate, c.channels));
+        f = dir.host("t.mp3");
+        ASSERT_EQ(fx::run("ffmpeg -y -v error -i " + fx::quote(wav) + " " + enc.substr(7) +
+                          " -f mp2 " + fx::quote(f)), 0);
+    } else {
+        f = fx::lame(dir, "t.mp3", enc, 7.3, c.rate, c.channels);
+    }
+    ASSERT_FALSE(f.empty());
+    TFrameheaderinfo info;
+    std::string exc;
+    ASSERT_TRUE(getframeheader(plat::winPath(f), info, {}, &exc)) << exc;
+    EXPECT_EQ(info.headerposition.rfind("0 (FF ", 0), 0u) << info.headerposition;
+    EXPECT_EQ(info.framesync, "ja");
+    EXPECT_EQ(info.MPEGAudioversion, c.version);
+    EXPECT_EQ(info.Layer, c.layer);
+    EXPECT_EQ(info.samplingrate, c.samplingrate);
+    EXPECT_EQ(info.mode, c.mode);
+    if (*c.bitrate) EXPECT_EQ(info.Bitrate, c.bitrate);
+
+    const int colon = static_cast<int>(info.Laenge.find(':'));
+    ASSERT_GT(colon, 0) << info.Laenge;
+    const int ours = std::stoi(info.Laenge.substr(0, colon)) * 60 + std::stoi(info.Laenge.substr(colon + 1));
+    if (c.frameCount || std::string(c.bitrate).find("kbit") != std::string::npos) {
+        const double probe = fx::ffprobeDuration(f);
+        ASSERT_GT(probe, 0);
+        // Whole seconds, rounded: within half a second plus the tag/Info bytes.
+        EXPECT_LE(std::fabs(ours - probe), 0.6) << info.Laenge << " vs " << probe;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolsHeader,
+    ::testing::Values(
+        HeaderCase{"mpeg1_cbr_joint", "-b 128 -m j", 44100, 2, "MPEG Version 1", "Layer III",
+                   "44100 Hz", "Joint stereo", "128 kbit", true},
+        HeaderCase{"mpeg1_cbr_stereo_no_info", "-b 192 -m s -t", 48000, 2, "MPEG Version 1",
+                   "Layer III", "48000 Hz", "Stereo", "192 kbit", false},
+        HeaderCase{"mpeg1_dual", "-b 160 -m d", 32000, 2, "MPEG Version 1", "Layer III",
+                   "32000 Hz", "Dual Channel", "160 kbit", true},
+        HeaderCase{"mpeg1_mono", "-b 64 -m m", 44100, 1, "MPEG Version 1", "Layer III", "44100 Hz",
+                   "Mono", "64 kbit", true},
+        HeaderCase{"mpeg2_cbr", "-b 64 -m s", 22050, 2, "MPEG Version 2", "Layer III", "22050 Hz",
+                   "Stereo", "64 kbit", true},
+        HeaderCase{"mpeg2_16k_mono_no_info", "-b 32 -m m -t", 16000, 1, "MPEG Version 2",
+                   "Layer III", "16000 Hz", "Mono", "32 kbit", false},
+        HeaderCase{"mpeg25_cbr", "-b 32 -m m", 11025, 1, "MPEG Version 2.5", "Layer III",
+                   "11025 Hz", "Mono", "32 kbit", true},
+        HeaderCase{"mpeg25_8k", "-b 16 -m j", 8000, 2, "MPEG Version 2.5", "Layer III", "8000 Hz",
+                   "Joint stereo", "16 kbit", true},
+        HeaderCase{"mpeg1_vbr_xing", "-V 2", 44100, 2, "MPEG Version 1", "Layer III", "44100 Hz",
+                   "Joint stereo", "", true},
+        HeaderCase{"mpeg2_vbr_xing", "-V 6 -m m", 24000, 1, "MPEG Version 2", "Layer III",
+                   "24000 Hz", "Mono", "", true},
+        HeaderCase{"layer2_mpeg1", "ffmpeg:-c:a mp2 -b:a 192k", 44100, 2, "MPEG Version 1",
+                   "Layer II", "44100 Hz", "Stereo", "192 kbit", false},
+        HeaderCase{"layer2_mpeg2", "ffmpeg:-c:a mp2 -b:a 64k -ac 1", 22050, 2, "MPEG Version 2",
+                   "Layer II", "22050 Hz", "Mono", "64 kbit", false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Tools, VbrWithoutXingHeaderTakesTheFirstFramesBitRate) {
+    // No frame count to go by: the length is computed as for a constant bit rate.
+    const std::string f = fx::lame(dir, "v.mp3", "-V 2 -t", 7.3);
+    ASSERT_FALSE(f.empty());
+    TFrameheaderinfo info;
+    ASSERT_TRUE(getframeheader(plat::winPath(f), info));
+    const long kbit = std::stol(info.Bitrate);
+    const long long size = static_cast<long long>(fx::readHost(f).size());
+    const long long secs = std::llround(std::nearbyint(double(size) / kbit * 8) / 1000);
+    char want[16];
+    std::snprintf(want, sizeof want, "%lld:%02lld", secs / 60, secs % 60);
+    EXPECT_EQ(info.Laenge, want);
+}
+
+TEST_F(Tools, HeaderBehindATagOfATool) {
+    const std::string f = tagged("mid3v2 -t Titel %f");
+    const std::string data = fx::readHost(f);
+    const size_t end = 10 + TID3v2Tag::tagsize(reinterpret_cast<const unsigned char*>(data.data()));
+    TFrameheaderinfo info;
+    ASSERT_TRUE(getframeheader(plat::winPath(f), info));
+    EXPECT_EQ(info.headerposition.substr(0, info.headerposition.find(' ')), std::to_string(end));
+    EXPECT_EQ(info.headerposition.find("besch"), std::string::npos);
+}
+
+} // namespace
