@@ -343,7 +343,9 @@ TEST_P(ToolsHeader, CaptionsAndLength) {
     EXPECT_EQ(info.Layer, c.layer);
     EXPECT_EQ(info.samplingrate, c.samplingrate);
     EXPECT_EQ(info.mode, c.mode);
-    if (*c.bitrate) EXPECT_EQ(info.Bitrate, c.bitrate);
+    if (*c.bitrate) {
+        EXPECT_EQ(info.Bitrate, c.bitrate);
+    }
 
     const int colon = static_cast<int>(info.Laenge.find(':'));
     ASSERT_GT(colon, 0) << info.Laenge;
@@ -394,7 +396,7 @@ TEST_F(Tools, VbrWithoutXingHeaderTakesTheFirstFramesBitRate) {
     const long kbit = std::stol(info.Bitrate);
     const long long size = static_cast<long long>(fx::readHost(f).size());
     const long long secs = std::llround(std::nearbyint(double(size) / kbit * 8) / 1000);
-    char want[16];
+    char want[48];
     std::snprintf(want, sizeof want, "%lld:%02lld", secs / 60, secs % 60);
     EXPECT_EQ(info.Laenge, want);
 }
