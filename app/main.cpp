@@ -6,12 +6,14 @@
 #include "platform/mutex.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
+#include "ui/qtext.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::installDialogHandlerFromEnvironment();
+    for (const QString& a : QCoreApplication::arguments().mid(1)) kommandozeile.push_back(ui::cps(a));
 
     newtagobjects();
     if (!plat::acquireNamedMutex("Sonbrix")) {

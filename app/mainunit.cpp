@@ -41,6 +41,7 @@ bool feedbackzeigen = false;
 bool startfokus = false;
 bool player1aktiv = true;
 Getlength* getlengththread = nullptr;
+std::vector<std::string> kommandozeile;
 TMainform* Mainform = nullptr;
 
 std::string defaultPlayer() { return programmverzeichnis + "\\Sonbrix_Player"; }
@@ -102,9 +103,8 @@ void TMainform::FormCreate() {
     Tremoteunit::remotefirst();
 
     programmverzeichnis = FilePath2path(plat::programFolder() + "\\SONBRIX.EXE");
-    QStringList args = QCoreApplication::arguments();
-    if (args.size() >= 2) {
-        std::string dir = ui::cps(args[1]);
+    if (!kommandozeile.empty()) {
+        std::string dir = kommandozeile[0];
         for (char& c : dir)
             if (c == '/') c = '\\';
         // Every file name is built as folder + "\name".

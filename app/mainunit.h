@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Getlength;
 
@@ -29,6 +30,8 @@ extern bool feedbackzeigen;
 extern bool startfokus;
 extern bool player1aktiv;
 extern Getlength* getlengththread;
+// The program's arguments after its own name (CP1252); set by main().
+extern std::vector<std::string> kommandozeile;
 
 // The skin folder that the installation ships (below "\Skins").
 inline constexpr const char* kDefaultSkin = "BRIX";

@@ -168,28 +168,33 @@ void TEdit::setPasswordChar(bool on) { e_->setEchoMode(on ? QLineEdit::Password 
 TMemo::TMemo(QWidget* parent) : TControl(new QPlainTextEdit(parent)) {
     m_ = static_cast<QPlainTextEdit*>(w_);
     m_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QObject::connect(m_, &QPlainTextEdit::textChanged, [this] {
+        if (!settingText_) syncFromWidget();
+    });
+}
+void TMemo::syncFromWidget() {
+    lines_.clear();
+    QString all = m_->toPlainText();
+    if (all.isEmpty()) return;
+    for (const QString& l : all.split('\n')) lines_.push_back(cps(l));
 }
 void TMemo::clear() {
+    settingText_ = true;
     m_->clear();
-    added_ = 0;
+    settingText_ = false;
+    lines_.clear();
 }
 void TMemo::add(std::string_view line) {
-    m_->appendPlainText(qs(line));
-    ++added_;
+    settingText_ = true;
+    if (lines_.empty()) m_->setPlainText(qs(line));
+    else m_->appendPlainText(qs(line));
+    settingText_ = false;
+    lines_.emplace_back(line);
 }
-std::vector<std::string> TMemo::lines() const {
-    std::vector<std::string> out;
-    QString all = m_->toPlainText();
-    if (all.isEmpty()) {
-        if (added_ > 0) out.emplace_back();
-        return out;
-    }
-    for (const QString& l : all.split('\n')) out.push_back(cps(l));
-    return out;
-}
+std::vector<std::string> TMemo::lines() const { return lines_; }
 std::string TMemo::text() const {
     std::string t;
-    for (const std::string& l : lines()) {
+    for (const std::string& l : lines_) {
         t += l;
         t += "\r\n";
     }
@@ -200,8 +205,10 @@ void TMemo::setText(std::string_view t) {
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
     s.replace(QChar('\r'), QChar('\n'));
+    settingText_ = true;
     m_->setPlainText(s);
-    added_ = s.isEmpty() ? 0 : 1;
+    settingText_ = false;
+    syncFromWidget();
 }
 void TMemo::setReadOnly(bool on) { m_->setReadOnly(on); }
 

@@ -104,8 +104,11 @@ public:
     void setText(std::string_view t);
     void setReadOnly(bool on);
 private:
+    void syncFromWidget();
     QPlainTextEdit* m_;
-    int added_ = 0; // lines added since the last clear (an empty memo vs. one empty line)
+    // The lines as data: a widget cannot tell an empty memo from one empty line.
+    std::vector<std::string> lines_;
+    bool settingText_ = false;
 };
 
 class TButton : public TControl {

@@ -1,0 +1,126 @@
+// The built program started as a process in a private program folder.
+#include "../platform/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+struct Program {
+    pid_t pid = -1;
+    ~Program() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    void start(const TempDir& dir, const std::string& dialogs, const std::string& answers = "") {
+        pid = ::fork();
+        if (pid == 0) {
+            ::chdir(dir.host.c_str());
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            setenv("XDG_RUNTIME_DIR", dir.path("run").c_str(), 1);
+            setenv("HOME", dir.path("home").c_str(), 1);
+            setenv("SONBRIX_DIALOGS", dialogs.c_str(), 1);
+            setenv("SONBRIX_DIALOG_ANSWERS", answers.c_str(), 1);
+            std::string bin = dir.path("Sonbrix");
+            ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    // Exit status, or -1 when it still runs after `ms`.
+    int waitExit(int ms) {
+        for (int i = 0; i < ms / 20; ++i) {
+            int st = 0;
+            if (::waitpid(pid, &st, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+};
+
+// Backslashes are doubled in the dialog record.
+std::string escaped(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        out += c;
+        if (c == '\\') out += c;
+    }
+    return out;
+}
+
+bool waitFor(const std::function<bool()>& pred, int ms) {
+    for (int i = 0; i < ms / 20; ++i) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return pred();
+}
+
+class ProgramProcess : public ::testing::Test {
+protected:
+    TempDir dir;
+    void SetUp() override {
+        std::filesystem::copy_file(SONBRIX_BINARY, dir.path("Sonbrix"));
+        std::filesystem::permissions(dir.path("Sonbrix"), std::filesystem::perms::owner_all);
+        for (const char* sub : {"Skins", "download", "Playlists", "DOC", "Konfigs", "run", "home"})
+            std::filesystem::create_directory(dir.path(sub));
+    }
+    std::string ini() const { return dir.read("Sonbrix.INI"); }
+    bool iniHas(const std::string& line) const { return ini().find("\r\n" + line + "\r\n") != std::string::npos; }
+};
+
+} // namespace
+
+TEST_F(ProgramProcess, SecondInstanceIsRefusedAndAKilledFirstDoesNotBlock) {
+    Program first;
+    first.start(dir, dir.path("first.txt"));
+    ASSERT_TRUE(waitFor([&] { return iniHas("INDEXGELADEN=1"); }, 15000));
+
+    Program second;
+    second.start(dir, dir.path("second.txt"));
+    EXPECT_EQ(second.waitExit(10000), 0);
+    EXPECT_EQ(dir.read("second.txt"), "Message\tOK\tSonbrix\tAnwendung l\u00E4uft bereits!\n");
+    EXPECT_EQ(first.waitExit(200), -1); // untouched
+
+    ::kill(first.pid, SIGKILL);
+    first.waitExit(5000);
+    Program third;
+    third.start(dir, dir.path("third.txt"));
+    EXPECT_TRUE(waitFor([&] { return iniHas("BEENDET=0") && std::filesystem::exists(dir.path("third.txt")) == false; }, 5000));
+    EXPECT_EQ(third.waitExit(1500), -1); // it runs: the lock died with the first
+}
+
+TEST_F(ProgramProcess, MissingFolderEndsByItselfAndCreatesNoIni) {
+    std::filesystem::remove(dir.path("Konfigs"));
+    Program p;
+    p.start(dir, dir.path("d.txt"));
+    EXPECT_EQ(p.waitExit(10000), 0);
+    EXPECT_EQ(dir.read("d.txt"), "Error\tOK\tFehler\tSonbrix wurde nicht vollst\u00E4ndig installiert!\\n\\n" + escaped(dir.win()) + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Sonbrix.INI")));
+}
+
+TEST_F(ProgramProcess, FirstStartWritesTheIniAndTerminationClosesCleanly) {
+    Program p;
+    p.start(dir, dir.path("d.txt"));
+    ASSERT_TRUE(waitFor([&] { return iniHas("INDEXGELADEN=1"); }, 15000));
+    std::string s = ini();
+    EXPECT_TRUE(iniHas("BEENDET=0"));
+    EXPECT_TRUE(iniHas("PROGVERS=3.52a"));
+    EXPECT_TRUE(iniHas("REGISTERFRAMEZEIGEN=1"));
+    EXPECT_NE(s.find("\r\nINST="), std::string::npos);
+    ::kill(p.pid, SIGTERM);
+    EXPECT_EQ(p.waitExit(10000), 0);
+    EXPECT_TRUE(iniHas("BEENDET=1"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Debug.TMP")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("debug2.tmp")));
+}
