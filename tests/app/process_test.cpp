@@ -109,7 +109,9 @@ TEST_F(ProgramProcess, MissingFolderEndsByItselfAndCreatesNoIni) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("Sonbrix.INI")));
 }
 
-TEST_F(ProgramProcess, FirstStartWritesTheIniAndTerminationClosesCleanly) {
+class SystemClose : public ProgramProcess, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SystemClose, FirstStartWritesTheIniAndTheSignalClosesCleanly) {
     Program p;
     p.start(dir, dir.path("d.txt"));
     ASSERT_TRUE(waitFor([&] { return iniHas("INDEXGELADEN=1"); }, 15000));
@@ -118,9 +120,11 @@ TEST_F(ProgramProcess, FirstStartWritesTheIniAndTerminationClosesCleanly) {
     EXPECT_TRUE(iniHas("PROGVERS=3.52a"));
     EXPECT_TRUE(iniHas("REGISTERFRAMEZEIGEN=1"));
     EXPECT_NE(s.find("\r\nINST="), std::string::npos);
-    ::kill(p.pid, SIGTERM);
+    ::kill(p.pid, GetParam());
     EXPECT_EQ(p.waitExit(10000), 0);
     EXPECT_TRUE(iniHas("BEENDET=1"));
     EXPECT_FALSE(std::filesystem::exists(dir.path("Debug.TMP")));
     EXPECT_FALSE(std::filesystem::exists(dir.path("debug2.tmp")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SystemClose, ::testing::Values(SIGTERM, SIGINT, SIGHUP));

@@ -1,0 +1,158 @@
+#include "ui/app.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/form.h"
+#include "ui/grid.h"
+#include "ui/timer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+void spin(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+} // namespace
+
+TEST(Dialogs, ScriptedHandlerRecordsAndAnswersFromItsQueue) {
+    ui::ScriptedDialogs d;
+    ui::ScopedDialogHandler scope(&d);
+    d.answers = {"No"};
+    EXPECT_EQ(ui::messageDlg("Frage?", ui::MsgType::Confirmation, ui::mbYesNo), ui::mrNo);
+    EXPECT_EQ(ui::messageDlg("Noch einmal?", ui::MsgType::Confirmation, ui::mbYesNo), ui::mrYes); // default
+    EXPECT_EQ(ui::messageDlg("Abbrechen?", ui::MsgType::Warning, ui::mbOKCancel), ui::mrOk);
+    ASSERT_EQ(d.shown.size(), 3u);
+    EXPECT_EQ(d.shown[0].kind, "Confirmation");
+    EXPECT_EQ(d.shown[0].text, "Frage?");
+    EXPECT_EQ(ui::buttonsText(d.shown[0].buttons), "Yes,No");
+
+    std::string v = "vorgabe";
+    EXPECT_TRUE(ui::inputQuery("T", "P", v));
+    EXPECT_EQ(v, "vorgabe");
+    d.answers = {"Cancel"};
+    EXPECT_FALSE(ui::inputQuery("T", "P", v));
+    std::string file;
+    EXPECT_FALSE(ui::openFileDialog("Datei", "MP3|*.mp3", "", file)); // empty queue cancels a file dialog
+}
+
+TEST(Timer, EnabledAndIntervalBehaveAsTheClassLibrary) {
+    ui::TTimer t(30);
+    int ticks = 0;
+    t.OnTimer = [&] { ++ticks; };
+    spin(80);
+    EXPECT_EQ(ticks, 0); // created disabled
+    t.setEnabled(true);
+    spin(200);
+    EXPECT_GT(ticks, 0);
+    t.setEnabled(false);
+    int after = ticks;
+    spin(100);
+    EXPECT_EQ(ticks, after);
+    t.setIntervalMs(21.6);
+    EXPECT_EQ(t.interval(), 22);
+}
+
+TEST(Timer, AnExceptionInAHandlerGoesToTheDefaultErrorHandler) {
+    ui::ScriptedDialogs d;
+    ui::ScopedDialogHandler scope(&d);
+    ui::TTimer t(5, true);
+    t.OnTimer = [&] {
+        t.setEnabled(false);
+        throw std::runtime_error("E/A-Fehler 5");
+    };
+    spin(100);
+    ASSERT_EQ(d.shown.size(), 1u);
+    EXPECT_EQ(d.shown[0].kind, "Error");
+    EXPECT_EQ(d.shown[0].text, "E/A-Fehler 5");
+}
+
+TEST(Grid, CellsAreDataOutsideReadsEmptyAndWritesAreIgnored) {
+    ui::TStringGrid g(3, 2);
+    g.setCell(1, 1, "x");
+    EXPECT_EQ(g.cell(1, 1), "x");
+    EXPECT_EQ(g.cell(5, 5), "");
+    g.setCell(9, 9, "y");
+    g.setRowCount(4);
+    EXPECT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(g.cell(1, 1), "x");
+    g.setRowCount(1);
+    EXPECT_EQ(g.cell(1, 1), "");
+}
+
+TEST(Grid, AVisibleGridShowsItsData) {
+    ui::TForm f("f");
+    ui::TStringGrid g(2, 1);
+    QTableView* v = g.createView(&f);
+    g.beginUpdate();
+    g.setRowCount(100000);
+    for (int r = 0; r < 100000; ++r) g.setCell(1, r, "Titel " + std::to_string(r));
+    g.endUpdate();
+    EXPECT_EQ(v->model()->rowCount(), 100000);
+    EXPECT_EQ(v->model()->index(99999, 1).data().toString(), "Titel 99999");
+    g.setCell(0, 5, "\xD7");
+    EXPECT_EQ(v->model()->index(5, 0).data().toString(), QString::fromUtf8("\u00D7"));
+}
+
+TEST(Controls, TextFromCodeRunsNoChangeHandlerButTypingDoes) {
+    ui::TForm f("f");
+    ui::TEdit e(&f);
+    int changes = 0;
+    e.OnChange = [&] { ++changes; };
+    e.setText("abc");
+    EXPECT_EQ(changes, 0);
+    f.show();
+    QTest::keyClicks(static_cast<QLineEdit*>(e.widget()), "d");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(e.text(), "abcd");
+}
+
+TEST(Controls, TheLengthLimitAppliesToTypingOnly) {
+    ui::TForm f("f");
+    ui::TEdit e(&f);
+    e.setMaxLength(3);
+    e.setText("abcdef");
+    EXPECT_EQ(e.text(), "abcdef");
+    e.setText("");
+    f.show();
+    QTest::keyClicks(static_cast<QLineEdit*>(e.widget()), "wxyz");
+    EXPECT_EQ(e.text(), "wxy");
+}
+
+TEST(Controls, CheckedFromCodeRunsTheClickHandler) {
+    ui::TForm f("f");
+    ui::TCheckBox c(&f);
+    int clicks = 0;
+    c.OnClick = [&] { ++clicks; };
+    c.setChecked(true);
+    EXPECT_EQ(clicks, 1);
+    c.setChecked(true);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Controls, MemoTellsAnEmptyLineFromAnEmptyMemo) {
+    ui::TForm f("f");
+    ui::TMemo m(&f);
+    EXPECT_TRUE(m.lines().empty());
+    m.add("");
+    EXPECT_EQ(m.lines(), std::vector<std::string>{""});
+    m.add("Gr\xFC\xDF" "e");
+    EXPECT_EQ(m.lines(), (std::vector<std::string>{"", "Gr\xFC\xDF" "e"}));
+    m.clear();
+    EXPECT_TRUE(m.lines().empty());
+}
+
+TEST(Form, ShowModalEndsWithTheModalResult) {
+    ui::TForm f("f");
+    QTimer::singleShot(50, [&] { f.setModalResult(ui::mrOk); });
+    EXPECT_EQ(f.ShowModal(), ui::mrOk);
+    EXPECT_FALSE(f.isVisible());
+    QTimer::singleShot(50, [&] { f.close(); });
+    EXPECT_EQ(f.ShowModal(), ui::mrCancel);
+}
