@@ -1,0 +1,345 @@
+// The built Sonbrix_Soundserver as a real process: a private program folder
+// and runtime folder per test, requests over 127.0.0.1:1309. The server
+// always starts on 1309, so these tests take turns through a lock file.
+#include "links/ipcom/ipcom_unit.h"
+#include "peer.h"
+#include "platform/files.h"
+#include "platform/winpath.h"
+#include "platform/winreg.h"
+
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPort = 1309;
+
+// Serialises every test that needs port 1309, across test processes.
+class PortLock {
+public:
+    PortLock() {
+        fd_ = ::open("/tmp/sonbrix-tests-port-1309.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        for (int i = 0; i < 3000 && fd_ >= 0; ++i) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~PortLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+bool portFree() {
+    Peer probe(kPort);
+    return !probe.ok();
+}
+
+struct Process {
+    pid_t pid = -1;
+    // Exit status once it has ended within `ms`; -1 while it runs.
+    int waitExit(int ms) {
+        for (int i = 0; i < ms / 10; ++i) {
+            int st = 0;
+            const pid_t r = ::waitpid(pid, &st, WNOHANG);
+            if (r == pid) {
+                pid = -1;
+                return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+    void kill9() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+    // Resident memory in kB, from /proc.
+    long rssKb() const {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("VmRSS:", 0) == 0) return std::atol(l.c_str() + 6);
+        return -1;
+    }
+};
+
+class SoundserverProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(lock.held()) << "port 1309 lock not obtained";
+        char tmpl[] = "/tmp/soundserver-test-XXXXXX";
+        root = mkdtemp(tmpl);
+        progdir = root + "/Sonbrix";
+        runtime = root + "/run";
+        fs::create_directories(progdir);
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        program = progdir + "/Sonbrix_Soundserver";
+        fs::copy_file(SOUNDSERVER_EXE, program);
+        oldRuntime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+        // This process registers its windows where the server looks for them.
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ASSERT_TRUE(pumpUntil(portFree, 10000)) << "port 1309 is held by another program";
+    }
+    void TearDown() override {
+        for (Process& p : started) {
+            if (p.pid > 0) {
+                // A close by the system ends it cleanly.
+                ::kill(p.pid, SIGTERM);
+                const int rc = p.waitExit(5000);
+                EXPECT_EQ(rc, 0) << "SIGTERM did not end the server cleanly";
+                if (rc < 0) p.kill9();
+            }
+        }
+        setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    Process start(const std::string& dialogFile) {
+        // The environment is built before the fork: the child only execs.
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (v.rfind("QT_QPA_PLATFORM=", 0) == 0 || v.rfind("SONBRIX_DIALOGS=", 0) == 0 ||
+                v.rfind("SONBRIX_DIALOG_ANSWERS=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+                continue;
+            env.push_back(v);
+        }
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+        env.push_back("SONBRIX_DIALOGS=" + dialogFile);
+        env.push_back("XDG_RUNTIME_DIR=" + runtime);
+        std::vector<char*> envp;
+        for (std::string& v : env) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        char* argv[] = {program.data(), nullptr};
+        Process p;
+        p.pid = ::fork();
+        if (p.pid == 0) {
+            if (::chdir(progdir.c_str()) != 0) ::_exit(126);
+            ::execve(program.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
+        started.push_back(p);
+        return p;
+    }
+    // Starts the server and waits until it listens.
+    Process startListening() {
+        Process p = start(root + "/dialogs.txt");
+        EXPECT_TRUE(pumpUntil([] { return !portFree(); }, 10000)) << "the server does not listen";
+        return p;
+    }
+    std::string dialogs(const std::string& file) {
+        std::ifstream in(file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string caption() {
+        uint32_t dos = 0;
+        EXPECT_TRUE(plat::fileAgeDos(plat::winPath(program), dos));
+        return "Sonbrix Soundserver - 1.00 (" + plat::dosToDdMmYyyy(dos) + ")";
+    }
+
+    PortLock lock;
+    std::string root, progdir, runtime, program, oldRuntime;
+    std::vector<Process> started;
+};
+
+TEST_F(SoundserverProcess, AnswersTheHandshakeWithNumberVersionAndCaption) {
+    startListening();
+    Peer p(kPort);
+    ASSERT_TRUE(p.ok());
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "0\r"));
+    EXPECT_EQ(p.receive(), "SonbrixSoundServer\xA1" + handshakenummer + "\xA1" "1.00\xA1" + caption() + "\r");
+    EXPECT_EQ(handshakenummer.size(), 7u);
+    EXPECT_EQ(handshakenummer[0], '-');
+    EXPECT_EQ(dialogs(root + "/dialogs.txt"), "");
+}
+
+TEST_F(SoundserverProcess, FindsAWindowThatThisProcessRegistered) {
+    plat::WindowRegistration reg;
+    const plat::HWND h = reg.registerWindow("Winamp v1.x", "Spieler", [](uint32_t, int64_t, int64_t) { return 0; });
+    ASSERT_GT(h, 0);
+    startListening();
+    Peer p(kPort);
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "1\xA1Winamp v1.x\xA1\xA1Multiplayerstart(1)\r"));
+    EXPECT_EQ(p.receive(), "SonbrixSoundServer\xA1" + std::to_string(h) + "\r");
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "1\xA1Winamp v1.x (2)\xA1\xA1Multiplayerstart(2)\r"));
+    EXPECT_EQ(p.receive(), "SonbrixSoundServer\xA1" "0\r");
+}
+
+TEST_F(SoundserverProcess, DeliversAWindowMessageWithItsParameters) {
+    struct Got {
+        uint32_t m = 0;
+        int64_t w = 0, l = 0;
+        int calls = 0;
+    } got;
+    plat::WindowRegistration reg;
+    const plat::HWND h = reg.registerWindow("Winamp v1.x", "", [&](uint32_t m, int64_t w, int64_t l) {
+        got = {m, w, l, got.calls + 1};
+        return 0;
+    });
+    ASSERT_GT(h, 0);
+    startListening();
+    Peer p(kPort);
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "2\xA1" + std::to_string(h) + "\xA1" "1024\xA1" "200\xA1" "122\xA1Remotevolume(1)\xA1\r"));
+    ASSERT_TRUE(pumpUntil([&] { return got.calls == 1; }, 5000));
+    EXPECT_EQ(got.m, 1024u);
+    EXPECT_EQ(got.w, 200);
+    EXPECT_EQ(got.l, 122);
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "2\xA1" + std::to_string(h) + "\xA1" "273\xA1" "40045\xA1" "40045\xA1P1Play(1)\xA1\r"));
+    ASSERT_TRUE(pumpUntil([&] { return got.calls == 2; }, 5000));
+    EXPECT_EQ(got.m, 273u);
+    EXPECT_EQ(got.w, 40045);
+    EXPECT_EQ(p.receive(200), "");
+}
+
+TEST_F(SoundserverProcess, StartsAProgramWithItsParametersSplitAsWindowsDoes) {
+    const std::string player = progdir + "/Spieler";
+    const std::string out = root + "/args.txt";
+    std::ofstream(player) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out << "'\n";
+    fs::permissions(player, fs::perms::owner_all);
+    startListening();
+    Peer p(kPort);
+    const std::string params = "/CLASS=\"Winamp v1.x\" /ADD \"Z:\\Musik\\Ein Lied.mp3\" a\\\"b";
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1" + plat::winPath(player) + " \xA1" + params + "\xA1\xA1" "5\xA1Playmp3(1)\xA1\r"));
+    ASSERT_TRUE(pumpUntil([&] { return fs::exists(out) && fs::file_size(out) > 0; }, 5000));
+    pump(100);
+    std::ifstream in(out);
+    std::vector<std::string> args;
+    for (std::string l; std::getline(in, l);) args.push_back(l);
+    EXPECT_EQ(args, (std::vector<std::string>{"/CLASS=Winamp v1.x", "/ADD", "Z:\\Musik\\Ein Lied.mp3", "a\"b"}));
+}
+
+TEST_F(SoundserverProcess, ASecondInstanceSaysSoAndEnds) {
+    startListening();
+    const std::string second = root + "/second.txt";
+    Process p = start(second);
+    EXPECT_EQ(p.waitExit(10000), 0);
+    started.back().pid = -1;
+    EXPECT_NE(dialogs(second).find("Anwendung l\xC3\xA4uft bereits!"), std::string::npos) << dialogs(second);
+    // The first one is still the server.
+    Peer c(kPort);
+    ASSERT_TRUE(c.send("Sonbrix\xA1" "0\r"));
+    EXPECT_NE(c.receive(), "");
+}
+
+TEST_F(SoundserverProcess, APortInUseAtTheStartShowsTheWarning) {
+    QTcpServer occupier;
+    ASSERT_TRUE(occupier.listen(QHostAddress::Any, kPort));
+    const std::string file = root + "/dialogs.txt";
+    start(file);
+    ASSERT_TRUE(pumpUntil([&] { return !dialogs(file).empty(); }, 10000));
+    const std::string d = dialogs(file);
+    EXPECT_EQ(d.rfind("Warning\t", 0), 0u) << d;
+    EXPECT_NE(d.find("Fehler beim Initalisieren des Sonbrix Soundservers auf Port '1309' !"), std::string::npos) << d;
+}
+
+// Random bytes, floods, huge lines, a burst of connections and a peer that
+// leaves mid-message: the server keeps answering and its memory stays bounded.
+TEST_F(SoundserverProcess, StaysUpAndBoundedUnderHostileInput) {
+    // A window whose handle marks the answer to the last request of the flood.
+    plat::WindowRegistration marker;
+    const plat::HWND h = marker.registerWindow("RobustMarker", "", [](uint32_t, int64_t, int64_t) { return 0; });
+    ASSERT_GT(h, 0);
+    Process server = startListening();
+    {
+        Peer warm(kPort);
+        ASSERT_TRUE(warm.send("Sonbrix\xA1" "0\r"));
+        ASSERT_NE(warm.receive(), "");
+    }
+    pump(200);
+    const long rssBefore = server.rssKb();
+    ASSERT_GT(rssBefore, 0);
+
+    std::mt19937 rng(4102);
+    {
+        Peer flood(kPort);
+        ASSERT_TRUE(flood.ok());
+        // The server reads one line per tick, so sends wait for it; each
+        // wait is bounded.
+        timeval tv{20, 0};
+        setsockopt(flood.fd(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        int sent = 0;
+        for (int i = 0; i < 10000; ++i) {
+            std::string s;
+            const int kind = i % 10;
+            if (kind == 0) {
+                s.assign(rng() % 400, '\xA1');
+            } else if (kind == 1) {
+                s.assign(rng() % 10, '\r');
+            } else if (kind == 2) {
+                s = "Sonbrix\xA1" + std::to_string(rng() % 12) + std::string(rng() % 5, '\xA1') + "\r";
+            } else {
+                const size_t len = rng() % 200;
+                for (size_t k = 0; k < len; ++k) s += static_cast<char>(rng() & 0xFF);
+            }
+            if (!flood.send(s)) break;
+            ++sent;
+        }
+        EXPECT_EQ(sent, 10000);
+        // Lines of 1 MB without CR.
+        const std::string mb(1 << 20, 'x');
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(flood.send(mb));
+        ASSERT_TRUE(flood.send("\rSonbrix\xA1" "1\xA1RobustMarker\xA1\xA1T\r"));
+        // Its answer shows that everything before it was read and weighed.
+        const std::string want = "SonbrixSoundServer\xA1" + std::to_string(h) + "\r";
+        std::string got;
+        EXPECT_TRUE(pumpUntil([&] {
+            char buf[65536];
+            ssize_t n;
+            while ((n = ::recv(flood.fd(), buf, sizeof buf, MSG_DONTWAIT)) > 0) got.append(buf, static_cast<size_t>(n));
+            return got.find(want) != std::string::npos;
+        }, 60000));
+    }
+    {
+        // The current connection leaves in the middle of a message.
+        Peer half(kPort);
+        ASSERT_TRUE(half.send("Sonbrix\xA1" "1\xA1Win"));
+        pump(50);
+    }
+    {
+        std::vector<std::unique_ptr<Peer>> burst;
+        for (int i = 0; i < 200; ++i) burst.push_back(std::make_unique<Peer>(kPort));
+        for (int i = 0; i < 200; i += 2) burst[static_cast<size_t>(i)]->send("Sonbrix\xA1" "0");
+    }
+    pump(300);
+
+    Peer fresh(kPort);
+    ASSERT_TRUE(fresh.ok());
+    ASSERT_TRUE(fresh.send("Sonbrix\xA1" "0\r"));
+    EXPECT_EQ(fresh.receive(1000), "SonbrixSoundServer\xA1" + handshakenummer + "\xA1" "1.00\xA1" + caption() + "\r");
+    const long rssAfter = server.rssKb();
+    EXPECT_LT(rssAfter - rssBefore, 32 * 1024) << rssBefore << " kB before, " << rssAfter << " kB after";
+}
+
+} // namespace

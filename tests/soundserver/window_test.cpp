@@ -1,0 +1,334 @@
+// The sound server's window in this process: its start, its log, its views,
+// the hidden key sequence and the port field, with requests over real
+// sockets on 127.0.0.1 (a free port, set before the start timer runs).
+#include "links/ipcom/ipcom_unit.h"
+#include "peer.h"
+#include "platform/files.h"
+#include "platform/progfile.h"
+#include "platform/winreg.h"
+#include "soundserver/Soundserver_mainunit.h"
+#include "ui/controls.h"
+#include "ui/qtext.h"
+#include "ui/dialogs.h"
+#include "ui/spinedit.h"
+#include "ui/timer.h"
+
+#include <QTcpServer>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+int freePort() {
+    for (int i = 0; i < 100; ++i) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::Any, 0);
+        const int p = probe.serverPort();
+        if (p >= 1000 && p <= 65000) return p;
+    }
+    return 0;
+}
+
+class ServerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        handler = std::make_unique<ui::ScopedDialogHandler>(&dialogs);
+        ipcom = new Tipcom();
+        Mainform = new TMainform();
+        form = Mainform;
+        port = freePort();
+        ASSERT_NE(port, 0);
+        form->port->setValue(port);
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        ASSERT_TRUE(pumpUntil([&] { return form->arbeitstimer->enabled(); }));
+    }
+    void TearDown() override {
+        delete Mainform;
+        delete ipcom;
+        handler.reset();
+    }
+    void click(ui::TControl& c) {
+        QWidget* w = c.widget();
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, w->mapTo(form, w->rect().center()));
+        pump(20);
+    }
+    void type(char ch, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(form->windowHandle(), ch, mods);
+        pump(5);
+    }
+    std::vector<std::string> logged() { return form->debug_liste->items(); }
+    // True once a listed log line begins with `text`.
+    bool awaitLogged(const std::string& text, int ms = 3000) {
+        return pumpUntil([&] {
+            for (const std::string& l : logged())
+                if (l.compare(0, text.size(), text) == 0) return true;
+            return false;
+        }, ms);
+    }
+    // The handshake still works: the server is up and reads requests.
+    void expectHandshake(Peer& p) {
+        ASSERT_TRUE(p.send("Sonbrix\xA1" "0\r"));
+        EXPECT_EQ(p.receive(), "SonbrixSoundServer\xA1" + handshakenummer + "\xA1" "1.00\xA1" + form->caption() + "\r");
+    }
+
+    ui::ScriptedDialogs dialogs;
+    std::unique_ptr<ui::ScopedDialogHandler> handler;
+    TMainform* form = nullptr;
+    int port = 0;
+};
+
+TEST_F(ServerWindow, StartsCompactWithItsCaptionTextsAndHiddenViews) {
+    uint32_t dos = 0;
+    ASSERT_TRUE(plat::fileAgeDos(plat::programFile(), dos));
+    EXPECT_EQ(form->caption(), "Sonbrix Soundserver - 1.00 (" + plat::dosToDdMmYyyy(dos) + ")");
+    EXPECT_EQ(form->height(), 155);
+    EXPECT_FALSE(form->hilfe_Memo->visible());
+    EXPECT_FALSE(form->debug_liste->visible());
+    EXPECT_EQ(form->plabel->caption(), "Soundserver f\xFCr Sonbrix");
+    EXPECT_EQ(form->Label3->caption(), "Port:");
+    const std::vector<std::string> help = form->hilfe_Memo->lines();
+    ASSERT_EQ(help.size(), 15u);
+    EXPECT_EQ(help[0], "Was ist:");
+    EXPECT_EQ(help[3], "");
+    EXPECT_EQ(help[4], "Sie legen z.b. mit Sonbrix auf einem Laptop \xFC" "ber Wireless LAN Musik auf ");
+    EXPECT_EQ(help[14], "  (es werden nur Links, nicht die MP3s selbst \xFC" "ber das Netzwerk verschickt !!!)");
+    EXPECT_TRUE(pumpUntil([&] { return form->StatusBar1->panelText(1) == "bereit - warte auf Befehle"; }));
+    // Each tick shows the link status; "Soundserver ready" only stands until the first.
+    EXPECT_EQ(form->StatusBar1->panelText(0), "disconnected");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ServerWindow, ShowsTheClientAndTheActivityMark) {
+    Peer p(port);
+    ASSERT_TRUE(pumpUntil([&] { return form->clientlabel->caption() == "Client: 127.0.0.1"; }));
+    EXPECT_EQ(form->StatusBar1->panelText(0), "connected");
+    std::vector<std::string> marks;
+    pumpUntil([&] {
+        const std::string m = form->StatusBar1->panelText(2);
+        if (marks.empty() || marks.back() != m) marks.push_back(m);
+        return std::find(marks.begin(), marks.end(), " \\ ") != marks.end() &&
+               std::find(marks.begin(), marks.end(), " / ") != marks.end();
+    });
+    EXPECT_NE(std::find(marks.begin(), marks.end(), "---"), marks.end());
+    EXPECT_NE(std::find(marks.begin(), marks.end(), " / "), marks.end());
+    EXPECT_NE(std::find(marks.begin(), marks.end(), " \\ "), marks.end());
+}
+
+struct Malformed {
+    std::string request;
+    std::string log;
+};
+
+class MalformedRequest : public ServerWindow, public ::testing::WithParamInterface<Malformed> {};
+
+TEST_P(MalformedRequest, IsLoggedAndNotAnswered) {
+    click(*form->debug);
+    ASSERT_EQ(form->height(), 380);
+    Peer p(port);
+    ASSERT_TRUE(p.send(GetParam().request));
+    EXPECT_TRUE(awaitLogged(GetParam().log)) << GetParam().log;
+    EXPECT_EQ(p.receive(300), "");
+    expectHandshake(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MalformedRequest,
+    ::testing::Values(
+        Malformed{"Sonbrix\r", "Empfange ung\xFCltige Daten (count < 2)"},
+        Malformed{"Sonbrix\xA1\r", "Empfange ung\xFCltige Daten (count < 2)"},
+        Malformed{"Sonbrix2\xA1" "0\r", "Empfange ung\xFCltige Daten (falscher Sender)"},
+        Malformed{"\xA1" "0\r", "Empfange ung\xFCltige Daten (falscher Sender)"},
+        Malformed{"Sonbrix\xA1X\r", "Empfange ung\xFCltige Daten (falscher Befehlsindex)"},
+        Malformed{"Sonbrix\xA1\xA1\r", "Empfange ung\xFCltige Daten (falscher Befehlsindex)"},
+        Malformed{"Sonbrix\xA1" "0abc\r", "Empfange ung\xFCltige Daten (falscher Befehlsindex)"},
+        Malformed{"Sonbrix\xA1" "99\r", "Empfange ung\xFCltige Daten (falscher Befehlsindex)"},
+        Malformed{"Sonbrix\xA1" "5000000000\r", "Empfange ung\xFCltige Daten (falscher Befehlsindex)"},
+        Malformed{"Sonbrix\xA1" "1\xA1Winamp v1.x\r", "Empfange ung\xFCltige Daten (parcount zu klein)"},
+        Malformed{"Sonbrix\xA1" "2\xA1" "1\xA1" "2\xA1" "3\xA1\r", "Empfange ung\xFCltige Daten (parcount zu klein)"},
+        Malformed{"Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1x\xA1\xA1" "5\xA1\r",
+                  "Empfange ung\xFCltige Daten (parcount zu klein)"},
+        Malformed{"Sonbrix\xA1" "7\r", "Empfange ung\xFCltige Daten (General Error)"},
+        Malformed{"Sonbrix\xA1" "10\r", "Empfange ung\xFCltige Daten (General Error)"},
+        Malformed{"sonbrix \xA1" "2\xA1" "99999999999\xA1" "-\xA1" "1x\xA1\xA1T\xA1\r",
+                  "Fehler beim Umwandeln eines Parameters"}));
+
+TEST_F(ServerWindow, TooFewParametersKeepTheFieldsOfTheSplit) {
+    Peer p(port);
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "1\xA1Winamp v1.x\r"));
+    ASSERT_TRUE(pumpUntil([&] { return ipcom->daten->count() == 3; }));
+    pump(50);
+    EXPECT_EQ(ipcom->daten->item(2), "Winamp v1.x");
+}
+
+TEST_F(ServerWindow, FindsAWindowByClassAloneOrByClassAndTitle) {
+    plat::WindowRegistration reg;
+    const plat::HWND h = reg.registerWindow("Winamp v1.x (2)", "Spieler 2", [](uint32_t, int64_t, int64_t) { return 0; });
+    ASSERT_GT(h, 0);
+    Peer p(port);
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "1\xA1winamp v1.x (2)\xA1\xA1Multiplayerstart(1)\r"));
+    EXPECT_EQ(p.receive(), "SonbrixSoundServer\xA1" + std::to_string(h) + "\r");
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "1\xA1Winamp v1.x (2)\xA1Spieler 2\xA1Multiplayerstart(2)\r"));
+    EXPECT_EQ(p.receive(), "SonbrixSoundServer\xA1" + std::to_string(h) + "\r");
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "1\xA1Winamp v1.x (2)\xA1" "Anderer\xA1Multiplayerstart(5)\r"));
+    EXPECT_EQ(p.receive(), "SonbrixSoundServer\xA1" "0\r");
+}
+
+TEST_F(ServerWindow, AParameterThatIsNoNumberIsLoggedAndTheMessageStillGoes) {
+    struct Got {
+        uint32_t m = 0;
+        int64_t w = -1, l = -1;
+        int calls = 0;
+    } got;
+    plat::WindowRegistration reg;
+    const plat::HWND h = reg.registerWindow("Winamp v1.x", "", [&](uint32_t m, int64_t w, int64_t l) {
+        got = {m, w, l, got.calls + 1};
+        return 1;
+    });
+    click(*form->debug);
+    Peer p(port);
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "2\xA1" + std::to_string(h) + "\xA1" "1024\xA1" "abc\xA1" "122\xA1Remotevolume(1)\xA1\r"));
+    ASSERT_TRUE(pumpUntil([&] { return got.calls == 1; }));
+    EXPECT_EQ(got.m, 1024u);
+    EXPECT_EQ(got.w, 0);
+    EXPECT_EQ(got.l, 122);
+    EXPECT_TRUE(awaitLogged("Fehler beim Umwandeln eines Parameters"));
+    EXPECT_EQ(p.receive(200), "");
+    EXPECT_EQ(ipcom->daten->count(), 0);
+}
+
+TEST_F(ServerWindow, AnOpenCommandForAMissingFileLogsTheShellexecuteError) {
+    click(*form->debug);
+    Peer p(port);
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1Z:\\tmp\\gibt es nicht.exe \xA1\xA1\xA1" "5\xA1Playmp3(1)\xA1\r"));
+    EXPECT_TRUE(awaitLogged("Shellexecute-Fehler \"ERROR_FILE_NOT_FOUND\""));
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1Z:\\gibt es nicht\\x.exe\xA1\xA1\xA1" "5\xA1Playmp3(2)\xA1\r"));
+    EXPECT_TRUE(awaitLogged("Shellexecute-Fehler \"ERROR_PATH_NOT_FOUND\""));
+}
+
+TEST(ShellexecuteNames, FollowTheTable) {
+    EXPECT_EQ(soundserver::shellexecuteFehlername(0), "OUT_OF_MEMORY/RESOURCES");
+    EXPECT_EQ(soundserver::shellexecuteFehlername(5), "SE_ERR_ACCESSDENIED");
+    EXPECT_EQ(soundserver::shellexecuteFehlername(11), "ERROR_BAD_FORMAT");
+    EXPECT_EQ(soundserver::shellexecuteFehlername(31), "SE_ERR_NOASSOC");
+    EXPECT_EQ(soundserver::shellexecuteFehlername(32), "SE_ERR_DLLNOTFOUND");
+    EXPECT_EQ(soundserver::shellexecuteFehlername(4), "Fehler 4");
+}
+
+TEST_F(ServerWindow, TheLogListsOnlyAtFullHeightAndRepeatedMessagesOnce) {
+    click(*form->debug);
+    ASSERT_EQ(form->height(), 380);
+    ASSERT_TRUE(form->debug_liste->visible());
+    pump(100);
+    std::vector<std::string> l = logged();
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l[0], "bereit - warte auf Befehle ");
+    for (size_t i = 1; i < l.size(); ++i) EXPECT_NE(l[i], l[i - 1]);
+    EXPECT_EQ(form->debug_liste->itemIndex(), form->debug_liste->count() - 1);
+
+    click(*form->debug);  // list still shown, but the window is compact again
+    ASSERT_EQ(form->height(), 155);
+    ASSERT_TRUE(form->debug_liste->visible());
+    EXPECT_EQ(form->debug_liste->count(), 0);
+    Peer p(port);
+    ASSERT_TRUE(p.send("Fremd\xA1" "0\r"));
+    pump(200);
+    EXPECT_EQ(form->debug_liste->count(), 0);
+    EXPECT_EQ(form->StatusBar1->panelText(1), "bereit - warte auf Befehle");
+}
+
+TEST_F(ServerWindow, HelpAndDebugSwitchViewsAndToggleTheHeight) {
+    click(*form->Hilfe);
+    EXPECT_TRUE(form->hilfe_Memo->visible());
+    EXPECT_FALSE(form->debug_liste->visible());
+    EXPECT_EQ(form->height(), 380);
+    click(*form->debug);
+    EXPECT_FALSE(form->hilfe_Memo->visible());
+    EXPECT_TRUE(form->debug_liste->visible());
+    EXPECT_EQ(form->height(), 155);
+    click(*form->Hilfe);
+    EXPECT_EQ(form->height(), 380);
+    EXPECT_EQ(form->debug_liste->count(), 0);
+}
+
+TEST_F(ServerWindow, HintsShowTheStatusPanelsAndTheClickedLogLine) {
+    form->StatusBar1MouseMove();
+    EXPECT_EQ(ui::cps(form->StatusBar1->widget()->toolTip()),
+              form->StatusBar1->panelText(0) + "\r\n" + form->StatusBar1->panelText(1) + "\r\n" +
+                  form->StatusBar1->panelText(2));
+}
+
+struct KeyCase {
+    std::string keys;
+    bool verbose;
+};
+
+class HiddenKeys : public ServerWindow, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(HiddenKeys, ToggleTheVerboseLog) {
+    form->debug->setFocus();
+    pump(20);
+    for (char c : GetParam().keys) type(c, c >= 'A' && c <= 'Z' ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_EQ(form->verbose(), GetParam().verbose) << GetParam().keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, HiddenKeys,
+                         ::testing::Values(KeyCase{"VERBO", true}, KeyCase{"VERBOVERBO", false},
+                                           KeyCase{"VEVRBO", true}, KeyCase{"VERBBO", true},
+                                           KeyCase{"OVERBO", true}, KeyCase{"VERxBO", false},
+                                           KeyCase{"VER1BO", false}, KeyCase{"verbo", false},
+                                           KeyCase{"VERB", false}));
+
+TEST_F(ServerWindow, TheVerboseLogCarriesTheFieldsOfTheMessage) {
+    form->debug->setFocus();
+    for (char c : std::string("VERBO")) type(c, Qt::ShiftModifier);
+    ASSERT_TRUE(form->verbose());
+    click(*form->debug);
+    Peer p(port);
+    ASSERT_TRUE(p.send("Fremd\xA1" "0\xA1x\r"));
+    EXPECT_TRUE(awaitLogged("Empfange ung\xFCltige Daten (falscher Sender) Fremd\xA1" "0\xA1x\xA1"));
+}
+
+TEST_F(ServerWindow, TypingANewPortListensOnEveryValueAndReadsNothingMeanwhile) {
+    click(*form->debug);
+    const int newPort = freePort();
+    ASSERT_NE(newPort, port);
+    const std::string digits = std::to_string(newPort);
+    form->port->setFocus();
+    type('a', Qt::ControlModifier);
+    type(digits[0]);
+    EXPECT_EQ(form->port->text(), digits.substr(0, 1));
+    EXPECT_TRUE(awaitLogged("ung\xFCltige Portangabe"));
+    for (size_t i = 1; i < digits.size(); ++i) type(digits[i]);
+    ASSERT_EQ(form->port->text(), digits);
+    ASSERT_EQ(form->port->value(), newPort);
+    Peer p(newPort);
+    ASSERT_TRUE(p.ok());
+    expectHandshake(p);
+    Peer old(port);
+    EXPECT_FALSE(old.ok());
+}
+
+TEST_F(ServerWindow, APortInUseShowsTheWarning) {
+    QTcpServer occupier;
+    const int taken = freePort();
+    ASSERT_TRUE(occupier.listen(QHostAddress::Any, static_cast<quint16>(taken)));
+    form->port->setFocus();
+    type('a', Qt::ControlModifier);
+    dialogs.clear();
+    for (char c : std::to_string(taken)) type(c);
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().kind, "Warning");
+    EXPECT_EQ(dialogs.shown.back().text,
+              "Fehler beim Initalisieren des Sonbrix Soundservers auf Port '" + std::to_string(taken) + "' !");
+}
+
+} // namespace
