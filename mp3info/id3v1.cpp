@@ -11,10 +11,13 @@ namespace {
 // An I/O failure of the file layer counts as the exception of the operation.
 struct IoFailure {};
 
-// Every tag operation first leaves the file with the archive attribute alone.
-void archiveOnly(const std::string& filename) {
-    if (plat::fileGetAttr(filename) != plat::faArchive)
-        plat::fileSetAttr(filename, plat::faArchive);
+// Every tag operation first leaves the file with the archive attribute alone;
+// false when the file does not exist (one query serves both).
+bool archiveOnly(const std::string& filename) {
+    const int attr = plat::fileGetAttr(filename);
+    if (attr == -1) return false;
+    if (attr != plat::faArchive) plat::fileSetAttr(filename, plat::faArchive);
+    return true;
 }
 
 std::string missing(const std::string& filename, const char* code) {
@@ -30,13 +33,24 @@ bool TID3Tag::existsfile(const std::string& filename) {
 bool TID3Tag::readtag(const std::string& filename) {
     error.clear();
     try {
-        if (!existsfile(filename)) {
+        if (!archiveOnly(filename)) {
             error = missing(filename, "(E100)");
             return false;
         }
-        archiveOnly(filename);
         plat::FileHandle f;
         if (!f.open(filename, plat::FileHandle::Read)) throw IoFailure{};
+        return readopen(f);
+    } catch (const IoFailure&) {
+        error = plat::lastErrorText() + "(E111)";
+    } catch (const std::exception& e) {
+        error = std::string(e.what()) + "(E111)";
+    }
+    return false;
+}
+
+bool TID3Tag::readopen(plat::FileHandle& f) {
+    error.clear();
+    try {
         const int64_t size = f.size();
         if (size < 0) throw IoFailure{};
         if (size <= 200) {
@@ -65,11 +79,10 @@ bool TID3Tag::readtag(const std::string& filename) {
 bool TID3Tag::writetag(const std::string& filename) {
     error.clear();
     try {
-        if (!existsfile(filename)) {
+        if (!archiveOnly(filename)) {
             error = missing(filename, "(E103)");
             return false;
         }
-        archiveOnly(filename);
         plat::FileHandle f;
         if (!f.open(filename, plat::FileHandle::ReadWrite)) throw IoFailure{};
         const int64_t size = f.size();
@@ -115,11 +128,10 @@ bool TID3Tag::writetag(const std::string& filename) {
 bool TID3Tag::deletetag(const std::string& filename) {
     error.clear();
     try {
-        if (!existsfile(filename)) {
+        if (!archiveOnly(filename)) {
             error = missing(filename, "(E107)");
             return false;
         }
-        archiveOnly(filename);
         plat::FileHandle f;
         if (!f.open(filename, plat::FileHandle::ReadWrite)) throw IoFailure{};
         const int64_t size = f.size();

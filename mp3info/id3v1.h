@@ -9,6 +9,8 @@
 constexpr int id3maxgenre = 125;
 extern const char* const id3genres[id3maxgenre + 1];
 
+namespace plat { class FileHandle; }
+
 class TID3Tag {
 public:
     std::string track;
@@ -28,6 +30,8 @@ public:
     static std::string cleanstring(std::string_view s);
     static std::string padstring(std::string_view s, int n);
     static bool existsfile(const std::string& filename);
+    // readtag on a file its caller has checked and opened (readmp3file).
+    bool readopen(plat::FileHandle& f);
 
     // The byte codec below the file operations (no file access, fuzzable).
     static constexpr size_t blocksize = 128;

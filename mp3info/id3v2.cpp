@@ -15,11 +15,6 @@ struct IoFailure {};
 // Block size of the audio copy.
 constexpr size_t kCopyBlock = 1024001;
 
-void archiveOnly(const std::string& filename) {
-    if (plat::fileGetAttr(filename) != plat::faArchive)
-        plat::fileSetAttr(filename, plat::faArchive);
-}
-
 bool isId3(const unsigned char* h) { return h[0] == 'I' && h[1] == 'D' && h[2] == '3'; }
 
 } // namespace
@@ -31,13 +26,26 @@ bool TID3v2Tag::existsfile(const std::string& filename) {
 bool TID3v2Tag::readtag(const std::string& filename) {
     error.clear();
     try {
-        if (!existsfile(filename)) {
+        const int attr = plat::fileGetAttr(filename);
+        if (attr == -1) {
             error = "Datei " + filename + " exisitiert nicht! (E200)";
             return false;
         }
-        archiveOnly(filename);
+        if (attr != plat::faArchive) plat::fileSetAttr(filename, plat::faArchive);
         plat::FileHandle f;
         if (!f.open(filename, plat::FileHandle::Read)) throw IoFailure{};
+        return readopen(f);
+    } catch (const IoFailure&) {
+        error = plat::lastErrorText() + "(E208)";
+    } catch (const std::exception& e) {
+        error = std::string(e.what()) + "(E208)";
+    }
+    return false;
+}
+
+bool TID3v2Tag::readopen(plat::FileHandle& f) {
+    error.clear();
+    try {
         const int64_t size = f.size();
         if (size < 0) throw IoFailure{};
         if (size <= 200) {
@@ -65,7 +73,6 @@ bool TID3v2Tag::readtag(const std::string& filename) {
         std::string body(static_cast<size_t>(n < avail ? n : avail), '\0');
         const long read = f.readAt(10, body.data(), body.size());
         if (read < 0) throw IoFailure{};
-        f.close();
         if (static_cast<uint64_t>(read) < n) {
             error = "ID3v2-Tag konnte nicht vollst\xE4ndig gelesen werden!";
             body.resize(static_cast<size_t>(read));
@@ -91,11 +98,12 @@ bool TID3v2Tag::rewritefile(const std::string& filename, bool deletemode) {
     std::string temp;
     plat::FileHandle out;
     try {
-        if (!existsfile(filename)) {
+        const int attr = plat::fileGetAttr(filename);
+        if (attr == -1) {
             error = "Datei " + filename + " exisitiert nicht! (E200)";
             return false;
         }
-        archiveOnly(filename);
+        if (attr != plat::faArchive) plat::fileSetAttr(filename, plat::faArchive);
         plat::FileHandle in;
         // Opened for writing although only read: a file that cannot be made
         // writable is refused here.

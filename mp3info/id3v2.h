@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace plat { class FileHandle; }
+
 class TID3v2Tag {
 public:
     std::string TRCK; // track
@@ -31,6 +33,8 @@ public:
 
     static std::string cleanstring(std::string_view s);
     static bool existsfile(const std::string& filename);
+    // readtag on a file its caller has checked and opened (readmp3file).
+    bool readopen(plat::FileHandle& f);
     // Header bytes 6-9 (synchsafe) and a frame's four size bytes (big-endian).
     static uint32_t tagsize(const unsigned char* header);
     static uint32_t framesize(const unsigned char* b);

@@ -10,6 +10,7 @@
 #include "mp3info/frameheader.h"
 #include "mp3info/id3v1.h"
 #include "mp3info/id3v2.h"
+#include "mp3info/mp3read.h"
 #include "platform/winpath.h"
 
 namespace {
@@ -409,6 +410,48 @@ TEST_F(Tools, HeaderBehindATagOfATool) {
     ASSERT_TRUE(getframeheader(plat::winPath(f), info));
     EXPECT_EQ(info.headerposition.substr(0, info.headerposition.find(' ')), std::to_string(end));
     EXPECT_EQ(info.headerposition.find("besch"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Tools, OneOpenReadsWhatTheThreeReadsGive) {
+    const std::string f = plat::winPath(
+        tagged("lame --quiet --decode %f %f.wav && lame --quiet -b 128 --add-id3v2 --tt Titel "
+               "--ta 'K\xC3\xBCnstler' --tc Kommentar --tn 4 %f.wav %f"));
+    TID3Tag a1, b1;
+    TID3v2Tag a2, b2;
+    TFrameheaderinfo ah, bh;
+    ASSERT_TRUE(a1.readtag(f));
+    ASSERT_TRUE(a2.readtag(f));
+    ASSERT_TRUE(getframeheader(f, ah));
+    const Mp3fileread r = readmp3file(f, b1, b2, bh);
+    EXPECT_TRUE(r.id3v1 && r.id3v2 && r.header);
+    EXPECT_EQ(b1.title, a1.title);
+    EXPECT_EQ(b1.track, a1.track);
+    EXPECT_EQ(b1.comment, a1.comment);
+    for (const char* id : {"TIT2", "TPE1", "COMM", "TRCK"}) EXPECT_EQ(*b2.field(id), *a2.field(id));
+    EXPECT_EQ(bh.headerposition, ah.headerposition);
+    EXPECT_EQ(bh.Laenge, ah.Laenge);
+    EXPECT_EQ(bh.Bitrate, ah.Bitrate);
+}
+
+TEST_F(Tools, OneOpenReportsTheErrorsOfTheSeparateReads) {
+    TID3Tag v1;
+    TID3v2Tag v2;
+    TFrameheaderinfo h;
+    const std::string missing = dir.win("fehlt.mp3");
+    Mp3fileread r = readmp3file(missing, v1, v2, h);
+    EXPECT_FALSE(r.id3v1 || r.id3v2 || r.header);
+    EXPECT_EQ(v1.error, "Datei " + missing + " existiert nicht! (E100)");
+    EXPECT_EQ(v2.error, "Datei " + missing + " exisitiert nicht! (E200)");
+    fx::writeHost(dir.host("klein.mp3"), std::string("\xFF\xFB\x90\x64", 4) + std::string(100, 'x'));
+    r = readmp3file(dir.win("klein.mp3"), v1, v2, h);
+    EXPECT_TRUE(r.header);
+    EXPECT_FALSE(r.id3v1);
+    EXPECT_FALSE(r.id3v2);
+    EXPECT_EQ(v1.error, "Datei <= 200 Bytes! (E101)");
 }
 
 } // namespace
