@@ -233,6 +233,7 @@ void TMainform::debug_listeClick() {
 
 void TMainform::startup() {
     StatusBar1->setPanelText(0, "Soundserver startup...");
+    ipcom->OnPeerRefused = [this](const std::string& address) { log("Verbindung abgelehnt (" + address + ")"); };
     if (ipcom->serverinit(port->value(), soundserverkennung)) {
         StatusBar1->setPanelText(0, "Soundserver ready");
     } else {
