@@ -183,11 +183,18 @@ std::string hostPath(std::string_view win) {
         }
     }
     if (!found) return {};
+    for (const std::string& c : comps)
+        for (unsigned char ch : c)
+            if (isForbiddenNameChar(ch)) return {};
+    // Most names are written as they lie on disk: one query settles them.
+    std::string direct = base;
+    for (const std::string& c : comps) direct += "/" + cp1252ToUtf8(c);
+    if (direct.empty()) direct = "/";
+    if (exists(direct)) return direct;
+
     std::string cur = base;
     bool parentExists = true;
     for (const std::string& c : comps) {
-        for (unsigned char ch : c)
-            if (isForbiddenNameChar(ch)) return {};
         std::string hostComp = cp1252ToUtf8(c);
         std::string candidate = cur + "/" + hostComp;
         if (parentExists && !exists(candidate)) {
