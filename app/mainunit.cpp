@@ -61,24 +61,27 @@ TMainform::TMainform() : ui::TForm("Mainform", "Sonbrix") {
     mp3indexwahl->setBounds(8, 28, 380, 22);
     check_alle = std::make_unique<ui::TCheckBox>(this, "alle");
     check_alle->setBounds(396, 28, 60, 22);
-    Suchbegriffeingabe = std::make_unique<ui::TEdit>(this);
+    Suchbegriffeingabe = std::make_unique<ui::TComboBox>(this, true);
+    Suchbegriffeingabe->setStyle(ui::TComboBox::csSimple);
     Suchbegriffeingabe->setBounds(8, 56, 519, 22);
 
     Stringgrid1 = std::make_unique<ui::TStringGrid>(2, 1);
-    Stringgrid1->createView(this)->setGeometry(8, 84, 519, 250);
+    Stringgrid1->createView(this)->setGeometry(8, 84, 519, 226);
     StringGrid2 = std::make_unique<ui::TStringGrid>(3, 1);
     backupgrid = std::make_unique<ui::TStringGrid>(4, 1);
 
     bittewarten = std::make_unique<ui::TPanel>(this);
-    bittewarten->setBounds(0, 0, 200, 80);
+    bittewarten->setBounds(0, 0, 121, 118);
     bittewartenlabel = std::make_unique<ui::TLabel>(bittewarten->widget(), "Bitte warten...");
-    bittewartenlabel->setBounds(60, 30, 130, 18);
+    bittewartenlabel->setBounds(20, 94, 96, 18);
     I_Kaffeetasse_1 = std::make_unique<ui::TImage>(bittewarten->widget());
-    I_Kaffeetasse_1->setBounds(10, 15, 40, 50);
+    I_Kaffeetasse_1->setBounds(30, 8, 60, 80);
     I_Kaffeetasse_2 = std::make_unique<ui::TImage>(bittewarten->widget());
-    I_Kaffeetasse_2->setBounds(10, 15, 40, 50);
+    I_Kaffeetasse_2->setBounds(30, 8, 60, 80);
     I_Kaffeetasse_2->hide();
     bittewarten->hide();
+
+    suchelementeanlegen();
 
     i_volume_hintergrund = std::make_unique<ui::TImage>(this);
     i_volume_hintergrund->setBounds(500, 150, 16, 120);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class Getlength;
@@ -69,9 +70,54 @@ public:
     void Debug(std::string_view marker);
     void addlog(std::string_view text);
 
-    // ---- search (filled by the search)
+    // ---- index loading and the index list (indexliste.cpp)
+    bool ladeliste(bool alllists);
+    bool Listehinzufuegen(const std::string& m3ufile, std::string& err);
+    void loescheliste();
+    void createdummyalb(const std::string& m3ufile, const std::string& albfile);
+    void mp3indexwahlChange();
+    // The loaded index is empty: one row that no entry has filled.
+    bool indexleer() const;
+    // Adds a group name unless the list holds it in any letter case.
+    void gruppehinzufuegen(std::string_view name);
+    // Group names in order of first appearance; never cleared.
+    std::vector<std::string> mp3gruppenliste;
+
+    // ---- search (suche.cpp)
+    static constexpr int kSuchwoerter = 100;
     void SucheMP3();
+    void DurchsucheListe();
+    static void zeilezerlegen(std::string_view line, std::string (&words)[kSuchwoerter]);
+    void addsearchhit(int r);
+    void SuchbegriffeingabeChange();
+    void SuchbegriffeingabeKeyPress(char& key);
+    void SuchtimerTimer();
+    void sucheextstarten();
+    void B_AlleClick();
+    void I_check_titel_artistClick();
+    void I_check_albenClick();
+    void i_check_spezClick();
+    void I_Check_genauClick();
+    void I_Check_undClick();
+    void I_Check_oderClick();
+    void I_Check_alleClick();
     void suchverfahrenanzeige();
+    void suchbegriffboxfuellen();
+    void Stringgrid1KeyPress(char& key);
+    void DummybuttonKeyPress(char& key);
+    void RestoretimerTimer();
+    void getdateilaenge();
+    std::string letztersuchbegriff;
+    std::string eingabepuffer;
+    bool aenderungunterdruecken = false;
+    std::unique_ptr<ui::TLabel> count_label;
+    std::unique_ptr<ui::TButton> Dummybutton;
+    std::unique_ptr<ui::TImage> I_check_titel_artist, I_check_alben, i_check_spez;
+    std::unique_ptr<ui::TImage> I_Check_genau, I_Check_und, I_Check_oder, I_Check_alle;
+    std::unique_ptr<ui::TImage> I_B_alle;
+    std::vector<std::unique_ptr<ui::TLabel>> suchoptionstexte;
+    ui::TTimer Suchtimer{500};
+    ui::TTimer Restoretimer{100};
 
     // ---- mixer
     int volumefaderpos() const;
@@ -94,7 +140,7 @@ public:
 
     // ---- controls of this window that start and stop use
     std::unique_ptr<ui::TLabel> Titellabel;
-    std::unique_ptr<ui::TEdit> Suchbegriffeingabe;
+    std::unique_ptr<ui::TComboBox> Suchbegriffeingabe;
     std::unique_ptr<ui::TComboBox> mp3indexwahl;
     std::unique_ptr<ui::TCheckBox> check_alle;
     std::unique_ptr<ui::TPanel> bittewarten;
@@ -123,9 +169,18 @@ public:
     void skinladen();
 
 private:
+    // Places the search's controls and wires their handlers.
+    void suchelementeanlegen();
+    enum class Suchanlass { Enter, Timer };
+    void suchsequenz(Suchanlass anlass);
+    std::unordered_set<std::string> gruppenschluessel_; // folded mp3gruppenliste
     int kaffeezustand_ = 1;
     int64_t kaffeezeit_ = 0;
     int64_t splashstart_ = 0;
 };
+
+// The search's word test: overwrites the first occurrence of `word` (two or
+// more bytes) in `candidate` with 0xBF, so a repeated word must occur again.
+void markfoundword(std::string& candidate, std::string_view word);
 
 extern TMainform* Mainform;

@@ -1,13 +1,494 @@
-// The search of the main window.
+// The search of the main window: the search box, the source and method
+// switches, the matching over the loaded index and the two result lists.
+#include "app/indexfile.h"
 #include "app/mainunit.h"
 
+#include "mp3info/getlength.h"
+#include "platform/clock.h"
+#include "ui/dialogs.h"
+#include "ui/hooks.h"
+
+#include <QTableView>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+// strupper1 as a byte table, so the loop folds without building strings.
+const std::array<unsigned char, 256>& foldTable() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[static_cast<size_t>(i)] =
+                static_cast<unsigned char>(TMainform::strupper1(std::string(1, static_cast<char>(i)))[0]);
+        return t;
+    }();
+    return table;
+}
+
+void appendFolded(std::string& out, std::string_view s) {
+    const auto& t = foldTable();
+    const size_t at = out.size();
+    out.resize(at + s.size());
+    char* d = out.data() + at;
+    for (size_t i = 0; i < s.size(); ++i) d[i] = static_cast<char>(t[static_cast<unsigned char>(s[i])]);
+}
+
+std::string_view trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    return s.substr(b, e - b);
+}
+
+// Leading blanks skipped, decimal digits up to the first other character;
+// no digits count as 0. Large numbers stop growing instead of wrapping.
+long long leadingNumber(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    long long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        if (v < 1000000000000LL) v = v * 10 + (s[i] - '0');
+    return v;
+}
+
+// Characters that go into the search text from the result list and the
+// type-ahead: 32 to 127 and the German umlauts and sharp s.
+bool suchzeichen(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 32 && u <= 127) return true;
+    switch (u) {
+    case 0xE4: case 0xF6: case 0xFC: case 0xC4: case 0xD6: case 0xDC: case 0xDF: return true;
+    default: return false;
+    }
+}
+
+constexpr char kReturn = 13;
+constexpr char kBackspace = 8;
+
+} // namespace
+
+void markfoundword(std::string& candidate, std::string_view word) {
+    if (word.size() < 2) return;
+    size_t p = candidate.find(word);
+    if (p == std::string::npos) return;
+    std::memset(candidate.data() + p, 0xBF, word.size());
+}
+
+// ------------------------------------------------------------ the controls
+
+void TMainform::suchelementeanlegen() {
+    // The hidden switch behind the skin image I_Check_alle.
+    check_alle->hide();
+
+    struct Option {
+        std::unique_ptr<ui::TImage>* image;
+        const char* caption;
+        int left;
+        int captionWidth;
+        void (TMainform::*click)();
+    };
+    const Option options[] = {
+        {&I_check_titel_artist, "Titel/Artist", 8, 66, &TMainform::I_check_titel_artistClick},
+        {&I_check_alben, "Album", 94, 40, &TMainform::I_check_albenClick},
+        {&i_check_spez, "Zus.", 150, 32, &TMainform::i_check_spezClick},
+        {&I_Check_genau, "genau", 200, 40, &TMainform::I_Check_genauClick},
+        {&I_Check_und, "und", 258, 28, &TMainform::I_Check_undClick},
+        {&I_Check_oder, "oder", 304, 32, &TMainform::I_Check_oderClick},
+        {&I_Check_alle, "in allen Listen s. ", 354, 100, &TMainform::I_Check_alleClick},
+    };
+    for (const Option& o : options) {
+        *o.image = std::make_unique<ui::TImage>(this);
+        (*o.image)->setBounds(o.left, 315, 13, 13);
+        auto click = o.click;
+        (*o.image)->OnClick = [this, click] { (this->*click)(); };
+        suchoptionstexte.push_back(std::make_unique<ui::TLabel>(this, o.caption));
+        suchoptionstexte.back()->setBounds(o.left + 16, 313, o.captionWidth, 17);
+    }
+
+    I_B_alle = std::make_unique<ui::TImage>(this);
+    I_B_alle->setBounds(470, 330, 57, 17);
+    I_B_alle->setHint("alle MP3s anzeigen");
+    I_B_alle->OnClick = [this] {
+        Debug("B_Alle_Mouseup");
+        I_B_alle->repaint();
+        B_AlleClick();
+    };
+
+    count_label = std::make_unique<ui::TLabel>(this);
+    count_label->setBounds(8, 331, 200, 17);
+
+    // Takes the focus after a search, outside the visible client area.
+    Dummybutton = std::make_unique<ui::TButton>(this);
+    Dummybutton->setBounds(-20, -20, 1, 1);
+    ui::setOnKeyPress(*Dummybutton, [this](char& key) { DummybuttonKeyPress(key); });
+
+    Suchbegriffeingabe->OnChange = [this] { SuchbegriffeingabeChange(); };
+    Suchbegriffeingabe->OnKeyPress = [this](char& key) { SuchbegriffeingabeKeyPress(key); };
+    Stringgrid1->OnKeyPress = [this](char& key) { Stringgrid1KeyPress(key); };
+    mp3indexwahl->OnChange = [this] { mp3indexwahlChange(); };
+    Suchtimer.OnTimer = [this] { SuchtimerTimer(); };
+    Restoretimer.OnTimer = [this] { RestoretimerTimer(); };
+}
+
+// -------------------------------------------------------------- the search
+
 void TMainform::SucheMP3() {
-    // The index loader and the search are not part of this build yet; with
-    // an empty search box the start sequence has nothing to show.
+    const std::string index = mp3indexwahl->text();
+    if (!index.empty()) {
+        if (!Fileexists2(index)) {
+            ui::messageDlg("Der MP3-Index '" + index + "' konnte nicht gefunden werden!", ui::MsgType::Warning,
+                           ui::mbOK);
+            return;
+        }
+        clearstringgrid(*Stringgrid1);
+        clearstringgrid(StringGrid2);
+        bool geladen = true;
+        if (indexleer() && !ladeliste(check_alle->checked())) {
+            // A half-loaded index must not stay.
+            loescheliste();
+            geladen = false;
+        }
+        if (geladen && !Suchbegriffeingabe->text().empty()) DurchsucheListe();
+    }
+
+    if (isEnabled() && Stringgrid1->view()) Stringgrid1->view()->setFocus();
+    const bool treffer = Stringgrid1->rowCount() > 1 || !trimmed(Stringgrid1->cell(0, 0)).empty();
+    count_label->setCaption(treffer ? "=> " + std::to_string(Stringgrid1->rowCount()) + " MP3s" : "=> 0 MP3s");
+}
+
+void TMainform::zeilezerlegen(std::string_view line, std::string (&words)[kSuchwoerter]) {
+    const std::string s = strupper1(trimmed(line));
+    int k = 0;
+    size_t i = 0;
+    while (k < kSuchwoerter - 1) {
+        while (i < s.size() && s[i] == ' ') ++i;
+        if (i >= s.size()) break;
+        size_t e = s.find(' ', i);
+        if (e == std::string::npos) e = s.size();
+        words[k++] = s.substr(i, e - i);
+        i = e;
+    }
+    words[k].clear();
+}
+
+void TMainform::addsearchhit(int r) {
+    const int row = Stringgrid1->rowCount() - 1;
+    if (StringGrid2->rowCount() != row + 1) StringGrid2->setRowCount(row + 1);
+    const std::vector<std::string>& entry = backupgrid->rowRef(r);
+    std::vector<std::string>& shown = Stringgrid1->rowRef(row);
+    shown[0] = "  " + std::to_string(r + 1) + ". " + entry[0];
+    shown[1].clear();
+    std::vector<std::string>& hidden = StringGrid2->rowRef(row);
+    hidden[0] = entry[1];
+    hidden[1] = entry[2];
+    hidden[2] = entry[3];
+    // The next hit goes into a fresh empty row.
+    Stringgrid1->setRowCount(row + 2);
+    StringGrid2->setRowCount(row + 2);
+}
+
+void TMainform::DurchsucheListe() {
+    kaffeezustand_ = 1;
+    kaffeezeit_ = plat::monotonicMs();
+
+    const std::string text = Suchbegriffeingabe->text();
+    const std::string upper = strupper1(text);
+    std::string words[kSuchwoerter];
+    zeilezerlegen(upper, words);
+    const size_t colon = upper.find(':');
+    const std::string value(colon == std::string::npos ? std::string_view() : trimmed(std::string_view(upper).substr(colon + 1)));
+
+    const char quelle = einstellungen.Suchquelle;
+    const char verfahren = einstellungen.Suchverfahren;
+    const bool alle = text == "*";
+    // Source "g": the drop-down entries spell these words; group wins.
+    enum { keine, wertung, gruppe } art = keine;
+    if (text.find("Wertung") != std::string::npos) art = wertung;
+    if (text.find("Gruppe") != std::string::npos) art = gruppe;
+    const long long mindestwertung = leadingNumber(value);
+    const std::string_view gesuchtegruppe = trimmed(value);
+
+    std::string candidate;
+    candidate.reserve(512);
+    Stringgrid1->beginUpdate();
+    const int rows = backupgrid->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        Kaffeeanimation();
+        const std::vector<std::string>& entry = backupgrid->rowRef(r);
+        bool hit = false;
+        if (quelle == 'g') {
+            if (art == keine) continue;
+            candidate.clear();
+            appendFolded(candidate, mp3index::recordField(entry[3], art == wertung ? 9 : 10));
+            if (art == wertung) hit = mindestwertung <= leadingNumber(candidate);
+            else hit = trimmed(candidate) == gesuchtegruppe;
+        } else if (alle) {
+            hit = true;
+        } else {
+            candidate.assign(1, ' ');
+            appendFolded(candidate, quelle == 'a' ? mp3index::recordField(entry[3], 1) : std::string_view(entry[0]));
+            if (verfahren == 'g') {
+                hit = candidate.find(upper) != std::string::npos;
+            } else if (verfahren == 'o') {
+                for (int k = 0; k < kSuchwoerter && !words[k].empty() && !hit; ++k)
+                    hit = candidate.find(words[k]) != std::string::npos;
+            } else {
+                hit = !words[0].empty();
+                // A word once found is overwritten, so a word given twice
+                // must occur twice; once one is missing the row is out.
+                for (int k = 0; k < kSuchwoerter && !words[k].empty() && hit; ++k) {
+                    hit = candidate.find(words[k]) != std::string::npos;
+                    if (hit) markfoundword(candidate, words[k]);
+                }
+            }
+        }
+        if (hit) addsearchhit(r);
+    }
+    // The spare row after the last hit; an empty result stays one empty row.
+    if (Stringgrid1->rowCount() > 1) {
+        Stringgrid1->setRowCount(Stringgrid1->rowCount() - 1);
+        StringGrid2->setRowCount(Stringgrid1->rowCount());
+    }
+    Stringgrid1->endUpdate();
+}
+
+// ------------------------------------------------- what starts a search
+
+void TMainform::suchsequenz(Suchanlass anlass) {
+    Suchtimer.setEnabled(false);
+    letztersuchbegriff = Suchbegriffeingabe->text();
+    Debug(anlass == Suchanlass::Enter ? "Thread 01:8 stoppen" : "Thread 01:9 stoppen");
+
+    // The reader writes into the result lists; they are rebuilt now.
+    if (getlengththread && getlengththread->threadlaeuft) {
+        getlengththread->stopthread = true;
+        getlengththread->WaitFor();
+    }
+
+    bittewarten->setLeft(roundHalfEven(width() / 2.0 - bittewarten->width() / 2.0));
+    bittewarten->setTop(roundHalfEven(height() / 2.0 - bittewarten->height() / 2.0 + 25));
+    if (!letztersuchbegriff.empty()) {
+        bittewarten->show();
+        bittewarten->bringToFront();
+        bittewarten->repaint();
+    }
+
+    if (anlass == Suchanlass::Timer && Stringgrid1->view()) Stringgrid1->view()->setFocus();
+    SucheMP3();
+    if (anlass == Suchanlass::Enter && einstellungen.SOFORTSUCHEEINGABELOESCHEN) Suchbegriffeingabe->setText("");
+
+    bittewarten->hide();
+    getdateilaenge();
+    // Keys typed meanwhile wait in the queue and reach the dummy button.
+    Dummybutton->setFocus();
+    Restoretimer.setEnabled(true);
+}
+
+void TMainform::SuchbegriffeingabeChange() {
+    const std::string text = Suchbegriffeingabe->text();
+    if (trimmed(text).empty()) return;
+    // Without search-while-typing the delay has nothing to start, so it
+    // stays off.
+    if (!aenderungunterdruecken && einstellungen.SOFORTSUCHE) {
+        Suchtimer.setEnabled(false);
+        Suchtimer.setInterval(einstellungen.SUCHDELAY);
+        Suchtimer.setEnabled(true);
+    }
+    aenderungunterdruecken = false;
+    if (Suchbegriffeingabe->style() == ui::TComboBox::csDropDownList && !einstellungen.SOFORTSUCHE)
+        sucheextstarten();
+}
+
+void TMainform::SuchbegriffeingabeKeyPress(char& key) {
+    if (key != kReturn) return;
+    key = 0;
+    if (Suchbegriffeingabe->text().empty()) return;
+    suchsequenz(Suchanlass::Enter);
+}
+
+void TMainform::SuchtimerTimer() {
+    if (!einstellungen.SOFORTSUCHE) return;
+    Suchtimer.setEnabled(false);
+    if (Suchbegriffeingabe->text().empty()) return;
+    suchsequenz(Suchanlass::Timer);
+}
+
+void TMainform::sucheextstarten() {
+    if (einstellungen.SOFORTSUCHE) {
+        const std::string text = Suchbegriffeingabe->text();
+        Suchbegriffeingabe->setText("");
+        Suchbegriffeingabe->setText(text);
+        SuchbegriffeingabeChange();
+    } else {
+        char key = kReturn;
+        SuchbegriffeingabeKeyPress(key);
+    }
+}
+
+void TMainform::B_AlleClick() {
+    Suchbegriffeingabe->setText("*");
+    Suchbegriffeingabe->repaint();
+    if (!einstellungen.SOFORTSUCHE) {
+        char key = kReturn;
+        SuchbegriffeingabeKeyPress(key);
+    } else {
+        SuchbegriffeingabeChange();
+    }
+    if (Stringgrid1->view()) Stringgrid1->view()->setFocus();
+}
+
+// ----------------------------------------------- source and method switches
+
+void TMainform::I_check_titel_artistClick() {
+    Debug("B_check_titel_artist_Mouseup");
+    einstellungen.Suchquelle = 't';
+    suchverfahrenanzeige();
+    sucheextstarten();
+}
+
+void TMainform::I_check_albenClick() {
+    Debug("B_check_album_Mouseup");
+    einstellungen.Suchquelle = 'a';
+    suchverfahrenanzeige();
+    sucheextstarten();
+}
+
+void TMainform::i_check_spezClick() {
+    Debug("B_check_spezial_Mouseup");
+    einstellungen.Suchquelle = 'g';
+    suchverfahrenanzeige();
+    sucheextstarten();
+}
+
+void TMainform::I_Check_genauClick() {
+    Debug("B_check_g_Mouseup");
+    einstellungen.Suchverfahren = 'g';
+    suchverfahrenanzeige();
+    sucheextstarten();
+}
+
+void TMainform::I_Check_undClick() {
+    Debug("B_check_u_Mouseup");
+    einstellungen.Suchverfahren = 'u';
+    suchverfahrenanzeige();
+    sucheextstarten();
+}
+
+void TMainform::I_Check_oderClick() {
+    Debug("B_check_o_Mouseup");
+    einstellungen.Suchverfahren = 'o';
+    suchverfahrenanzeige();
+    sucheextstarten();
+}
+
+void TMainform::I_Check_alleClick() {
+    Debug("B_Check_Mouseup");
+    check_alle->setChecked(!check_alle->checked());
+    ui::TImage* bild = check_alle->checked() ? checkboxbild_2 : checkboxbild_1;
+    if (bild) I_Check_alle->assign(*bild);
+    loescheliste();
+    const std::string text = Suchbegriffeingabe->text();
+    Suchbegriffeingabe->setText("");
+    Suchbegriffeingabe->setText(text);
+    SuchbegriffeingabeChange();
+    if (!einstellungen.SOFORTSUCHE) {
+        char key = kReturn;
+        SuchbegriffeingabeKeyPress(key);
+    }
+    if (isVisible() && Stringgrid1->view()) Stringgrid1->view()->setFocus();
 }
 
 void TMainform::suchverfahrenanzeige() {
     TEinstellungen& e = einstellungen;
     if (e.Suchverfahren != 'g' && e.Suchverfahren != 'u' && e.Suchverfahren != 'o') e.Suchverfahren = 'g';
     if (e.Suchquelle != 't' && e.Suchquelle != 'a' && e.Suchquelle != 'g') e.Suchquelle = 't';
+
+    auto zeige = [this](ui::TImage& image, bool gewaehlt) {
+        ui::TImage* bild = gewaehlt ? checkboxbild_2 : checkboxbild_1;
+        if (bild) image.assign(*bild);
+    };
+    zeige(*I_Check_genau, e.Suchverfahren == 'g');
+    zeige(*I_Check_und, e.Suchverfahren == 'u');
+    zeige(*I_Check_oder, e.Suchverfahren == 'o');
+
+    Suchbegriffeingabe->clearItems();
+    if (e.Suchquelle == 't' || e.Suchquelle == 'a') {
+        Suchbegriffeingabe->setStyle(ui::TComboBox::csSimple);
+        // A rating or group entry is no search text.
+        if (Suchbegriffeingabe->text().rfind("\xBB", 0) == 0) Suchbegriffeingabe->setText("");
+    } else {
+        Suchbegriffeingabe->setText("");
+        Suchbegriffeingabe->setStyle(ui::TComboBox::csDropDownList);
+        suchbegriffboxfuellen();
+    }
+    zeige(*I_check_titel_artist, e.Suchquelle == 't');
+    zeige(*I_check_alben, e.Suchquelle == 'a');
+    zeige(*i_check_spez, e.Suchquelle == 'g');
+
+    for (ui::TImage* image : {I_check_titel_artist.get(), I_check_alben.get(), i_check_spez.get(),
+                              I_Check_genau.get(), I_Check_und.get(), I_Check_oder.get()})
+        image->repaint();
+}
+
+void TMainform::suchbegriffboxfuellen() {
+    Suchbegriffeingabe->clearItems();
+    for (int n = 1; n <= 5; ++n) Suchbegriffeingabe->addItem("\xBB Wertung mind. : " + std::to_string(n));
+    for (const std::string& gruppe : mp3gruppenliste) Suchbegriffeingabe->addItem("\xBB Gruppe : " + gruppe);
+}
+
+// ------------------------------------------------ keys and the type-ahead
+
+void TMainform::Stringgrid1KeyPress(char& key) {
+    // Enter, "#", "<" and "+" on an entry are the result commands (play,
+    // enqueue, pre-listen, mark); they do not reach the search text.
+    if (key == kReturn || key == '#' || key == '<') return;
+    if (key == '+' && !trimmed(Stringgrid1->cell(0, Stringgrid1->row())).empty()) return;
+
+    if (suchzeichen(key)) {
+        Suchbegriffeingabe->setText(Suchbegriffeingabe->text() + key);
+        SuchbegriffeingabeChange();
+    } else if (key == kBackspace) {
+        std::string text = Suchbegriffeingabe->text();
+        if (!text.empty()) text.pop_back();
+        Suchbegriffeingabe->setText(text);
+        SuchbegriffeingabeChange();
+    }
+    key = 0;
+    if (!einstellungen.SOFORTSUCHE) {
+        Suchbegriffeingabe->setFocus();
+        Suchbegriffeingabe->setSelStart(static_cast<int>(Suchbegriffeingabe->text().size()));
+    }
+}
+
+void TMainform::DummybuttonKeyPress(char& key) {
+    if (suchzeichen(key)) eingabepuffer += key;
+    else if (key == kBackspace && !eingabepuffer.empty()) eingabepuffer.pop_back();
+    key = 0;
+}
+
+void TMainform::RestoretimerTimer() {
+    Restoretimer.setEnabled(false);
+    Suchbegriffeingabe->setText(Suchbegriffeingabe->text() + eingabepuffer);
+    eingabepuffer.clear();
+    if (Stringgrid1->view()) Stringgrid1->view()->setFocus();
+}
+
+void TMainform::getdateilaenge() {
+    if (!einstellungen.Zusatzinfosladen) return;
+    Debug("Thread 01:10 stoppen");
+    if (getlengththread && getlengththread->threadlaeuft) {
+        getlengththread->stopthread = true;
+        const int64_t start = plat::monotonicMs();
+        while (!getlengththread->threadbeendet && plat::monotonicMs() - start < 864) {
+        }
+    }
+    // Freeing a reader that still runs waits for its end.
+    delete getlengththread;
+    getlengththread = new Getlength();
+    getlengththread->Resume();
 }

@@ -245,19 +245,44 @@ void TCheckBox::setCaption(std::string_view c) { c_->setText(qs(c)); }
 
 TComboBox::TComboBox(QWidget* parent, bool editable) : TControl(new QComboBox(parent)) {
     c_ = static_cast<QComboBox*>(w_);
+    style_ = editable ? csDropDown : csDropDownList;
     c_->setEditable(editable);
     c_->setInsertPolicy(QComboBox::NoInsert);
     QObject::connect(c_, QOverload<int>::of(&QComboBox::activated), [this](int) {
         if (OnChange) guarded(OnChange);
     });
-    if (editable) {
-        QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, [this](const QString&) {
-            if (OnChange) guarded(OnChange);
-        });
-        c_->lineEdit()->installEventFilter(new KeyFilter(c_, &OnKeyDown, nullptr));
-    } else {
-        c_->installEventFilter(new KeyFilter(c_, &OnKeyDown, nullptr));
+    // The combo box keeps the focus and hands keys on to its edit field, so
+    // the key handlers sit on the combo box in every style.
+    c_->installEventFilter(new KeyFilter(c_, &OnKeyDown, &OnKeyPress));
+    if (editable) attachEdit();
+}
+void TComboBox::attachEdit() {
+    QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, [this](const QString&) {
+        if (OnChange) guarded(OnChange);
+    });
+}
+void TComboBox::setStyle(Style s) {
+    if (s == style_) return;
+    const bool wasEditable = c_->isEditable();
+    const QString text = c_->currentText();
+    QSignalBlocker block(c_);
+    style_ = s;
+    const bool editable = s != csDropDownList;
+    if (editable != wasEditable) {
+        c_->setEditable(editable);
+        if (editable) {
+            c_->setInsertPolicy(QComboBox::NoInsert);
+            attachEdit();
+            c_->setEditText(wasEditable ? text : QString());
+        }
     }
+    // A simple box is a plain field: no list button.
+    c_->setStyleSheet(s == csSimple ? QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }")
+                                    : QString());
+}
+int TComboBox::selStart() const { return c_->isEditable() ? c_->lineEdit()->cursorPosition() : 0; }
+void TComboBox::setSelStart(int pos) {
+    if (c_->isEditable()) c_->lineEdit()->setCursorPosition(pos);
 }
 std::vector<std::string> TComboBox::items() const {
     std::vector<std::string> v;

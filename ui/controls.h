@@ -136,9 +136,14 @@ private:
 
 class TComboBox : public TControl {
 public:
-    // `editable` true: a drop-down with an edit field (csDropDown);
-    // false: a fixed list (csDropDownList).
+    // csSimple: an edit field without a list button; csDropDown: an edit
+    // field with a list; csDropDownList: a fixed list.
+    enum Style { csDropDown, csSimple, csDropDownList };
+    // `editable` true: csDropDown; false: csDropDownList.
     TComboBox(QWidget* parent, bool editable);
+    Style style() const { return style_; }
+    // Keeps the items; an edit field keeps its text when it stays one.
+    void setStyle(Style s);
     std::vector<std::string> items() const;
     int count() const;
     std::string item(int i) const;
@@ -150,10 +155,16 @@ public:
     void setItemIndex(int i);                   // no OnChange
     std::string text() const;
     void setText(std::string_view t);           // no OnChange
+    // Caret position in the edit field (0 for a fixed list).
+    int selStart() const;
+    void setSelStart(int pos);
     std::function<void()> OnChange;             // user choice or typing
     KeyHandler OnKeyDown;
+    KeyPressHandler OnKeyPress;
 private:
+    void attachEdit();
     QComboBox* c_;
+    Style style_;
 };
 
 class TListBox : public TControl {

@@ -1,0 +1,220 @@
+#include "app/indexfile.h"
+
+#include <cstring>
+
+namespace mp3index {
+
+namespace {
+
+constexpr size_t kChunk = 256 * 1024;
+
+// Only a to z can fold into the ASCII header and title markers, so folding
+// the umlauts as well would change no comparison here.
+inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+std::string_view trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    return s.substr(b, e - b);
+}
+
+bool blank(std::string_view s) { return trimmed(s).empty(); }
+
+} // namespace
+
+// ------------------------------------------------------------------ LineReader
+
+bool LineReader::open(std::string_view winPath) {
+    file_.close();
+    buf_.clear();
+    pos_ = 0;
+    offset_ = 0;
+    exhausted_ = false;
+    // A folder or a device is no index file, even where it opens.
+    if (!plat::isRegularFile(winPath)) return false;
+    return file_.open(winPath, plat::FileHandle::Read);
+}
+
+bool LineReader::fill() {
+    if (exhausted_) return false;
+    if (pos_ > 0) {
+        buf_.erase(0, pos_);
+        pos_ = 0;
+    }
+    const size_t have = buf_.size();
+    buf_.resize(have + kChunk);
+    long n = file_.readAt(offset_, buf_.data() + have, kChunk);
+    if (n <= 0) {
+        // A read error ends the file where it stands, like an end of file.
+        buf_.resize(have);
+        exhausted_ = true;
+        return false;
+    }
+    buf_.resize(have + static_cast<size_t>(n));
+    offset_ += n;
+    return true;
+}
+
+bool LineReader::eof() {
+    if (pos_ < buf_.size()) return false;
+    return !fill();
+}
+
+bool LineReader::readLine(std::string& line) {
+    if (eof()) return false;
+    size_t scanned = pos_;
+    for (;;) {
+        const char* base = buf_.data();
+        const size_t end = buf_.size();
+        const void* cr = std::memchr(base + scanned, '\r', end - scanned);
+        const size_t crAt = cr ? static_cast<size_t>(static_cast<const char*>(cr) - base) : end;
+        const void* lf = std::memchr(base + scanned, '\n', crAt - scanned);
+        const size_t stop = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : crAt;
+        if (stop < end) {
+            line.assign(base + pos_, stop - pos_);
+            pos_ = stop + 1;
+            if (buf_[stop] == '\r') {
+                // CR LF is one line end, also when the LF begins the next chunk.
+                if (pos_ == buf_.size()) fill();
+                if (pos_ < buf_.size() && buf_[pos_] == '\n') ++pos_;
+            }
+            return true;
+        }
+        // No line end in the buffer: read on; `fill` moves the line to the front.
+        const size_t lineStart = pos_;
+        const size_t keep = end - lineStart;
+        if (!fill()) {
+            line.assign(buf_.data() + lineStart, keep);
+            pos_ = buf_.size();
+            return true;
+        }
+        scanned = pos_ + keep;
+    }
+}
+
+// ------------------------------------------------------------------- helpers
+
+std::string albName(std::string_view m3uName) {
+    std::string_view base = m3uName.size() >= 4 ? m3uName.substr(0, m3uName.size() - 4) : std::string_view();
+    return std::string(base) + ".alb";
+}
+
+bool isTitleLine(std::string_view line) {
+    static constexpr std::string_view kMarker = "#EXTINF";
+    if (line.size() < kMarker.size()) return false;
+    for (size_t i = 0; i < kMarker.size(); ++i)
+        if (upperAscii(line[i]) != kMarker[i]) return false;
+    return true;
+}
+
+std::string titleOfLine(std::string_view line) {
+    size_t comma = line.find(',');
+    if (comma == std::string_view::npos) return {};
+    return std::string(trimmed(line.substr(comma + 1)));
+}
+
+std::string titleOfPath(std::string_view path) {
+    size_t slash = path.rfind('\\');
+    if (slash == std::string_view::npos) return {};
+    std::string_view file = path.substr(slash + 1);
+    if (file.size() <= 4) return {};
+    return std::string(file.substr(0, file.size() - 4));
+}
+
+std::string_view recordField(std::string_view record, int n) {
+    if (n <= 0) return {};
+    size_t start = 0;
+    for (int k = 1;; ++k) {
+        size_t sep = record.find('\xA1', start);
+        if (sep == std::string_view::npos) return k == n ? record.substr(start) : std::string_view();
+        if (k == n) return record.substr(start, sep - start);
+        start = sep + 1;
+    }
+}
+
+bool isHeader(std::string_view line, std::string_view header) {
+    if (line.size() != header.size()) return false;
+    for (size_t i = 0; i < line.size(); ++i)
+        if (upperAscii(line[i]) != header[i]) return false;
+    return true;
+}
+
+// ------------------------------------------------------------------- reading
+
+bool readPair(std::string_view m3uName, std::string_view albNameText, const EntrySink& sink, std::string& err) {
+    const std::string m3u(m3uName), alb(albNameText);
+    LineReader m, a;
+    if (!m.open(m3u)) {
+        err = "Kann " + m3u + " nicht \xF6" "ffnen!";
+        return false;
+    }
+    if (!a.open(alb)) {
+        err = "Kann " + alb + " nicht \xF6" "ffnen!";
+        return false;
+    }
+    err.clear();
+
+    std::string line;
+    if (!m.readLine(line)) line.clear();
+    if (!isHeader(line, "#EXTM3U")) {
+        err = m3u + " ist ung\xFCltig !";
+        return false;
+    }
+    if (!a.readLine(line)) line.clear();
+    if (!isHeader(line, "#EXTALB")) {
+        err = alb + " ist ung\xFCltig !";
+        return false;
+    }
+
+    std::string title, record;
+    while (m.readLine(line)) {
+        if (isTitleLine(line)) {
+            // A later title line before the same path line wins.
+            title = titleOfLine(line);
+        } else {
+            if (title.empty()) title = titleOfPath(line);
+            if (!a.readLine(record)) record.clear();
+            sink(std::move(title), std::move(line), std::move(record));
+            title.clear();
+            line.clear();
+            record.clear();
+        }
+        if (a.eof()) break;
+    }
+
+    // Trailing empty lines are harmless; anything else is a broken pair.
+    while (a.readLine(line)) {
+        if (!blank(line)) {
+            err = alb + " ist passt nicht zur M3U Datei! (ALB ist zu lang)";
+            return false;
+        }
+    }
+    while (m.readLine(line)) {
+        if (!blank(line)) {
+            err = m3u + " ist passt nicht zur ALB Datei! (M3U ist zu lang)";
+            return false;
+        }
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------- writing
+
+bool writeDummyAlb(std::string_view m3uName, std::string_view albNameText) {
+    LineReader m;
+    if (!m.open(m3uName)) return false;
+    std::string out = "#EXTALB\r\n";
+    std::string line;
+    m.readLine(line); // the header
+    while (m.readLine(line)) {
+        // One line per entry the reader counts, empty and foreign "#" lines
+        // included, so the pair stays parallel.
+        if (isTitleLine(line)) continue;
+        out += kDummyAlbum;
+        out += "\r\n";
+    }
+    return plat::replaceFile(albNameText, out);
+}
+
+} // namespace mp3index
