@@ -7,7 +7,7 @@ TLogo_animation* Logo_animation = nullptr;
 TLogo_animation::TLogo_animation() : ui::TForm("Logo_animation", "Sonbrix") {
     setBorderless(true);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setStyleSheet("background: white;");
+    setBackgroundColor(0xFFFFFF);
     resize(400, 450);
     Sonbrix_Logo_Image = std::make_unique<ui::TImage>(this);
     Sonbrix_Logo_Image->setBounds(0, 0, 400, 400);

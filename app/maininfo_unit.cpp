@@ -1,6 +1,7 @@
 #include "app/maininfo_unit.h"
 
 #include "app/mainunit.h"
+#include "platform/shellopen.h"
 
 Tmaininfo* maininfo = nullptr;
 
@@ -12,5 +13,5 @@ Tmaininfo::Tmaininfo() : ui::TForm("maininfo", "Produktinformationen") {
 void Tmaininfo::hilfeClick() {
     std::string page = programmverzeichnis + "\\doc\\index.html";
     if (!TMainform::Fileexists2(page)) return;
-    // Opening the page goes through the shell once shell open exists.
+    plat::shellExecute(0, "Open", "\"" + page + "\"", "", "", 5);
 }

@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include <algorithm>
+
 #include "ui/app.h"
 #include "ui/keys.h"
 #include "ui/qtext.h"
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QHBoxLayout>
 
@@ -379,6 +382,33 @@ std::string TStatusBar::panelText(int i) const {
 }
 void TStatusBar::setPanelText(int i, std::string_view t) {
     if (i >= 0 && i < static_cast<int>(panels_.size())) panels_[static_cast<size_t>(i)]->setText(qs(t));
+}
+
+// -------------------------------------------------------------------- TGauge
+
+TGauge::TGauge(QWidget* parent, bool vertical) : TControl(new QProgressBar(parent)) {
+    g_ = static_cast<QProgressBar*>(w_);
+    g_->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+    g_->setRange(0, 100);
+    g_->setValue(0);
+}
+int TGauge::minValue() const { return g_->minimum(); }
+int TGauge::maxValue() const { return g_->maximum(); }
+int TGauge::progress() const { return g_->value(); }
+void TGauge::setMinValue(int v) { g_->setMinimum(v); }
+void TGauge::setMaxValue(int v) {
+    int p = g_->value();
+    g_->setMaximum(v);
+    setProgress(p);
+}
+void TGauge::setProgress(int v) { g_->setValue(std::clamp(v, g_->minimum(), g_->maximum())); }
+void TGauge::setShowText(bool on) { g_->setTextVisible(on); }
+void TGauge::setColors(int bar, int background, int text) {
+    g_->setStyleSheet(QString("QProgressBar{background:#%1;color:#%2;text-align:center;border:1px solid gray}"
+                              "QProgressBar::chunk{background:#%3}")
+                          .arg(background, 6, 16, QChar('0'))
+                          .arg(text, 6, 16, QChar('0'))
+                          .arg(bar, 6, 16, QChar('0')));
 }
 
 } // namespace ui

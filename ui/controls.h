@@ -18,6 +18,7 @@ class QComboBox;
 class QListWidget;
 class QFrame;
 class QStatusBar;
+class QProgressBar;
 
 namespace ui {
 
@@ -202,6 +203,23 @@ private:
     std::vector<QLabel*> panels_;
 };
 
+// A gauge: a bar from minValue to maxValue; the position stays within them.
+class TGauge : public TControl {
+public:
+    TGauge(QWidget* parent, bool vertical);
+    int minValue() const;
+    int maxValue() const;
+    int progress() const;
+    void setMinValue(int v);
+    void setMaxValue(int v);
+    void setProgress(int v);
+    void setShowText(bool on);
+    // Colours as 0xRRGGBB.
+    void setColors(int bar, int background, int text);
+private:
+    QProgressBar* g_;
+};
+
 // A picture. Mouse handlers get the point in the image's coordinates.
 class TImage : public TControl {
 public:
@@ -213,6 +231,8 @@ public:
     int pictureWidth() const;
     int pictureHeight() const;
     void setStretch(bool on);
+    // A round dot of one colour as the picture (status lights).
+    void setDot(int r, int g, int b);
     std::function<void(int x, int y)> OnMouseDown;
     std::function<void(int x, int y)> OnMouseUp;
     std::function<void(int x, int y)> OnMouseMove;

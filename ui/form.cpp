@@ -61,6 +61,13 @@ void TForm::setClientWidth(int w) { resize(w, height()); }
 
 void TForm::setBorderless(bool on) { setWindowFlag(Qt::FramelessWindowHint, on); }
 
+void TForm::setBackgroundColor(int rgb) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
 void TForm::closeEvent(QCloseEvent* e) {
     bool allow = true;
     guarded([&] { allow = FormCloseQuery(); });

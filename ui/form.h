@@ -32,6 +32,7 @@ public:
     void setClientHeight(int h);
     void setClientWidth(int w);
     void setBorderless(bool on);
+    void setBackgroundColor(int rgb); // 0xRRGGBB
 
     // The class library's events.
     virtual void FormShow() {}

@@ -71,4 +71,17 @@ void TImage::setStretch(bool on) {
     img_->update();
 }
 
+void TImage::setDot(int r, int g, int b) {
+    QImage im(w_->width(), w_->height(), QImage::Format_ARGB32);
+    im.fill(Qt::transparent);
+    QPainter p(&im);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(r, g, b));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(im.rect().adjusted(1, 1, -1, -1));
+    p.end();
+    img_->picture = im;
+    img_->update();
+}
+
 } // namespace ui

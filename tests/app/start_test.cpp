@@ -4,6 +4,7 @@
 #include "app/statusframe_unit.h"
 #include "app/windows.h"
 #include "app_fixture.h"
+#include "platform/shellopen.h"
 
 class Start : public ProgramFolder {
 protected:
@@ -24,6 +25,12 @@ protected:
 };
 
 TEST_F(Start, FirstStartRunsTheSequenceAndTheStopEndsCleanly) {
+    dir.write("DOC/index.html", "<html></html>");
+    std::vector<plat::ShellRequest> opened;
+    plat::setShellExecuteFunction([&](const plat::ShellRequest& r) {
+        opened.push_back(r);
+        return plat::kShellOk;
+    });
     start();
     EXPECT_EQ(Mainform->Titellabel->caption(), "Sonbrix Ver. 3.52a");
     EXPECT_FALSE(Mainform->isEnabled()); // disabled until the first enabling tick
@@ -34,6 +41,11 @@ TEST_F(Start, FirstStartRunsTheSequenceAndTheStopEndsCleanly) {
     ASSERT_TRUE(waitUntil([] { return einfuehrung->isVisible(); }));
     EXPECT_EQ(iniValue("ERSTERSTART"), "0");
     EXPECT_EQ(einfuehrung->Info->caption(), "Version 3.52a - "); // no SONBRIX.EXE here
+    // The welcome opens the help page.
+    plat::setShellExecuteFunction(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].operation, "Open");
+    EXPECT_EQ(opened[0].file, "\"" + dir.win() + "\\doc\\index.html\"");
     EXPECT_NE(Mainform->focusWidget(), Mainform->Suchbegriffeingabe->widget());
     EXPECT_FALSE(debugframe->isVisible());
     EXPECT_TRUE(dialogs.shown.empty());
