@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -121,6 +122,20 @@ public:
 
     // ---- mixer
     int volumefaderpos() const;
+
+    // ---- player control, local or through the sound server (links/soundserverclient.cpp)
+    // Stand-ins for FindWindowA, SendMessageA and ShellExecuteA: local while
+    // the sound server is off, a command to Sonbrix_Soundserver while it is
+    // on (then -1 when the command failed, and always -1 for the two that
+    // get no reply). The tag names the call site in the server's log.
+    int32_t FindWindow2(std::string_view klasse, std::optional<std::string_view> titel, std::string_view tag);
+    int64_t SendMessage2(int32_t handle, uint32_t msg, int32_t wparam, int32_t lparam, std::string_view tag);
+    int Shellexecute2(int32_t parent, std::optional<std::string_view> operation, std::optional<std::string_view> file,
+                      std::optional<std::string_view> parameters, std::optional<std::string_view> directory,
+                      int showcmd, std::string_view tag);
+    // Sends one command (the fields after the sender name); with `wait` the
+    // reply's field 1, else -1. The reply's fields stay in ipcom->daten.
+    int doipcom(const std::string& befehl, bool wait);
 
     // ---- shared text and file helpers (pure; safe on any thread)
     static std::string strupper1(std::string_view s);
