@@ -11,16 +11,7 @@
 namespace {
 
 std::vector<std::string> fileLines(const std::string& data) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < data.size(); ++i) {
-        if (data[i] == '\r' || data[i] == '\n') {
-            lines.emplace_back(data, start, i - start);
-            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-            start = i + 1;
-        }
-    }
-    if (start < data.size()) lines.emplace_back(data, start, data.size() - start);
+    std::vector<std::string> lines = plat::splitLines(data);
     // An empty file still adds one empty line.
     if (lines.empty()) lines.emplace_back();
     return lines;

@@ -393,6 +393,20 @@ std::vector<DirEntry> listDirectory(std::string_view path, std::string_view mask
     return out;
 }
 
+std::vector<std::string> splitLines(std::string_view data) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (data[i] == '\r' || data[i] == '\n') {
+            lines.emplace_back(data.substr(start, i - start));
+            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < data.size()) lines.emplace_back(data.substr(start));
+    return lines;
+}
+
 std::string lastErrorText() {
     char buf[256];
     const char* s = ::strerror_r(errno, buf, sizeof buf);

@@ -96,6 +96,10 @@ private:
 std::string createTemporaryBeside(std::string_view path, FileHandle& out);
 bool commitTemporary(std::string_view tempPath, std::string_view path);
 
+// Lines of a text file whose lines end CR LF, LF or CR (a last line without
+// an end counts).
+std::vector<std::string> splitLines(std::string_view data);
+
 // Text of the last failed call of this thread (errno), for messages.
 std::string lastErrorText();
 

@@ -10,24 +10,6 @@ namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-struct Line {
-    std::string text;
-};
-
-std::vector<std::string> splitLines(const std::string& data) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < data.size(); ++i) {
-        if (data[i] == '\r' || data[i] == '\n') {
-            lines.emplace_back(data, start, i - start);
-            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-            start = i + 1;
-        }
-    }
-    if (start < data.size()) lines.emplace_back(data, start, data.size() - start);
-    return lines;
-}
-
 bool eqNoCase(std::string_view a, std::string_view b) { return namesEqualNoCase(a, b); }
 
 // Section name of a line "[name]", or false.
