@@ -19,12 +19,13 @@ namespace plat {
 namespace {
 
 bool statHost(std::string_view win, struct stat& st, std::string* host = nullptr) {
-    std::string h = hostPath(win);
+    bool found = false;
+    std::string h = hostPathStat(win, &st, &found);
     if (h.empty()) {
         errno = ENOENT;
         return false;
     }
-    if (::stat(h.c_str(), &st) != 0) return false;
+    if (!found && ::stat(h.c_str(), &st) != 0) return false;
     if (host) *host = std::move(h);
     return true;
 }
@@ -431,9 +432,19 @@ FileHandle& FileHandle::operator=(FileHandle&& o) noexcept {
 bool FileHandle::open(std::string_view winPath, Mode mode) {
     close();
     int flags = mode == Read ? O_RDONLY : mode == ReadWrite ? O_RDWR : (O_RDWR | O_CREAT | O_TRUNC);
-    fd_ = openHost(winPath, flags);
-    if (fd_ >= 0) {
-        struct stat st;
+    struct stat st;
+    bool found = false;
+    std::string h = hostPathStat(winPath, &st, &found);
+    if (h.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (found && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    fd_ = ::open(h.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd_ >= 0 && !found) {
         if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
             ::close(fd_);
             fd_ = -1;

@@ -162,7 +162,10 @@ std::string winName(std::string_view hostName) {
     return w;
 }
 
-std::string hostPath(std::string_view win) {
+std::string hostPath(std::string_view win) { return hostPathStat(win, nullptr, nullptr); }
+
+std::string hostPathStat(std::string_view win, struct stat* stOut, bool* found) {
+    if (found) *found = false;
     std::string root;
     std::vector<std::string> comps;
     if (!splitWinPath(win, root, comps)) {
@@ -172,17 +175,17 @@ std::string hostPath(std::string_view win) {
         if (!::getcwd(cwd, sizeof cwd)) return {};
         std::string w = winPath(cwd);
         if (w.empty()) return {};
-        return hostPath(w + "\\" + std::string(win));
+        return hostPathStat(w + "\\" + std::string(win), stOut, found);
     }
     std::string base;
-    bool found = false;
+    bool mapped = false;
     for (const DriveMapping& d : driveTable()) {
         if (namesEqualNoCase(d.name, root)) {
             base = d.host;
-            found = true;
+            mapped = true;
         }
     }
-    if (!found) return {};
+    if (!mapped) return {};
     for (const std::string& c : comps)
         for (unsigned char ch : c)
             if (isForbiddenNameChar(ch)) return {};
@@ -190,7 +193,13 @@ std::string hostPath(std::string_view win) {
     std::string direct = base;
     for (const std::string& c : comps) direct += "/" + cp1252ToUtf8(c);
     if (direct.empty()) direct = "/";
-    if (exists(direct)) return direct;
+    struct stat st;
+    if (::stat(direct.c_str(), &st) == 0) {
+        if (stOut) *stOut = st;
+        if (found) *found = true;
+        return direct;
+    }
+    if (exists(direct)) return direct; // a link that leads nowhere
 
     std::string cur = base;
     bool parentExists = true;

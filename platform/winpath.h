@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace plat {
 
 struct DriveMapping {
@@ -33,6 +35,9 @@ bool isForbiddenNameChar(unsigned char c);
 // drive or holds a character that no Windows name can hold. Every existing
 // component is found without regard to case; missing ones stay as written.
 std::string hostPath(std::string_view winPath);
+// The same, and when the path exists as written, its stat result in `st`
+// (`found` true), which saves the caller a second query.
+std::string hostPathStat(std::string_view winPath, struct stat* st, bool* found);
 
 // Windows path of a host path: the drive whose mapping is the longest prefix.
 // Characters outside CP1252 or forbidden in Windows names show as '?'.
