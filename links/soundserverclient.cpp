@@ -1,0 +1,165 @@
+// The sound-server client: FindWindow2, SendMessage2 and Shellexecute2 stand
+// in for FindWindowA, SendMessageA and ShellExecuteA. While the sound server
+// is off they act on this computer; while it is on they travel as commands of
+// the message link to Sonbrix_Soundserver, which carries them out on its own.
+#include "app/mainunit.h"
+#include "links/ipcom/ipcom_unit.h"
+
+#include "platform/clock.h"
+#include "platform/shellopen.h"
+#include "platform/winreg.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+
+#include <charconv>
+#include <initializer_list>
+
+namespace {
+
+// How long a command that expects a reply waits for it.
+constexpr int64_t kAntwortUs = 4'320'000;
+
+const char* const kVerbindungsfehler =
+    "Fehler beim Verbinden mit Sonbrix Soundserver !\n\r"
+    "Bitte \xFC" "berpr\xFC" "fen Sie die Konfiguration und stellen Sie sicher das Sie IP und Port "
+    "richtig eingestellt haben !";
+const char* const kSendefehler = "Fehler beim Senden der Daten zum Sonbrix Soundserver !";
+const char* const kKeineAntwort = "Der Sonbrix Soundserver hat nicht geantwortet !\n\r";
+const char* const kUngueltigeAntwort =
+    "Es wurde eine ung\xFC" "ltige Antwort vom Sonbrix Soundserver empfangen, es liegt evtl. ein "
+    "Portkonflikt vor !\n\r";
+
+void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
+
+// A zero-terminated text ends at its first zero byte; none is empty.
+std::string_view pchar(std::optional<std::string_view> s) {
+    if (!s) return {};
+    const size_t z = s->find('\0');
+    return z == std::string_view::npos ? *s : s->substr(0, z);
+}
+
+// The link has no escaping: 0xA1 would split a field in two, a CR would end
+// the message early and the server takes a byte 8 as a backspace. A field
+// holding one of them would make the server carry out another command than
+// the one asked for, so such a command is never sent.
+bool feldsicher(std::string_view f) {
+    return f.find_first_of(std::string_view("\xA1\r\x08", 3)) == std::string_view::npos;
+}
+
+bool felder_sicher(std::initializer_list<std::string_view> felder) {
+    for (std::string_view f : felder)
+        if (!feldsicher(f)) return false;
+    return true;
+}
+
+// The reply's number: a signed 32-bit decimal, nothing else.
+bool alsZahl(const std::string& s, int& out) {
+    int32_t v = 0;
+    const char* e = s.data() + s.size();
+    const auto r = std::from_chars(s.data(), e, v);
+    if (r.ec != std::errc() || r.ptr != e) return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+int TMainform::doipcom(const std::string& befehl, bool wait) {
+    Debug("Sonbrix Soundserver Befehl: " + befehl);
+
+    // A CR or backspace would end or reshape the message on the server.
+    if (befehl.find_first_of(std::string_view("\r\x08", 2)) != std::string::npos) {
+        warnung(kSendefehler);
+        return -1;
+    }
+
+    if (!ipcom || !ipcom->clientcheckinit()) {
+        if (!ipcom || !ipcom->clientinit(einstellungen.soundserver_ip, einstellungen.soundserver_port, clientkennung)) {
+            warnung(kVerbindungsfehler);
+            return -1;
+        }
+    }
+
+    if (!ipcom->clientsend(befehl)) {
+        warnung(kSendefehler);
+        return -1;
+    }
+    if (!wait) return -1;
+
+    // No pause and no window messages: the reply is read as soon as it is
+    // whole, and nothing else runs meanwhile.
+    const int64_t start = plat::monotonicUs();
+    std::string zeile;
+    for (;;) {
+        zeile = ipcomframing::trimmed(ipcom->clientrcv());
+        if (!zeile.empty() || plat::monotonicUs() - start > kAntwortUs) break;
+    }
+    if (zeile.empty()) {
+        warnung(kKeineAntwort + befehl);
+        return -1;
+    }
+
+    ipcom->datenzerlegen(zeile);
+    ui::TListBox& daten = *ipcom->daten;
+    int antwort = 0;
+    // A field 1 that is no number is no answer either.
+    if (daten.count() >= 2 && ipcomframing::sameSender(daten.item(0), soundserverkennung) &&
+        alsZahl(daten.item(1), antwort))
+        return antwort;
+    warnung(kUngueltigeAntwort + befehl);
+    return -1;
+}
+
+int32_t TMainform::FindWindow2(std::string_view klasse, std::optional<std::string_view> titel, std::string_view tag) {
+    const std::string_view k = pchar(klasse);
+    if (!einstellungen.soundserver_verwenden) {
+        if (!titel) return plat::findWindow(k);
+        return plat::findWindow(k, pchar(titel));
+    }
+    Debug("FindWindow \xFC" "ber TCP/IP");
+    const std::string_view t = pchar(titel);
+    if (!felder_sicher({k, t, tag})) {
+        warnung(kSendefehler);
+        return -1;
+    }
+    std::string befehl = "1";
+    for (std::string_view f : {k, t, tag}) (befehl += feldtrenner) += f;
+    return doipcom(befehl, true);
+}
+
+int64_t TMainform::SendMessage2(int32_t handle, uint32_t msg, int32_t wparam, int32_t lparam, std::string_view tag) {
+    if (!einstellungen.soundserver_verwenden) return plat::sendMessage(handle, msg, wparam, lparam);
+    Debug("Sendmessage \xFC" "ber TCP/IP");
+    if (!feldsicher(tag)) {
+        warnung(kSendefehler);
+        return -1;
+    }
+    // The message number travels as a signed 32-bit decimal, as on Windows.
+    std::string befehl = "2";
+    for (const std::string& f : {std::to_string(handle), std::to_string(static_cast<int32_t>(msg)),
+                                 std::to_string(wparam), std::to_string(lparam), std::string(tag)})
+        (befehl += feldtrenner) += f;
+    befehl += feldtrenner;
+    doipcom(befehl, false);
+    return -1;
+}
+
+int TMainform::Shellexecute2(int32_t parent, std::optional<std::string_view> operation,
+                             std::optional<std::string_view> file, std::optional<std::string_view> parameters,
+                             std::optional<std::string_view> directory, int showcmd, std::string_view tag) {
+    const std::string_view op = pchar(operation), f = pchar(file), p = pchar(parameters), d = pchar(directory);
+    if (!einstellungen.soundserver_verwenden) return plat::shellExecute(parent, op, f, p, d, showcmd);
+    Debug("Shellexecute \xFC" "ber TCP/IP");
+    if (!felder_sicher({op, f, p, d, tag})) {
+        warnung(kSendefehler);
+        return -1;
+    }
+    std::string befehl = "3";
+    (befehl += feldtrenner) += std::to_string(parent);
+    for (std::string_view x : {op, f, p, d}) (befehl += feldtrenner) += x;
+    (befehl += feldtrenner) += std::to_string(showcmd);
+    (befehl += feldtrenner) += tag;
+    befehl += feldtrenner;
+    doipcom(befehl, false);
+    return -1;
+}
