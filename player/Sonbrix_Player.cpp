@@ -1,0 +1,78 @@
+// Program block of Sonbrix_Player, the outside MP3 player that the main
+// program starts, finds by window class and drives with window messages.
+#include "player/cmdline.h"
+#include "player/playerform.h"
+#include "player/query.h"
+#include "platform/cp1252.h"
+#include "platform/mutex.h"
+#include "platform/winreg.h"
+#include "ui/app.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+// A start whose class already runs hands its command over and ends. The
+// running instance may still be on its way to registering its window, or on
+// its way out; then this start waits, or takes over the instance's place.
+enum class Role { Instance, HandedOver, Failed };
+
+Role claimOrHandOver(const player::PlayerCommand& c) {
+    const std::string mutex = player::instanceMutexName(c.className);
+    const std::string handOver = player::block(player::kBlockCommandLine, player::encodeCommand(c));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < until) {
+        if (plat::acquireNamedMutex(mutex)) return Role::Instance;
+        if (const plat::HWND h = plat::findWindow(c.className)) {
+            int64_t result = 0;
+            if (plat::sendData(h, handOver, result) && result == 1) return Role::HandedOver;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return Role::Failed;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(plat::utf8ToCp1252(argv[i]));
+    player::PlayerCommand command = player::parseCommandLine(args);
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
+    for (std::string& p : command.paths) p = player::playlistPath(p, cwd);
+
+    switch (claimOrHandOver(command)) {
+    case Role::HandedOver:
+        return 0;
+    case Role::Failed:
+        std::fprintf(stderr, "Sonbrix_Player: the player of class \"%s\" does not answer\n",
+                     plat::cp1252ToUtf8(command.className).c_str());
+        return 1;
+    case Role::Instance:
+        break;
+    }
+
+    QApplication app(argc, argv);
+    ui::setApplicationTitle("Sonbrix Player");
+    const char* out = std::getenv("SONBRIX_AUDIO_OUT");
+    auto* form = new TPlayerform(command.className, out ? out : "");
+    if (!form->registered()) {
+        std::fprintf(stderr, "Sonbrix_Player: the window cannot be registered\n");
+        delete form;
+        return 1;
+    }
+    form->apply(command);
+    ui::installSystemCloseHandler(form);
+    form->Show();
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+    const int rc = app.exec();
+    delete form;
+    return rc;
+}

@@ -1,0 +1,250 @@
+#include "player/audio.h"
+
+#include <mpg123.h>
+#include <out123.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace player {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+out123_handle* ao(void* p) { return static_cast<out123_handle*>(p); }
+
+// Outputs that take the samples as fast as they come (files, the null
+// outputs) would play a whole playlist in a blink; the worker holds these to
+// the music's own pace, as a sound card does.
+bool needsPacing(const char* driver) {
+    if (!driver) return false;
+    for (const char* d : {"test", "wav", "raw", "cdr", "au", "dummy"})
+        if (std::strcmp(driver, d) == 0) return true;
+    return false;
+}
+
+std::string textOf(const char* s) { return s ? std::string(s) : std::string(); }
+
+} // namespace
+
+AudioEngine::AudioEngine(std::string output) {
+    const size_t colon = output.find(':');
+    module_ = output.substr(0, colon);
+    if (colon != std::string::npos) device_ = output.substr(colon + 1);
+    mpg123_init();  // a no-op in newer libraries, required by older ones
+    worker_ = std::thread([this] { run(); });
+}
+
+AudioEngine::~AudioEngine() {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        quit_ = true;
+    }
+    cv_.notify_all();
+    worker_.join();
+    if (out_) out123_del(ao(out_));
+}
+
+uint64_t AudioEngine::start(const std::string& hostPath) {
+    std::lock_guard<std::mutex> lock(m_);
+    // Numbers only grow, so a report always says which request it answers.
+    const uint64_t t = report_.track + 1;
+    wanted_ = t;
+    wantedPath_ = hostPath;
+    paused_ = false;
+    report_ = TrackReport{t, TrackReport::Phase::Running, 0, {}};
+    cv_.notify_all();
+    return t;
+}
+
+void AudioEngine::stop() {
+    std::lock_guard<std::mutex> lock(m_);
+    wanted_ = 0;
+    paused_ = false;
+    if (report_.phase == TrackReport::Phase::Running) report_.phase = TrackReport::Phase::Idle;
+    cv_.notify_all();
+}
+
+void AudioEngine::setPaused(bool paused) {
+    std::lock_guard<std::mutex> lock(m_);
+    paused_ = paused;
+    cv_.notify_all();
+}
+
+void AudioEngine::setVolume(double factor) {
+    std::lock_guard<std::mutex> lock(m_);
+    volume_ = factor < 0 ? 0 : factor > 1 ? 1 : factor;
+}
+
+TrackReport AudioEngine::report() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return report_;
+}
+
+bool AudioEngine::openOutput(std::string& error) {
+    if (!out_) out_ = out123_new();
+    if (!out_) {
+        error = "Tonausgabe nicht verf\xFC" "gbar";
+        return false;
+    }
+    out123_param_int(ao(out_), OUT123_FLAGS, OUT123_QUIET);
+    if (out123_open(ao(out_), module_.empty() ? nullptr : module_.c_str(),
+                    device_.empty() ? nullptr : device_.c_str()) != OUT123_OK) {
+        error = "Tonausgabe: " + textOf(out123_strerror(ao(out_)));
+        return false;
+    }
+    char* driver = nullptr;
+    char* device = nullptr;
+    out123_driver_info(ao(out_), &driver, &device);
+    paced_ = needsPacing(driver);
+    outOpen_ = true;
+    return true;
+}
+
+void AudioEngine::run() {
+    std::unique_lock<std::mutex> lock(m_);
+    uint64_t taken = 0;
+    for (;;) {
+        cv_.wait(lock, [&] { return quit_ || (wanted_ != 0 && wanted_ != taken); });
+        if (quit_) return;
+        taken = wanted_;
+        const std::string path = wantedPath_;
+        playTrack(lock, path);
+    }
+}
+
+void AudioEngine::playTrack(std::unique_lock<std::mutex>& lock, const std::string& path) {
+    const uint64_t t = wanted_;
+    auto aborted = [&] { return quit_ || wanted_ != t; };
+    auto finish = [&](TrackReport::Phase phase, const std::string& error) {
+        if (aborted()) return;
+        report_.phase = phase;
+        report_.error = error;
+    };
+
+    lock.unlock();
+    std::string error;
+    if (!outOpen_ && !openOutput(error)) {
+        lock.lock();
+        finish(TrackReport::Phase::Failed, error);
+        return;
+    }
+    int err = MPG123_OK;
+    mpg123_handle* mh = mpg123_new(nullptr, &err);
+    if (!mh) {
+        lock.lock();
+        finish(TrackReport::Phase::Failed, "Decoder: " + textOf(mpg123_plain_strerror(err)));
+        return;
+    }
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // Without gapless trimming every frame of the stream comes out, also the
+    // encoder's padding at both ends: the frame count is the file's.
+    mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
+    // 16-bit samples at the file's own rate: every output takes those.
+    mpg123_format_none(mh);
+    const long* rates = nullptr;
+    size_t nrates = 0;
+    mpg123_rates(&rates, &nrates);
+    for (size_t i = 0; i < nrates; ++i)
+        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open(mh, path.c_str()) != MPG123_OK) {
+        error = "Datei nicht lesbar: " + textOf(mpg123_strerror(mh));
+        mpg123_delete(mh);
+        lock.lock();
+        finish(TrackReport::Phase::Failed, error);
+        return;
+    }
+
+    long frames = 0;
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    bool started = false;
+    bool ended = false;
+    double applied = -1;
+    Clock::time_point origin = Clock::now();
+    double secondsOut = 0;  // audio handed to the output since `origin`
+
+    lock.lock();
+    while (!aborted()) {
+        if (paused_) {
+            if (started) out123_pause(ao(out_));
+            const Clock::time_point pausedAt = Clock::now();
+            cv_.wait(lock, [&] { return aborted() || !paused_; });
+            origin += Clock::now() - pausedAt;
+            if (aborted()) break;
+            if (started) out123_continue(ao(out_));
+        }
+        const double volume = volume_;
+        lock.unlock();
+
+        if (volume != applied) {
+            mpg123_volume(mh, volume);
+            applied = volume;
+        }
+        off_t num = 0;
+        unsigned char* audio = nullptr;
+        size_t bytes = 0;
+        const int r = mpg123_decode_frame(mh, &num, &audio, &bytes);
+        if (r == MPG123_NEW_FORMAT) {
+            long nr = 0;
+            int nc = 0, ne = 0;
+            mpg123_getformat(mh, &nr, &nc, &ne);
+            if (!started || nr != rate || nc != channels || ne != encoding) {
+                if (started) out123_drain(ao(out_));
+                out123_stop(ao(out_));
+                if (out123_start(ao(out_), nr, nc, ne) != OUT123_OK) {
+                    error = "Tonausgabe: " + textOf(out123_strerror(ao(out_)));
+                    lock.lock();
+                    break;
+                }
+                rate = nr;
+                channels = nc;
+                encoding = ne;
+                started = true;
+                origin = Clock::now();
+                secondsOut = 0;
+            }
+            lock.lock();
+            continue;
+        }
+        if (r == MPG123_DONE) {
+            ended = true;
+            lock.lock();
+            break;
+        }
+        if (r != MPG123_OK) {
+            error = "Decoder: " + textOf(mpg123_strerror(mh));
+            lock.lock();
+            break;
+        }
+        ++frames;
+        if (started && bytes > 0) {
+            if (out123_play(ao(out_), audio, bytes) < bytes) {
+                error = "Tonausgabe: " + textOf(out123_strerror(ao(out_)));
+                lock.lock();
+                break;
+            }
+            secondsOut += static_cast<double>(bytes) / (2.0 * channels * rate);
+        }
+        lock.lock();
+        if (!aborted()) report_.frames = frames;
+        if (paced_ && started) {
+            const auto due = origin + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(secondsOut));
+            cv_.wait_until(lock, due, [&] { return aborted() || paused_; });
+        }
+    }
+    const bool cut = aborted();
+    lock.unlock();
+    if (started) {
+        if (ended && !cut) out123_drain(ao(out_));
+        else out123_drop(ao(out_));
+    }
+    mpg123_delete(mh);
+    lock.lock();
+    if (ended) finish(TrackReport::Phase::Ended, {});
+    else finish(TrackReport::Phase::Failed, error);
+}
+
+} // namespace player

@@ -1,0 +1,124 @@
+#include "player/playerform.h"
+
+#include "player/query.h"
+
+namespace {
+
+constexpr const char* kProgramTitle = "Sonbrix Player";
+
+// The part of a Windows path after its last backslash.
+std::string fileName(const std::string& path) {
+    const size_t b = path.find_last_of('\\');
+    return b == std::string::npos ? path : path.substr(b + 1);
+}
+
+} // namespace
+
+TPlayerform::TPlayerform(std::string className, std::string audioOutput)
+    : ui::TForm("Playerform", kProgramTitle),
+      className_(std::move(className)),
+      audio_(std::move(audioOutput)),
+      playlist_(audio_) {
+    setBoundsRect(100, 100, 420, 300);
+    Anzeige = new ui::TLabel(this);
+    Anzeige->setBounds(8, 8, 404, 36);
+    Liste = new ui::TListBox(this);
+    Liste->setBounds(8, 48, 404, 244);
+
+    registration_.registerWindow(
+        className_, kProgramTitle,
+        [this](uint32_t msg, int64_t w, int64_t l) { return message(msg, w, l); },
+        [this](const std::string& b, std::string& reply) { return data(b, reply); });
+
+    // The worker cannot touch the window; the timer carries its progress
+    // (a file's end, the next entry) over to the main thread.
+    follow_.OnTimer = [this] {
+        if (playlist_.follow()) refresh();
+    };
+    follow_.setEnabled(true);
+    close_.OnTimer = [this] {
+        close_.setEnabled(false);
+        Close();
+    };
+    refresh();
+}
+
+TPlayerform::~TPlayerform() {
+    follow_.setEnabled(false);
+    registration_.unregister();
+}
+
+void TPlayerform::apply(const player::PlayerCommand& c) {
+    if (c.add) playlist_.add(c.paths);
+    else playlist_.open(c.paths);
+    refresh();
+}
+
+int64_t TPlayerform::message(uint32_t msg, int64_t wParam, int64_t lParam) {
+    using namespace player;
+    // WM_USER names its command in lParam, WM_COMMAND in wParam alone.
+    const int64_t command = msg == WM_USER ? lParam : msg == WM_COMMAND ? wParam : 0;
+    if (msg == WM_USER && command == kVolumeCommand) {
+        playlist_.setVolume(wParam);
+    } else if ((msg == WM_USER || msg == WM_COMMAND) && command == kPlayCommand) {
+        playlist_.play();
+    } else if ((msg == WM_USER || msg == WM_COMMAND) && command == kPauseCommand) {
+        playlist_.pause();
+    } else if (msg == WM_CLOSE) {
+        // After the answer has gone back, as a posted close would.
+        close_.setEnabled(true);
+        return 0;
+    } else {
+        return 0;
+    }
+    refresh();
+    return 1;
+}
+
+int64_t TPlayerform::data(const std::string& b, std::string& reply) {
+    int number = 0;
+    std::string content;
+    if (!player::readBlock(b, number, content)) return 0;
+    if (number == player::kBlockCommandLine) {
+        apply(player::decodeCommand(content));
+        return 1;
+    }
+    if (number == player::kBlockQuery) {
+        if (playlist_.follow()) refresh();
+        player::PlayerState s = playlist_.snapshot();
+        s.className = className_;
+        reply = player::formatState(s);
+        return 1;
+    }
+    return 0;
+}
+
+void TPlayerform::refresh() {
+    const player::PlayerState s = playlist_.snapshot();
+    std::string line;
+    if (s.state == "playing") line = "Spielt: ";
+    else if (s.state == "paused") line = "Pause: ";
+    else line = "Gestoppt: ";
+    line += s.file.empty() ? std::string("-") : s.file;
+    if (!s.error.empty()) line += "  (" + s.error + ")";
+    line += "\nLautst\xE4rke " + std::to_string(s.volume * 100 / player::kVolumeMax) + " %";
+    if (Anzeige->caption() != line) Anzeige->setCaption(line);
+
+    const auto& entries = playlist_.entries();
+    bool same = Liste->count() == static_cast<int>(entries.size());
+    for (size_t i = 0; same && i < entries.size(); ++i)
+        same = Liste->item(static_cast<int>(i)) == std::to_string(i + 1) + ". " + entries[i];
+    if (!same) {
+        Liste->clearItems();
+        for (size_t i = 0; i < entries.size(); ++i) Liste->addItem(std::to_string(i + 1) + ". " + entries[i]);
+    }
+    if (Liste->itemIndex() != playlist_.current()) Liste->setItemIndex(playlist_.current());
+
+    const std::string title =
+        s.file.empty() ? std::string(kProgramTitle) : fileName(s.file) + " - " + kProgramTitle;
+    if (title != shownTitle_) {
+        shownTitle_ = title;
+        setCaption(title);
+        registration_.setTitle(title);
+    }
+}

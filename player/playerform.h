@@ -1,0 +1,41 @@
+#pragma once
+// The player's window: registered under its class so that the main program
+// finds it, it takes the volume, play and pause messages and the command
+// lines of later starts, and shows the playlist and what plays.
+#include "player/audio.h"
+#include "player/cmdline.h"
+#include "player/playlist.h"
+#include "platform/winreg.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/timer.h"
+
+#include <memory>
+#include <string>
+
+class TPlayerform : public ui::TForm {
+public:
+    TPlayerform(std::string className, std::string audioOutput);
+    ~TPlayerform() override;
+
+    // False when the window could not be registered (no runtime folder).
+    bool registered() const { return registration_.handle() != 0; }
+    void apply(const player::PlayerCommand& c);
+
+    int64_t message(uint32_t msg, int64_t wParam, int64_t lParam);
+    int64_t data(const std::string& block, std::string& reply);
+
+    ui::TLabel* Anzeige;
+    ui::TListBox* Liste;
+
+private:
+    void refresh();
+
+    const std::string className_;
+    player::AudioEngine audio_;
+    player::Playlist playlist_;
+    plat::WindowRegistration registration_;
+    ui::TTimer follow_{50, false};
+    ui::TTimer close_{1, false};
+    std::string shownTitle_;
+};
