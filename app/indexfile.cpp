@@ -81,11 +81,11 @@ bool LineReader::readLine(std::string& line) {
             }
             return true;
         }
-        // No line end in the buffer: read on; `fill` moves the line to the front.
-        const size_t lineStart = pos_;
-        const size_t keep = end - lineStart;
+        // No line end in the buffer: read on. `fill` moves the started line
+        // to the front, so it begins at pos_ afterwards either way.
+        const size_t keep = end - pos_;
         if (!fill()) {
-            line.assign(buf_.data() + lineStart, keep);
+            line.assign(buf_.data() + pos_, buf_.size() - pos_);
             pos_ = buf_.size();
             return true;
         }

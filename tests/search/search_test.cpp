@@ -1,0 +1,368 @@
+// The search through the main window's controls: typed text, Enter, the
+// delay timer, the source and method images, the "All" button, the result
+// rows and their count, and the type-ahead of keys typed during a search.
+#include "search_fixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const std::vector<std::string> kTitel = {
+    "Abba - Dancing Queen",                     // 1
+    "Queen - We Will Rock You",                 // 2
+    "Rockabilly Rebels",                        // 3
+    "Die \xC4rzte - M\xE4nner sind Schweine",   // 4
+    "Mot\xF6rhead - Ace of Spades",             // 5
+    "Caf\xE9 del Mar",                          // 6
+    "CAF\xC9 DEL MAR",                          // 7
+    "lala land",                                // 8
+    "La Bamba",                                 // 9
+    "Rock",                                     // 10
+    "Hardrock Anthem",                          // 11
+    "Malcolm X Speech",                         // 12
+};
+
+std::vector<std::string> zeilen(const std::vector<int>& nummern) {
+    std::vector<std::string> v;
+    for (int n : nummern) v.push_back("  " + std::to_string(n) + ". " + kTitel[static_cast<size_t>(n - 1)]);
+    return v;
+}
+
+} // namespace
+
+class SearchBox : public SearchWindow {
+protected:
+    void SetUp() override {
+        SearchWindow::SetUp();
+        aktuellerIndex("CD01", titel(kTitel));
+    }
+    ui::TImage& methode(char m) {
+        return m == 'u' ? *w->I_Check_und : m == 'o' ? *w->I_Check_oder : *w->I_Check_genau;
+    }
+};
+
+// ------------------------------------------------------------ matching
+
+struct Fall {
+    const char* name;
+    char methode;
+    std::string text;
+    std::vector<int> treffer;
+};
+
+class Matching : public SearchBox, public ::testing::WithParamInterface<Fall> {};
+
+TEST_P(Matching, ListsTheTitlesThatMatch) {
+    const Fall& f = GetParam();
+    klicke(methode(f.methode)); // the empty box: nothing is searched yet
+    ASSERT_EQ(w->einstellungen.Suchverfahren, f.methode);
+    EXPECT_EQ(sucheMitEnter(f.text), zeilen(f.treffer));
+    EXPECT_EQ(w->Stringgrid1->rowCount(), w->StringGrid2->rowCount());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, Matching,
+    ::testing::Values(
+        Fall{"phrase", 'g', "queen", {1, 2}},
+        Fall{"phraseWithBlanks", 'g', "will rock", {2}},
+        Fall{"trailingBlankNeedsABlankAfter", 'g', "rock ", {2, 11}},
+        Fall{"leadingBlankFindsWordStarts", 'g', " rock", {2, 3, 10}},
+        Fall{"andFindsEveryWordInAnyOrder", 'u', "you queen", {2}},
+        Fall{"andNeedsATwiceGivenWordTwice", 'u', "la la", {8}},
+        Fall{"andOneLetterTwiceOnceSuffices", 'u', "x x", {12}},
+        Fall{"andRunOfBlanksIsOneSeparator", 'u', "  queen    abba ", {1}},
+        Fall{"orFindsEither", 'o', "abba spades", {1, 5}},
+        Fall{"orOfBlanksOnlyFindsNothing", 'o', "   ", {}},
+        Fall{"smallUmlautsFindCapitals", 'g', "\xE4rzte", {4}},
+        Fall{"capitalUmlautsFindSmall", 'g', "M\xC4NNER", {4}},
+        Fall{"smallOFindsCapital", 'g', "MOT\xD6RHEAD", {5}},
+        Fall{"eAcuteDoesNotFold", 'g', "caf\xE9", {6}},
+        Fall{"capitalEAcuteDoesNotFold", 'g', "CAF\xC9", {7}},
+        Fall{"starListsAll", 'u', "*", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        Fall{"noHit", 'g', "zzz", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SearchBox, OnlyTheFirst99WordsCount) {
+    // 120 words: the 99th occurs in title 1, the 100th in title 2.
+    std::vector<Eintrag> e = titel({"Title w099", "Title w100"});
+    aktuellerIndex("Words", e);
+    klicke(*w->I_Check_oder);
+    std::string text;
+    for (int i = 1; i <= 120; ++i) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "w%03d ", i);
+        text += buf;
+    }
+    EXPECT_EQ(sucheMitEnter(text), std::vector<std::string>{"  1. Title w099"});
+}
+
+TEST_F(SearchBox, ResultRowsCarryTheIndexNumberAndTheCountLabelTheirNumber) {
+    std::vector<std::string> namen;
+    for (int i = 1; i <= 20; ++i) namen.push_back("Song " + std::string(1, static_cast<char>('a' + i - 1)) + "x");
+    aktuellerIndex("Twenty", titel(namen));
+
+    EXPECT_EQ(sucheMitEnter("song qx"), std::vector<std::string>{"  17. Song qx"});
+    EXPECT_EQ(w->Stringgrid1->cell(1, 0), "");
+    EXPECT_EQ(w->StringGrid2->cell(0, 0), "D:\\MP3\\Song qx.mp3");
+    EXPECT_EQ(w->StringGrid2->cell(1, 0), playlist("Twenty.M3U"));
+    EXPECT_EQ(w->StringGrid2->cell(2, 0), albzeile("Album"));
+    EXPECT_EQ(w->count_label->caption(), "=> 1 MP3s");
+
+    EXPECT_EQ(sucheMitEnter("song").size(), 20u);
+    EXPECT_EQ(w->count_label->caption(), "=> 20 MP3s");
+
+    EXPECT_TRUE(sucheMitEnter("nothing").empty());
+    EXPECT_EQ(w->Stringgrid1->rowCount(), 1);
+    EXPECT_EQ(w->StringGrid2->rowCount(), 1);
+    EXPECT_EQ(w->count_label->caption(), "=> 0 MP3s");
+    EXPECT_EQ(w->letztersuchbegriff, "nothing");
+}
+
+TEST_F(SearchBox, AlbumSourceSearchesTheFirstRecordField) {
+    aktuellerIndex("Alben", {{"One", "D:\\1.mp3", albzeile("Greatest Hits")},
+                             {"Two", "D:\\2.mp3", "Greatest Hits Vol. 2"}, // album alone
+                             {"Three", "D:\\3.mp3", albzeile("")},
+                             {"Hits", "D:\\4.mp3", albzeile("Other")}});
+    klicke(*w->I_check_alben);
+    EXPECT_EQ(w->einstellungen.Suchquelle, 'a');
+    EXPECT_EQ(sucheMitEnter("hits"), (std::vector<std::string>{"  1. One", "  2. Two"}));
+    EXPECT_EQ(sucheMitEnter("*").size(), 4u);
+}
+
+TEST_F(SearchBox, SwitchingTheSourceSearchesTheSameTextAgain) {
+    aktuellerIndex("Alben", {{"Rock Song", "D:\\1.mp3", albzeile("Jazz Album")},
+                             {"Jazz Song", "D:\\2.mp3", albzeile("Rock Album")}});
+    EXPECT_EQ(sucheMitEnter("rock"), std::vector<std::string>{"  1. Rock Song"});
+    klicke(*w->I_check_alben);
+    EXPECT_EQ(ergebnis(), std::vector<std::string>{"  2. Jazz Song"});
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "rock");
+    klicke(*w->I_check_titel_artist);
+    EXPECT_EQ(ergebnis(), std::vector<std::string>{"  1. Rock Song"});
+}
+
+TEST_F(SearchBox, TheImagesShowTheChosenSourceAndMethod) {
+    auto breite = [](ui::TImage& i) { return i.pictureWidth(); };
+    klicke(*w->I_Check_und);
+    klicke(*w->I_check_alben);
+    EXPECT_EQ(breite(*w->I_Check_und), 14);
+    EXPECT_EQ(breite(*w->I_Check_genau), 13);
+    EXPECT_EQ(breite(*w->I_Check_oder), 13);
+    EXPECT_EQ(breite(*w->I_check_alben), 14);
+    EXPECT_EQ(breite(*w->I_check_titel_artist), 13);
+    EXPECT_EQ(breite(*w->i_check_spez), 13);
+    EXPECT_EQ(dir.read("Debug.TMP"),
+              "Sonbrix 3.52a\r\nZuletzt gestartete Funktion:\r\n\r\nB_check_album_Mouseup\r\n");
+}
+
+TEST_F(SearchBox, InvalidSettingsAreShownAsTitleAndExactPhrase) {
+    w->einstellungen.Suchquelle = 'x';
+    w->einstellungen.Suchverfahren = '?';
+    w->suchverfahrenanzeige();
+    EXPECT_EQ(w->einstellungen.Suchquelle, 't');
+    EXPECT_EQ(w->einstellungen.Suchverfahren, 'g');
+    EXPECT_EQ(w->Suchbegriffeingabe->style(), ui::TComboBox::csSimple);
+    EXPECT_EQ(w->I_Check_genau->pictureWidth(), 14);
+}
+
+// ------------------------------------------------------------ rating and group
+
+class RatingAndGroup : public SearchWindow {
+protected:
+    void SetUp() override {
+        SearchWindow::SetUp();
+        aktuellerIndex("Rated", {{"r0", "D:\\0.mp3", albzeile("A", 0, "")},
+                                 {"r2", "D:\\2.mp3", albzeile("A", 2, "Rock")},
+                                 {"r3", "D:\\3.mp3", albzeile("A", 3, "rock")},
+                                 {"r5", "D:\\5.mp3", albzeile("A", 5, "Jazz")},
+                                 {"alone", "D:\\x.mp3", "Album alone"},
+                                 {"r4", "D:\\4.mp3", albzeile("A", 4, " ROCK ")}});
+        sucheMitEnter("*"); // loads the index and with it the groups
+        klicke(*w->i_check_spez);
+    }
+    // Chooses the n-th entry (from 0) of the drop-down list with the keyboard.
+    // Every step searches at once and hands the focus on, so the box gets
+    // it back before each key.
+    void waehle(int n) {
+        for (int i = -1; i < n; ++i) {
+            ASSERT_TRUE(waitUntil([this] { return !w->Restoretimer.enabled(); }, 3000));
+            w->Suchbegriffeingabe->setFocus();
+            QCoreApplication::processEvents();
+            QTest::keyClick(fenster, i < 0 ? Qt::Key_Home : Qt::Key_Down);
+        }
+    }
+};
+
+TEST_F(RatingAndGroup, TheBoxOffersRatingsAndTheKnownGroups) {
+    EXPECT_EQ(w->Suchbegriffeingabe->style(), ui::TComboBox::csDropDownList);
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "");
+    EXPECT_EQ(w->Suchbegriffeingabe->items(),
+              (std::vector<std::string>{"\xBB Wertung mind. : 1", "\xBB Wertung mind. : 2", "\xBB Wertung mind. : 3",
+                                        "\xBB Wertung mind. : 4", "\xBB Wertung mind. : 5", "\xBB Gruppe : Rock",
+                                        "\xBB Gruppe : Jazz"}));
+    EXPECT_EQ(w->i_check_spez->pictureWidth(), 14);
+    EXPECT_EQ(w->I_check_titel_artist->pictureWidth(), 13);
+}
+
+TEST_F(RatingAndGroup, AMinimumRatingListsThatRatingAndAbove) {
+    waehle(2);
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "\xBB Wertung mind. : 3");
+    EXPECT_EQ(ergebnis(), (std::vector<std::string>{"  3. r3", "  4. r5", "  6. r4"}));
+    EXPECT_EQ(w->count_label->caption(), "=> 3 MP3s");
+}
+
+TEST_F(RatingAndGroup, AGroupListsItsEntriesInAnyLetterCase) {
+    waehle(5);
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "\xBB Gruppe : Rock");
+    EXPECT_EQ(ergebnis(), (std::vector<std::string>{"  2. r2", "  3. r3", "  6. r4"}));
+    waehle(6);
+    EXPECT_EQ(ergebnis(), std::vector<std::string>{"  4. r5"});
+}
+
+TEST_F(RatingAndGroup, BackToTitlesClearsTheEntry) {
+    waehle(0);
+    ASSERT_EQ(ergebnis().size(), 4u);
+    klicke(*w->I_check_titel_artist);
+    EXPECT_EQ(w->Suchbegriffeingabe->style(), ui::TComboBox::csSimple);
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "");
+    EXPECT_TRUE(w->Suchbegriffeingabe->items().empty());
+    EXPECT_EQ(sucheMitEnter("r5"), std::vector<std::string>{"  4. r5"});
+}
+
+// ------------------------------------------------------------ Enter and "All"
+
+TEST_F(SearchBox, EnterOnAnEmptyBoxIsSwallowedAndSearchesNothing) {
+    w->Suchbegriffeingabe->setFocus();
+    enter();
+    EXPECT_EQ(w->count_label->caption(), "");
+    EXPECT_FALSE(w->Restoretimer.enabled());
+    EXPECT_TRUE(w->indexleer());
+    EXPECT_TRUE(w->Suchbegriffeingabe->focused());
+}
+
+TEST_F(SearchBox, TheAllButtonListsEveryEntry) {
+    klicke(*w->I_B_alle);
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "*");
+    EXPECT_EQ(ergebnis().size(), kTitel.size());
+    EXPECT_EQ(w->count_label->caption(), "=> 12 MP3s");
+}
+
+TEST_F(SearchBox, ThePanelIsCentredBelowTheMiddleAndHiddenAfterwards) {
+    sucheMitEnter("queen");
+    EXPECT_EQ(w->bittewarten->left(), static_cast<int>(std::nearbyint(w->width() / 2.0 - 121 / 2.0)));
+    EXPECT_EQ(w->bittewarten->top(), static_cast<int>(std::nearbyint(w->height() / 2.0 - 118 / 2.0 + 25)));
+    EXPECT_FALSE(w->bittewarten->visible());
+}
+
+class SearchClearsBox : public SearchBox {
+    std::string iniZeilen() const override { return "SOFORTSUCHE=0\r\nSOFORTSUCHEEINGABELOESCHEN=1\r\n"; }
+};
+
+TEST_F(SearchClearsBox, EnterSearchesAndEmptiesTheBox) {
+    EXPECT_EQ(sucheMitEnter("abba"), zeilen({1}));
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "");
+    EXPECT_EQ(w->letztersuchbegriff, "abba");
+}
+
+// ------------------------------------------------------------ typing
+
+class SearchWhileTyping : public SearchBox {
+    std::string iniZeilen() const override { return "SOFORTSUCHE=1\r\nSUCHDELAY=300\r\n"; }
+};
+
+TEST_F(SearchWhileTyping, TheDelaySearchesWhatWasTyped) {
+    w->Suchbegriffeingabe->setFocus();
+    tippe("queen");
+    EXPECT_TRUE(w->Suchtimer.enabled());
+    EXPECT_EQ(w->Suchtimer.interval(), 300);
+    ASSERT_TRUE(waitUntil([this] { return w->count_label->caption() == "=> 2 MP3s"; }, 3000));
+    EXPECT_EQ(ergebnis(), zeilen({1, 2}));
+    EXPECT_FALSE(w->Suchtimer.enabled());
+    EXPECT_EQ(w->letztersuchbegriff, "queen");
+    nachDerSuche();
+    EXPECT_TRUE(listeHatFokus());
+}
+
+TEST_F(SearchWhileTyping, BlanksAloneStartNoDelay) {
+    w->Suchbegriffeingabe->setFocus();
+    tippe("  ");
+    EXPECT_FALSE(w->Suchtimer.enabled());
+}
+
+TEST_F(SearchWhileTyping, KeysTypedIntoTheListGoToTheBoxAndTheListKeepsTheFocus) {
+    w->Stringgrid1->view()->setFocus();
+    QCoreApplication::processEvents();
+    tippe("m\xE4n");
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "m\xE4n");
+    EXPECT_TRUE(listeHatFokus());
+    ASSERT_TRUE(waitUntil([this] { return w->count_label->caption() == "=> 1 MP3s"; }, 3000));
+    EXPECT_EQ(ergebnis(), zeilen({4}));
+}
+
+TEST_F(SearchBox, WithoutSearchWhileTypingAKeyInTheListMovesToTheBoxAtTheEnd) {
+    sucheMitEnter("que");
+    nachDerSuche();
+    ASSERT_TRUE(listeHatFokus());
+    tippe("e");
+    EXPECT_TRUE(w->Suchbegriffeingabe->focused());
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "quee");
+    EXPECT_EQ(w->Suchbegriffeingabe->selStart(), 4);
+    QTest::keyClick(fenster, Qt::Key_Backspace); // now in the box itself
+    enter();
+    EXPECT_EQ(ergebnis(), zeilen({1, 2}));
+    nachDerSuche();
+    QTest::keyClick(fenster, Qt::Key_Backspace); // in the list again
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "qu");
+}
+
+TEST_F(SearchBox, KeysTypedDuringASearchFollowTheOldText) {
+    suchtext("abba");
+    // Three letters and a Backspace wait in the queue behind the Enter.
+    for (const char* k : {"x", "y", "q", "\b", "z"}) {
+        const QString t = QString::fromLatin1(k);
+        const int key = t == "\b" ? Qt::Key_Backspace : t.at(0).toUpper().unicode();
+        QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, t));
+    }
+    enter();
+    EXPECT_EQ(w->letztersuchbegriff, "abba");
+    EXPECT_EQ(ergebnis(), zeilen({1}));
+    nachDerSuche();
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "abbaxyz");
+    EXPECT_EQ(w->eingabepuffer, "");
+    EXPECT_TRUE(listeHatFokus());
+}
+
+// ------------------------------------------------------------ the reader
+
+TEST_F(SearchBox, EachSearchStopsTheRunningReaderAndStartsANewOne) {
+    std::atomic<bool> gestoppt{false};
+    delete getlengththread;
+    getlengththread = new Getlength();
+    getlengththread->Execute = [&](Getlength& self) {
+        while (!self.stopthread) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gestoppt = true;
+    };
+    getlengththread->Resume();
+    ASSERT_TRUE(waitUntil([] { return getlengththread->threadlaeuft.load(); }));
+
+    sucheMitEnter("rock");
+    EXPECT_TRUE(gestoppt);
+    // A fresh reader was started after the lists were complete.
+    EXPECT_FALSE(getlengththread->stopthread);
+    EXPECT_TRUE(waitUntil([] { return getlengththread->threadbeendet.load(); }));
+}
+
+class SearchWithoutReader : public SearchBox {
+    std::string iniZeilen() const override { return "SOFORTSUCHE=0\r\nZusatzinfosladen=0\r\n"; }
+};
+
+TEST_F(SearchWithoutReader, NoReaderIsStartedAfterTheSearch) {
+    Getlength* alt = getlengththread;
+    sucheMitEnter("rock");
+    EXPECT_EQ(getlengththread, alt);
+    EXPECT_FALSE(alt->threadlaeuft);
+    EXPECT_FALSE(alt->threadbeendet); // never started
+    EXPECT_EQ(dir.read("Debug.TMP"), "Sonbrix 3.52a\r\nZuletzt gestartete Funktion:\r\n\r\nThread 01:8 stoppen\r\n");
+}
