@@ -215,6 +215,7 @@ TEST_F(PlayerProcess, StartWithClassAndPathPlaysThatFile) {
     EXPECT_EQ(s.current, 1);
     EXPECT_EQ(s.playlist, std::vector<std::string>{win(a)});
     EXPECT_EQ(s.volume, 255);
+    EXPECT_EQ(plat::findWindow("X", std::string_view("a.mp3 - Sonbrix Player")), h) << "the title names what plays";
 }
 
 TEST_F(PlayerProcess, SecondStartWithAddAppendsInTheRunningInstanceAndEnds) {
@@ -298,6 +299,13 @@ TEST_F(PlayerProcess, VolumePlayAndPauseMessagesChangeTheState) {
     EXPECT_EQ(s.state, "playing");
     EXPECT_EQ(s.file, win(a));
     EXPECT_FALSE(s.ended);
+
+    // The main program's message kind 0 for play and pause: WM_USER with
+    // the command in both parameters.
+    plat::sendMessage(h, player::WM_USER, 40046, 40046);
+    EXPECT_EQ(query(h).state, "paused");
+    plat::sendMessage(h, player::WM_USER, 40045, 40045);
+    EXPECT_EQ(query(h).state, "playing");
 }
 
 TEST_F(PlayerProcess, UnknownMessagesChangeNothing) {
