@@ -217,8 +217,17 @@ void TMainform::DurchsucheListe() {
     candidate.reserve(512);
     Stringgrid1->beginUpdate();
     const int rows = backupgrid->rowCount();
+    // Each row's cells and texts lie apart on the heap; fetching them a few
+    // rows ahead keeps the pass from waiting on memory at every row.
+    const size_t spalte = quelle == 't' ? 0 : 3;
+    constexpr int kVoraus = 16;
     for (int r = 0; r < rows; ++r) {
-        Kaffeeanimation();
+        if (r + 2 * kVoraus < rows) __builtin_prefetch(backupgrid->rowRef(r + 2 * kVoraus).data());
+        if (r + kVoraus < rows) __builtin_prefetch(backupgrid->rowRef(r + kVoraus)[spalte].data());
+        // A clock read costs more than matching a row, so the busy pictures'
+        // clock is looked at every 256 rows: still thousands of times a
+        // second, so the pictures swap on time.
+        if ((r & 255) == 0) Kaffeeanimation();
         const std::vector<std::string>& entry = backupgrid->rowRef(r);
         bool hit = false;
         if (quelle == 'g') {
