@@ -187,10 +187,14 @@ TEST_F(Loader, AllListsLoadEveryIndexInNameOrderWithCaseIgnored) {
     dir.write("Playlists/notes.txt", "not an index");
     std::filesystem::create_directory(dir.path("Playlists/folder.m3u"));
     waehleIndex(playlist("b.M3U"));
-    klicke(*w->I_Check_alle); // searches the empty text: nothing yet
+    EXPECT_EQ(sucheMitEnter("eins"), std::vector<std::string>{"  1. B eins"});
+    nachDerSuche();
+    // Switching all lists on drops the loaded index and searches again,
+    // now in every index.
+    klicke(*w->I_Check_alle);
     EXPECT_TRUE(w->check_alle->checked());
-
-    EXPECT_EQ(sucheMitEnter("eins"), (std::vector<std::string>{"  1. A eins", "  2. B eins"}));
+    EXPECT_EQ(w->I_Check_alle->pictureWidth(), 14);
+    EXPECT_EQ(ergebnis(), (std::vector<std::string>{"  1. A eins", "  2. B eins"}));
     EXPECT_EQ(w->backupgrid->rowCount(), 3);
     EXPECT_EQ(w->StringGrid2->cell(1, 0), playlist("A.M3U"));
     EXPECT_EQ(w->StringGrid2->cell(1, 1), playlist("b.M3U"));

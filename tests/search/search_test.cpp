@@ -291,6 +291,17 @@ TEST_F(SearchWhileTyping, BlanksAloneStartNoDelay) {
     EXPECT_FALSE(w->Suchtimer.enabled());
 }
 
+TEST_F(SearchWhileTyping, ASuppressedChangeStartsNoDelayOnce) {
+    // The way another window sets the text without the delay.
+    w->aenderungunterdruecken = true;
+    w->Suchbegriffeingabe->setText("queen");
+    w->SuchbegriffeingabeChange();
+    EXPECT_FALSE(w->Suchtimer.enabled());
+    EXPECT_FALSE(w->aenderungunterdruecken);
+    w->SuchbegriffeingabeChange();
+    EXPECT_TRUE(w->Suchtimer.enabled());
+}
+
 TEST_F(SearchWhileTyping, KeysTypedIntoTheListGoToTheBoxAndTheListKeepsTheFocus) {
     w->Stringgrid1->view()->setFocus();
     QCoreApplication::processEvents();
