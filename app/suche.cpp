@@ -8,8 +8,6 @@
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 
-#include <QTableView>
-
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -156,7 +154,7 @@ void TMainform::SucheMP3() {
         if (geladen && !Suchbegriffeingabe->text().empty()) DurchsucheListe();
     }
 
-    if (isEnabled() && Stringgrid1->view()) Stringgrid1->view()->setFocus();
+    if (isEnabled()) Stringgrid1->setFocus();
     const bool treffer = Stringgrid1->rowCount() > 1 || !trimmed(Stringgrid1->cell(0, 0)).empty();
     count_label->setCaption(treffer ? "=> " + std::to_string(Stringgrid1->rowCount()) + " MP3s" : "=> 0 MP3s");
 }
@@ -201,7 +199,8 @@ void TMainform::DurchsucheListe() {
     std::string words[kSuchwoerter];
     zeilezerlegen(upper, words);
     const size_t colon = upper.find(':');
-    const std::string value(colon == std::string::npos ? std::string_view() : trimmed(std::string_view(upper).substr(colon + 1)));
+    const std::string value(colon == std::string::npos ? std::string_view()
+                                                        : trimmed(std::string_view(upper).substr(colon + 1)));
 
     const char quelle = einstellungen.Suchquelle;
     const char verfahren = einstellungen.Suchverfahren;
@@ -287,7 +286,7 @@ void TMainform::suchsequenz(Suchanlass anlass) {
         bittewarten->repaint();
     }
 
-    if (anlass == Suchanlass::Timer && Stringgrid1->view()) Stringgrid1->view()->setFocus();
+    if (anlass == Suchanlass::Timer) Stringgrid1->setFocus();
     SucheMP3();
     if (anlass == Suchanlass::Enter && einstellungen.SOFORTSUCHEEINGABELOESCHEN) Suchbegriffeingabe->setText("");
 
@@ -348,7 +347,7 @@ void TMainform::B_AlleClick() {
     } else {
         SuchbegriffeingabeChange();
     }
-    if (Stringgrid1->view()) Stringgrid1->view()->setFocus();
+    Stringgrid1->setFocus();
 }
 
 // ----------------------------------------------- source and method switches
@@ -409,7 +408,7 @@ void TMainform::I_Check_alleClick() {
         char key = kReturn;
         SuchbegriffeingabeKeyPress(key);
     }
-    if (isVisible() && Stringgrid1->view()) Stringgrid1->view()->setFocus();
+    if (isVisible()) Stringgrid1->setFocus();
 }
 
 void TMainform::suchverfahrenanzeige() {
@@ -484,7 +483,7 @@ void TMainform::RestoretimerTimer() {
     Restoretimer.setEnabled(false);
     Suchbegriffeingabe->setText(Suchbegriffeingabe->text() + eingabepuffer);
     eingabepuffer.clear();
-    if (Stringgrid1->view()) Stringgrid1->view()->setFocus();
+    Stringgrid1->setFocus();
 }
 
 void TMainform::getdateilaenge() {

@@ -189,6 +189,12 @@ void TStringGrid::setDefaultRowHeight(int h) {
     if (view_) view_->verticalHeader()->setDefaultSectionSize(h);
 }
 
+void TStringGrid::setFocus() {
+    if (view_) view_->setFocus(Qt::OtherFocusReason);
+}
+
+bool TStringGrid::focused() const { return view_ && view_->hasFocus(); }
+
 QTableView* TStringGrid::createView(QWidget* parent) {
     if (view_) return view_;
     auto* v = new GridView(this, parent);

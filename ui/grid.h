@@ -57,6 +57,9 @@ public:
     // The view, made on first use, owned by `parent`.
     QTableView* createView(QWidget* parent);
     QTableView* view() const { return view_; }
+    // Keyboard focus of the view; nothing for a grid without one.
+    void setFocus();
+    bool focused() const;
     bool hasView() const { return view_ != nullptr; }
 
     std::function<void(int row)> OnSelectCell;

@@ -273,7 +273,8 @@ protected:
 TEST_F(LoaderAtStart, TheStartLoadsTheCurrentIndex) {
     schreibeIndex(dir, "Playlists/CD01", titel({"Eins", "Zwei"}));
     const std::string m3u = dir.win("Playlists\\CD01.M3U");
-    writeIni("PROGVERS=3.52a\r\nINST=1\r\nERSTERSTART=0\r\nREGISTERFRAMEZEIGEN=0\r\nAKTUELL=" + m3u + "\r\nDATEI1=" + m3u + "\r\n");
+    writeIni("PROGVERS=3.52a\r\nINST=1\r\nERSTERSTART=0\r\nREGISTERFRAMEZEIGEN=0\r\n"
+             "AKTUELL=" + m3u + "\r\nDATEI1=" + m3u + "\r\n");
     createAllWindows();
     Mainform->Show();
     ASSERT_TRUE(waitUntil([] { return Mainform->Mainformenabledtimer.enabled() && Mainform->isEnabled(); }, 15000));

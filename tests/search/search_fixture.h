@@ -128,7 +128,7 @@ protected:
             if (!w->Stringgrid1->cell(0, r).empty()) v.push_back(w->Stringgrid1->cell(0, r));
         return v;
     }
-    bool listeHatFokus() const { return w->Stringgrid1->view()->hasFocus(); }
+    bool listeHatFokus() const { return w->Stringgrid1->focused(); }
     // Waits out the type-ahead timer of the last search.
     void nachDerSuche() {
         ASSERT_TRUE(waitUntil([this] { return !w->Restoretimer.enabled(); }, 3000));

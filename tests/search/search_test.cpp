@@ -303,7 +303,7 @@ TEST_F(SearchWhileTyping, ASuppressedChangeStartsNoDelayOnce) {
 }
 
 TEST_F(SearchWhileTyping, KeysTypedIntoTheListGoToTheBoxAndTheListKeepsTheFocus) {
-    w->Stringgrid1->view()->setFocus();
+    w->Stringgrid1->setFocus();
     QCoreApplication::processEvents();
     tippe("m\xE4n");
     EXPECT_EQ(w->Suchbegriffeingabe->text(), "m\xE4n");
