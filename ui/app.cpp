@@ -23,6 +23,11 @@ std::string applicationTitle() { return cps(QGuiApplication::applicationDisplayN
 
 void beep() { QApplication::beep(); }
 
+void minimizeApplication() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->showMinimized();
+}
+
 // exit() ends the loop without closing windows (quit() would close them and
 // run their close queries).
 void terminateApplication() { QCoreApplication::exit(0); }

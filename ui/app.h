@@ -16,6 +16,8 @@ void processMessages();
 void setApplicationTitle(std::string_view title);
 std::string applicationTitle();
 void beep();
+// Application.Minimize: every shown window of the program goes to the task bar.
+void minimizeApplication();
 // Ends the message loop (Application.Terminate).
 void terminateApplication();
 

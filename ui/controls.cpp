@@ -117,6 +117,38 @@ void TControl::setFocus() { w_->setFocus(Qt::OtherFocusReason); }
 bool TControl::focused() const { return w_->hasFocus(); }
 void TControl::repaint() { w_->repaint(); }
 void TControl::setHint(std::string_view hint) { w_->setToolTip(qs(hint)); }
+void TControl::bringToFront() { w_->raise(); }
+void TControl::sendToBack() { w_->lower(); }
+void TControl::setCursor(Cursor c) {
+    switch (c) {
+    case Cursor::Default: w_->unsetCursor(); break;
+    case Cursor::Drag: w_->setCursor(Qt::DragMoveCursor); break;
+    case Cursor::SizeNWSE: w_->setCursor(Qt::SizeFDiagCursor); break;
+    }
+}
+void TControl::setMouseTransparent(bool on) { w_->setAttribute(Qt::WA_TransparentForMouseEvents, on); }
+
+namespace {
+QColor rgbColor(int rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// An editable combo box draws its text in its line edit: both get the colour.
+void setPaletteRole(QWidget* w, std::initializer_list<QPalette::ColorRole> roles, int rgb) {
+    std::vector<QWidget*> targets{w};
+    if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) targets.push_back(c->lineEdit());
+    for (QWidget* t : targets) {
+        QPalette p = t->palette();
+        for (QPalette::ColorRole r : roles) p.setColor(r, rgbColor(rgb));
+        t->setPalette(p);
+    }
+}
+} // namespace
+
+void TControl::setTextColor(int rgb) {
+    setPaletteRole(w_, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, rgb);
+}
+void TControl::setFillColor(int rgb) {
+    setPaletteRole(w_, {QPalette::Base}, rgb);
+}
 
 // -------------------------------------------------------------------- TLabel
 
@@ -280,7 +312,7 @@ void TComboBox::setStyle(Style s) {
         }
     }
     // A simple box is a plain field: no list button.
-    c_->setStyleSheet(s == csSimple ? QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }")
+    c_->setStyleSheet(s == csSimple ? QStringLiteral("QComboBox { padding-right: 0px; } QComboBox::drop-down { width: 0px; border: none; }")
                                     : QString());
 }
 int TComboBox::selStart() const { return c_->isEditable() ? c_->lineEdit()->cursorPosition() : 0; }
@@ -362,7 +394,6 @@ TPanel::TPanel(QWidget* parent, std::string_view caption) : TControl(new QFrame(
 }
 std::string TPanel::caption() const { return cps(captionLabel_->text()); }
 void TPanel::setCaption(std::string_view c) { captionLabel_->setText(qs(c)); }
-void TPanel::bringToFront() { p_->raise(); }
 
 // ---------------------------------------------------------------- TStatusBar
 

@@ -60,6 +60,17 @@ public:
     bool focused() const;
     void repaint();
     void setHint(std::string_view hint);
+    // Stacking among the siblings.
+    void bringToFront();
+    void sendToBack();
+    // Mouse cursor over the control.
+    enum class Cursor { Default, Drag, SizeNWSE };
+    void setCursor(Cursor c);
+    // The mouse passes through to whatever lies below.
+    void setMouseTransparent(bool on);
+    // Text and background colours as 0xRRGGBB (edit fields, lists, labels).
+    void setTextColor(int rgb);
+    void setFillColor(int rgb);
 
 protected:
     explicit TControl(QWidget* w) : w_(w) {}
@@ -188,7 +199,6 @@ public:
     explicit TPanel(QWidget* parent, std::string_view caption = {});
     std::string caption() const;
     void setCaption(std::string_view c);
-    void bringToFront();
 private:
     QFrame* p_;
     QLabel* captionLabel_;
@@ -231,8 +241,18 @@ public:
     int pictureWidth() const;
     int pictureHeight() const;
     void setStretch(bool on);
+    bool stretch() const;
+    // Drawn with the colour of the picture's bottom-left pixel left out, the
+    // class library's automatic transparent colour of a bitmap.
+    void setTransparent(bool on);
+    bool transparent() const;
+    // The picture's pixel as 0xRRGGBB; -1 outside the picture.
+    int pixelColor(int x, int y) const;
     // A round dot of one colour as the picture (status lights).
     void setDot(int r, int g, int b);
+    // Press and release of any mouse button. A release reports the point
+    // even when it lies outside the image (the image keeps the mouse from
+    // the press to the release); so does a move while a button is held.
     std::function<void(int x, int y)> OnMouseDown;
     std::function<void(int x, int y)> OnMouseUp;
     std::function<void(int x, int y)> OnMouseMove;

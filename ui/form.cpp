@@ -80,6 +80,11 @@ void TForm::closeEvent(QCloseEvent* e) {
     if (loop_) loop_->quit();
 }
 
+void TForm::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    guarded([&] { FormResize(); });
+}
+
 void TForm::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     guarded([&] { FormShow(); });

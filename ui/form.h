@@ -38,10 +38,13 @@ public:
     virtual void FormShow() {}
     virtual bool FormCloseQuery() { return true; }
     virtual void FormClose() {}
+    // After every change of the window's size.
+    virtual void FormResize() {}
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     bool modalRunning_ = false;

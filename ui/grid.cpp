@@ -189,6 +189,27 @@ void TStringGrid::setDefaultRowHeight(int h) {
     if (view_) view_->verticalHeader()->setDefaultSectionSize(h);
 }
 
+void TStringGrid::setBounds(int l, int t, int w, int h) {
+    if (view_) view_->setGeometry(l, t, w, h);
+}
+int TStringGrid::left() const { return view_ ? view_->x() : 0; }
+int TStringGrid::top() const { return view_ ? view_->y() : 0; }
+int TStringGrid::width() const { return view_ ? view_->width() : 0; }
+int TStringGrid::height() const { return view_ ? view_->height() : 0; }
+
+void TStringGrid::setTextColor(int rgb) {
+    if (!view_) return;
+    QPalette p = view_->palette();
+    p.setColor(QPalette::Text, QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    view_->setPalette(p);
+}
+void TStringGrid::setFillColor(int rgb) {
+    if (!view_) return;
+    QPalette p = view_->palette();
+    p.setColor(QPalette::Base, QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    view_->setPalette(p);
+}
+
 void TStringGrid::setFocus() {
     if (view_) view_->setFocus(Qt::OtherFocusReason);
 }

@@ -54,6 +54,15 @@ public:
     void setDefaultRowHeight(int h);
     int fixedRows = 0;
 
+    // Place and colours of the view (nothing for a grid without one).
+    void setBounds(int left, int top, int width, int height);
+    int left() const;
+    int top() const;
+    int width() const;
+    int height() const;
+    void setTextColor(int rgb); // 0xRRGGBB
+    void setFillColor(int rgb);
+
     // The view, made on first use, owned by `parent`.
     QTableView* createView(QWidget* parent);
     QTableView* view() const { return view_; }

@@ -15,13 +15,26 @@ public:
     ImageWidget(TImage* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
     QImage picture;
     bool stretch = false;
+    bool transparent = false;
+
+    void setPicture(const QImage& im) {
+        picture = im;
+        masked_ = QImage();
+        update();
+    }
+    void setTransparent(bool on) {
+        transparent = on;
+        masked_ = QImage();
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         if (picture.isNull()) return;
+        const QImage& shown = transparent ? maskedPicture() : picture;
         QPainter p(this);
-        if (stretch) p.drawImage(rect(), picture);
-        else p.drawImage(0, 0, picture);
+        if (stretch) p.drawImage(rect(), shown);
+        else p.drawImage(0, 0, shown);
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (owner_->OnMouseDown) guarded([&] { owner_->OnMouseDown(e->position().toPoint().x(), e->position().toPoint().y()); });
@@ -36,7 +49,22 @@ protected:
     }
 
 private:
+    // The picture with every pixel of the bottom-left pixel's colour made
+    // clear; made once per picture.
+    const QImage& maskedPicture() {
+        if (masked_.isNull()) {
+            masked_ = picture.convertToFormat(QImage::Format_ARGB32);
+            const QRgb key = masked_.pixel(0, masked_.height() - 1) | 0xFF000000u;
+            for (int y = 0; y < masked_.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(masked_.scanLine(y));
+                for (int x = 0; x < masked_.width(); ++x)
+                    if ((line[x] | 0xFF000000u) == key) line[x] = 0;
+            }
+        }
+        return masked_;
+    }
     TImage* owner_;
+    QImage masked_;
 };
 
 TImage::TImage(QWidget* parent) : TControl(nullptr) {
@@ -48,20 +76,13 @@ bool TImage::loadFromFile(std::string_view winPath) {
     std::string h = plat::hostPath(winPath);
     QImage im;
     if (h.empty() || !im.load(QString::fromStdString(h))) return false;
-    img_->picture = im;
-    img_->update();
+    img_->setPicture(im);
     return true;
 }
 
-void TImage::assign(const TImage& other) {
-    img_->picture = other.img_->picture;
-    img_->update();
-}
+void TImage::assign(const TImage& other) { img_->setPicture(other.img_->picture); }
 
-void TImage::clearPicture() {
-    img_->picture = QImage();
-    img_->update();
-}
+void TImage::clearPicture() { img_->setPicture(QImage()); }
 
 bool TImage::hasPicture() const { return !img_->picture.isNull(); }
 int TImage::pictureWidth() const { return img_->picture.width(); }
@@ -69,6 +90,15 @@ int TImage::pictureHeight() const { return img_->picture.height(); }
 void TImage::setStretch(bool on) {
     img_->stretch = on;
     img_->update();
+}
+bool TImage::stretch() const { return img_->stretch; }
+void TImage::setTransparent(bool on) { img_->setTransparent(on); }
+bool TImage::transparent() const { return img_->transparent; }
+
+int TImage::pixelColor(int x, int y) const {
+    const QImage& im = img_->picture;
+    if (im.isNull() || x < 0 || y < 0 || x >= im.width() || y >= im.height()) return -1;
+    return static_cast<int>(im.pixel(x, y) & 0xFFFFFFu);
 }
 
 void TImage::setDot(int r, int g, int b) {
@@ -80,8 +110,7 @@ void TImage::setDot(int r, int g, int b) {
     p.setPen(Qt::NoPen);
     p.drawEllipse(im.rect().adjusted(1, 1, -1, -1));
     p.end();
-    img_->picture = im;
-    img_->update();
+    img_->setPicture(im);
 }
 
 } // namespace ui

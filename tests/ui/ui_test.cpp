@@ -1,3 +1,4 @@
+#include "platform/winpath.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -6,6 +7,9 @@
 #include "ui/timer.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
@@ -155,4 +159,46 @@ TEST(Form, ShowModalEndsWithTheModalResult) {
     EXPECT_FALSE(f.isVisible());
     QTimer::singleShot(50, [&] { f.close(); });
     EXPECT_EQ(f.ShowModal(), ui::mrCancel);
+}
+
+TEST(Image, TransparentLeavesOutTheBottomLeftPixelsColour) {
+    ui::TForm f("f");
+    f.resize(40, 20);
+    f.setBackgroundColor(0x00FF00);
+    QImage bild(20, 10, QImage::Format_RGB32);
+    bild.fill(QColor(255, 0, 255));
+    bild.setPixelColor(10, 5, QColor(0, 0, 255));
+    const QString datei = QDir::temp().filePath("sonbrix-ui-image-test.bmp");
+    ASSERT_TRUE(bild.save(datei, "BMP"));
+    ui::TImage image(&f);
+    image.setBounds(0, 0, 20, 10);
+    ASSERT_TRUE(image.loadFromFile(plat::winPath(datei.toStdString())));
+    QFile::remove(datei);
+    EXPECT_EQ(image.pixelColor(10, 5), 0x0000FF);
+    EXPECT_EQ(image.pixelColor(20, 5), -1);
+
+    EXPECT_EQ(f.grab().toImage().pixelColor(2, 2), QColor(255, 0, 255));
+    image.setTransparent(true);
+    const QImage gezeichnet = f.grab().toImage();
+    EXPECT_EQ(gezeichnet.pixelColor(2, 2), QColor(0, 255, 0));
+    EXPECT_EQ(gezeichnet.pixelColor(10, 5), QColor(0, 0, 255));
+}
+
+TEST(Image, TheReleaseReportsItsPointAlsoOutsideTheImage) {
+    ui::TForm f("f");
+    f.resize(100, 60);
+    ui::TImage image(&f);
+    image.setBounds(10, 10, 20, 20);
+    std::vector<QPoint> gedrueckt, bewegt, losgelassen;
+    image.OnMouseDown = [&](int x, int y) { gedrueckt.emplace_back(x, y); };
+    image.OnMouseMove = [&](int x, int y) { bewegt.emplace_back(x, y); };
+    image.OnMouseUp = [&](int x, int y) { losgelassen.emplace_back(x, y); };
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QTest::mousePress(f.windowHandle(), Qt::RightButton, Qt::NoModifier, QPoint(15, 15));
+    QTest::mouseMove(f.windowHandle(), QPoint(80, 50));
+    QTest::mouseRelease(f.windowHandle(), Qt::RightButton, Qt::NoModifier, QPoint(80, 50));
+    EXPECT_EQ(gedrueckt, std::vector<QPoint>{QPoint(5, 5)});
+    EXPECT_EQ(bewegt, std::vector<QPoint>{QPoint(70, 40)});
+    EXPECT_EQ(losgelassen, std::vector<QPoint>{QPoint(70, 40)});
 }
