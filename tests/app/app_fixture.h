@@ -32,6 +32,11 @@ protected:
     void SetUp() override {
         for (const char* sub : {"Skins", "download", "Playlists", "DOC", "Konfigs"})
             std::filesystem::create_directory(dir.path(sub));
+        // The shipped skin, as the installation lays it out.
+        const std::filesystem::path skin = std::filesystem::path(SONBRIX_PROGDIR) / "Skins" / kDefaultSkin;
+        if (std::filesystem::exists(skin))
+            std::filesystem::copy(skin, dir.path(std::string("Skins/") + kDefaultSkin),
+                                  std::filesystem::copy_options::recursive);
         setenv("HOME", home.host.c_str(), 1);
         scope = std::make_unique<ui::ScopedDialogHandler>(&dialogs);
         programmverzeichnis = dir.win();
