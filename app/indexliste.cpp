@@ -128,4 +128,5 @@ void TMainform::mp3indexwahlChange() {
     loescheliste();
     clearstringgrid(*Stringgrid1);
     clearstringgrid(StringGrid2);
+    zeigeeingabesplash(true);
 }

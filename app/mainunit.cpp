@@ -87,6 +87,7 @@ TMainform::TMainform() : ui::TForm("Mainform", "Sonbrix") {
     i_volume_hintergrund->setBounds(500, 150, 16, 120);
     i_volume_fader = std::make_unique<ui::TImage>(this);
     i_volume_fader->setBounds(500, 150, 16, 12);
+    skinelementeanlegen();
 
     starttimer.OnTimer = [this] { starttimerTimer(); };
     Starttimer_einfuehrung.OnTimer = [this] { Starttimer_einfuehrungTimer(); };

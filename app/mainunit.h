@@ -174,6 +174,28 @@ public:
     ui::TImage* checkboxbild_1 = nullptr;
     ui::TImage* checkboxbild_2 = nullptr;
 
+    // ---- the skin and the borderless window (skin.cpp)
+    void Farbenzuweisen();
+    void zeigeeingabesplash(bool zeigen);
+    void FormResize() override;
+    // The window's own title bar, borders and backgrounds.
+    std::unique_ptr<ui::TImage> I_Eingabetextfarbe, I_LabelTextfarbe, I_Hintergrundfarbe_eingabe, I_Titeltextfarbe;
+    std::unique_ptr<ui::TImage> I_Hintergrund, I_Hintergrund_Optionen, I_hintergrund_Player, I_Titelbalken;
+    std::unique_ptr<ui::TImage> I_Rand_links, I_Rand_rechts, I_Rand_oben, I_Rand_unten, I_Unterkante_Titelbalken;
+    std::unique_ptr<ui::TImage> I_groesseveraendern;
+    // Picture buttons.
+    std::unique_ptr<ui::TImage> I_B_M, I_B_X, I_B_laden, I_B_erst, I_B_spezial, I_B_Prev, I_B_Datei, I_B_next;
+    std::unique_ptr<ui::TImage> I_B_info, I_B_einstellungen, I_B_alben, I_b_sort, I_b_zusatz, I_B_Size;
+    // The player panel's images (the mixer drives them).
+    std::unique_ptr<ui::TImage> I_Fader_hintergrund, I_Fader, I_check_Player1, I_check_Player2, i_b_autofade;
+    std::unique_ptr<ui::TImage> I_fernsteuerung_P1, I_fernsteuerung_P2;
+    std::unique_ptr<ui::TImage> laeuft; // busy mark of the background reader
+    // The input picture over the empty result list.
+    std::unique_ptr<ui::TPanel> Eingabesplash;
+    std::unique_ptr<ui::TImage> i_eingabesplash;
+    // Labels in the skin's label colour (3 to 9 are the search options' captions).
+    std::unique_ptr<ui::TLabel> Label_text1, Label_text2, Label_text10, Label_text11, label_text12;
+
     ui::TTimer starttimer{1};
     ui::TTimer Starttimer_einfuehrung{1};
     ui::TTimer Starttimer_debug{1};
@@ -186,6 +208,12 @@ public:
 private:
     // Places the search's controls and wires their handlers.
     void suchelementeanlegen();
+    // Makes the skin's images and wires the picture buttons (skin.cpp).
+    void skinelementeanlegen();
+    // Places everything by the window's size.
+    void skinlayout();
+    bool verschieben_ = false, groesseaendern_ = false;
+    int druckX_ = 0, druckY_ = 0;
     enum class Suchanlass { Enter, Timer };
     void suchsequenz(Suchanlass anlass);
     std::unordered_set<std::string> gruppenschluessel_; // folded mp3gruppenliste

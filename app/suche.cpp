@@ -263,6 +263,7 @@ void TMainform::DurchsucheListe() {
         StringGrid2->setRowCount(Stringgrid1->rowCount());
     }
     Stringgrid1->endUpdate();
+    zeigeeingabesplash(false);
 }
 
 // ------------------------------------------------- what starts a search

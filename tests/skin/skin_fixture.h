@@ -1,0 +1,76 @@
+#pragma once
+// All windows made in a private program folder that holds the shipped skin,
+// the main window shown without its start sequence, and mouse and keys
+// through the window system.
+#include "app/app_fixture.h"
+#include "app/mainunit.h"
+#include "app/windows.h"
+#include "ui/qtext.h"
+
+#include <QImage>
+#include <QTest>
+#include <QWindow>
+
+#include <filesystem>
+#include <string>
+
+class SkinWindow : public ProgramFolder {
+protected:
+    TMainform* w = nullptr;
+    QWindow* fenster = nullptr;
+    bool erstellt = false;
+
+    // INI lines read at creation.
+    virtual std::string iniZeilen() const { return ""; }
+    // Changes the program folder before the windows are made.
+    virtual void vorbereiten() {}
+
+    void SetUp() override {
+        ProgramFolder::SetUp();
+        writeIni("PROGVERS=3.52a\r\nINST=1\r\nERSTERSTART=0\r\nREGISTERFRAMEZEIGEN=0\r\nSOFORTSUCHE=0\r\n"
+                 "ALBENEXPLORER=0\r\n" + iniZeilen());
+        vorbereiten();
+        createAllWindows();
+        erstellt = true;
+        w = Mainform;
+        // The start sequence (splash, timers) is no part of these tests.
+        w->starttimer.setEnabled(false);
+        w->setEnabled(true);
+        w->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        fenster = w->windowHandle();
+        w->activateWindow();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        if (erstellt) destroyAllWindows();
+        ProgramFolder::TearDown();
+    }
+
+    // A copy of the shipped skin under another name, to change files of.
+    std::string testskin(const std::string& name) {
+        std::filesystem::copy(dir.path(std::string("Skins/") + kDefaultSkin), dir.path("Skins/" + name),
+                              std::filesystem::copy_options::recursive);
+        return dir.path("Skins/" + name);
+    }
+
+    // A point of a control in the window's coordinates.
+    QPoint imFenster(const ui::TControl& c, int x, int y) const { return c.widget()->mapTo(w, QPoint(x, y)); }
+    QPoint mitte(const ui::TControl& c) const { return imFenster(c, c.width() / 2, c.height() / 2); }
+    void druecke(QPoint p) { QTest::mousePress(fenster, Qt::LeftButton, Qt::NoModifier, p); }
+    void ziehe(QPoint p) { QTest::mouseMove(fenster, p); }
+    void lasse(QPoint p) { QTest::mouseRelease(fenster, Qt::LeftButton, Qt::NoModifier, p); }
+    void klicke(const ui::TControl& c) {
+        druecke(mitte(c));
+        lasse(mitte(c));
+    }
+
+    std::string breadcrumb() const { return dir.read("Debug.TMP"); }
+    // A pixel of a bitmap of the shipped skin, as 0xRRGGBB.
+    int skinpixel(const std::string& datei, int x, int y) const {
+        QImage bild(QString::fromStdString(dir.path(std::string("Skins/") + kDefaultSkin + "/" + datei)));
+        return static_cast<int>(bild.pixel(x, y) & 0xFFFFFFu);
+    }
+    // The window as drawn.
+    QImage gezeichnet() const { return w->grab().toImage(); }
+};

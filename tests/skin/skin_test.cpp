@@ -1,0 +1,382 @@
+// Loading a skin and the borderless main window: the shipped skin, the
+// transparency rule, a missing file, the input picture, the search settings
+// check, the picture buttons, moving, resizing, the column-width button and
+// the close button, all through real mouse events.
+#include "skin_fixture.h"
+
+#include "app/maininfo_unit.h"
+#include "app/mp3indexerstellen_unit.h"
+#include "app/sonbrixkonfig_unit.h"
+#include "platform/shellopen.h"
+
+#include <QColor>
+#include <QMenu>
+#include <QPalette>
+#include <QTableView>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+int farbe(const QColor& c) { return static_cast<int>(c.rgb() & 0xFFFFFFu); }
+
+// A 60 x 22 bitmap in the see-through colour magenta (bottom-left pixel)
+// with a blue middle; its top-left pixel decides the rule.
+void knopfbild(const std::string& pfad, QColor obenlinks) {
+    QImage bild(60, 22, QImage::Format_RGB32);
+    bild.fill(QColor(255, 0, 255));
+    for (int y = 8; y < 14; ++y)
+        for (int x = 20; x < 40; ++x) bild.setPixelColor(x, y, QColor(0, 0, 255));
+    bild.setPixelColor(0, 0, obenlinks);
+    ASSERT_TRUE(bild.save(QString::fromStdString(pfad), "BMP"));
+}
+
+} // namespace
+
+// ------------------------------------------------------- the shipped skin
+
+using ShippedSkin = SkinWindow;
+
+TEST_F(ShippedSkin, LoadsCompletelyAndColoursTheWindow) {
+    EXPECT_TRUE(dialogs.shown.empty());
+    for (const auto& bild : w->skinbilder) EXPECT_TRUE(bild->hasPicture());
+    for (ui::TImage* b : {w->I_Hintergrund.get(), w->I_Titelbalken.get(), w->I_B_X.get(), w->I_Fader.get(),
+                          w->I_B_Size.get(), w->laeuft.get(), w->i_eingabesplash.get(), w->I_check_Player1.get(),
+                          w->I_Unterkante_Titelbalken.get(), w->I_fernsteuerung_P2.get()})
+        EXPECT_TRUE(b->hasPicture());
+    EXPECT_EQ(w->Titellabel->caption(), "Sonbrix Ver. 3.52a");
+
+    // Colours are the samples' pixel (5, 5).
+    const int titel = skinpixel("Titeltextfarbe.bmp", 5, 5);
+    const int label = skinpixel("Labeltextfarbe.bmp", 5, 5);
+    const int text = skinpixel("Eingabetextfarbe.bmp", 5, 5);
+    const int grund = skinpixel("Hintergrundfarbe_eingabe.bmp", 5, 5);
+    EXPECT_EQ(farbe(w->Titellabel->widget()->palette().color(QPalette::WindowText)), titel);
+    EXPECT_EQ(farbe(w->count_label->widget()->palette().color(QPalette::WindowText)), label);
+    EXPECT_EQ(farbe(w->Label_text10->widget()->palette().color(QPalette::WindowText)), label);
+    EXPECT_EQ(farbe(w->suchoptionstexte[0]->widget()->palette().color(QPalette::WindowText)), label);
+    for (QWidget* eingabe : {w->Suchbegriffeingabe->widget(), w->mp3indexwahl->widget(),
+                             static_cast<QWidget*>(w->Stringgrid1->view())}) {
+        EXPECT_EQ(farbe(eingabe->palette().color(QPalette::Text)), text);
+        EXPECT_EQ(farbe(eingabe->palette().color(QPalette::Base)), grund);
+    }
+
+    // The input picture lies over the result list, 2 pixels inside it.
+    ASSERT_TRUE(w->Eingabesplash->visible());
+    EXPECT_EQ(w->Eingabesplash->left(), w->Stringgrid1->left() + 2);
+    EXPECT_EQ(w->Eingabesplash->top(), w->Stringgrid1->top() + 2);
+    EXPECT_EQ(w->Eingabesplash->width(), w->Stringgrid1->width() - 4);
+    EXPECT_EQ(w->Eingabesplash->height(), w->Stringgrid1->height() - 4);
+    // Player 1 is the active player at start.
+    EXPECT_EQ(w->I_check_Player1->pixelColor(6, 6), w->checkboxbild_2->pixelColor(6, 6));
+    EXPECT_EQ(w->I_check_Player2->pixelColor(6, 6), w->checkboxbild_1->pixelColor(6, 6));
+    // The picture buttons are drawn with their corners left out.
+    EXPECT_TRUE(w->I_B_laden->transparent());
+    EXPECT_FALSE(w->I_Titelbalken->transparent());
+}
+
+TEST_F(ShippedSkin, ShowsTheInputPictureAgainWhenAnotherIndexIsChosen) {
+    w->Eingabesplash->hide();
+    w->mp3indexwahlChange();
+    EXPECT_TRUE(w->Eingabesplash->visible());
+    // A resize places a shown picture anew.
+    w->resize(700, 450);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Eingabesplash->width(), w->Stringgrid1->width() - 4);
+    EXPECT_EQ(w->Eingabesplash->height(), w->Stringgrid1->height() - 4);
+}
+
+// ------------------------------------------------------- a second skin
+
+class TestSkin : public SkinWindow {
+protected:
+    std::string iniZeilen() const override { return "SKIN=TEST\r\n"; }
+    std::string ordner;
+    void vorbereiten() override { ordner = testskin("TEST"); }
+};
+
+struct RegelFall {
+    const char* name;
+    QColor obenlinks;
+    bool durchsichtig;
+};
+class TransparencyRule : public TestSkin, public ::testing::WithParamInterface<RegelFall> {};
+
+TEST_P(TransparencyRule, TheTopLeftPixelDecides) {
+    knopfbild(ordner + "/B_laden_1.bmp", GetParam().obenlinks);
+    w->skinladen();
+    ASSERT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(w->I_B_laden->transparent(), GetParam().durchsichtig);
+
+    // Drawn: the magenta field shows or lets the background through; the
+    // blue middle shows in both cases.
+    w->repaint();
+    const QImage bild = gezeichnet();
+    const QColor feld = bild.pixelColor(imFenster(*w->I_B_laden, 5, 5));
+    const QColor blau = bild.pixelColor(imFenster(*w->I_B_laden, 30, 11));
+    EXPECT_EQ(feld == QColor(255, 0, 255), !GetParam().durchsichtig);
+    EXPECT_EQ(blau, QColor(0, 0, 255));
+}
+INSTANTIATE_TEST_SUITE_P(TopLeft, TransparencyRule,
+                         ::testing::Values(RegelFall{"white", QColor(255, 255, 255), true},
+                                           RegelFall{"almostWhite", QColor(255, 255, 254), false},
+                                           RegelFall{"red", QColor(255, 0, 0), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class WhiteInputPicture : public TestSkin {
+protected:
+    void vorbereiten() override {
+        TestSkin::vorbereiten();
+        QImage bild(40, 20, QImage::Format_RGB32);
+        bild.fill(QColor(0, 128, 0));
+        bild.setPixelColor(0, 0, Qt::white);
+        bild.save(QString::fromStdString(ordner + "/Hintergrund_Eingabe.bmp"), "BMP");
+    }
+};
+
+TEST_F(WhiteInputPicture, NeverShowsTheInputPicture) {
+    EXPECT_FALSE(w->Eingabesplash->visible());
+    w->zeigeeingabesplash(true);
+    EXPECT_FALSE(w->Eingabesplash->visible());
+    w->mp3indexwahlChange();
+    EXPECT_FALSE(w->Eingabesplash->visible());
+    // The index-creation button shows the picture too, where a skin allows.
+    klicke(*w->I_B_erst);
+    EXPECT_TRUE(mp3indexerstellen->isVisible());
+    EXPECT_FALSE(w->Eingabesplash->visible());
+    w->resize(600, 400);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->Eingabesplash->visible());
+}
+
+class MissingFile : public TestSkin {
+protected:
+    void vorbereiten() override {
+        TestSkin::vorbereiten();
+        std::filesystem::remove(ordner + "/Fader.bmp");
+    }
+};
+
+TEST_F(MissingFile, StopsAtThatFileAndKeepsWhatWasLoaded) {
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "Error");
+    EXPECT_NE(dialogs.shown[0].text.find(dir.win("Skins\\TEST\\Fader.bmp")), std::string::npos)
+        << dialogs.shown[0].text;
+    // Loaded before it: the check boxes, the track, the buttons.
+    EXPECT_TRUE(w->checkboxbild_2->hasPicture());
+    EXPECT_TRUE(w->I_Fader_hintergrund->hasPicture());
+    EXPECT_TRUE(w->I_B_info->hasPicture());
+    // Not reached: the knob and everything after it, the colours and the input picture.
+    EXPECT_FALSE(w->I_Fader->hasPicture());
+    EXPECT_FALSE(w->I_B_alben->hasPicture());
+    EXPECT_FALSE(w->i_eingabesplash->hasPicture());
+    EXPECT_FALSE(w->I_check_Player1->hasPicture());
+    EXPECT_FALSE(w->Eingabesplash->visible());
+    EXPECT_NE(farbe(w->Titellabel->widget()->palette().color(QPalette::WindowText)),
+              skinpixel("Titeltextfarbe.bmp", 5, 5));
+
+    // The program goes on: its buttons work.
+    klicke(*w->I_B_info);
+    EXPECT_TRUE(maininfo->isVisible());
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+// ------------------------------------------------ search settings check
+
+struct PruefFall {
+    const char* name;
+    char verfahren, quelle;
+    char verfahrenDanach, quelleDanach;
+};
+class SearchSettingsCheck : public SkinWindow, public ::testing::WithParamInterface<PruefFall> {};
+
+TEST_P(SearchSettingsCheck, KeepsKnownLettersAndCorrectsOthers) {
+    const PruefFall& f = GetParam();
+    w->einstellungen.Suchverfahren = f.verfahren;
+    w->einstellungen.Suchquelle = f.quelle;
+    w->skinladen();
+    EXPECT_EQ(w->einstellungen.Suchverfahren, f.verfahrenDanach);
+    EXPECT_EQ(w->einstellungen.Suchquelle, f.quelleDanach);
+    EXPECT_TRUE(dialogs.shown.empty());
+    // The check images show the letters in force.
+    const int an = w->checkboxbild_2->pixelColor(6, 6);
+    EXPECT_EQ(w->I_Check_und->pixelColor(6, 6) == an, f.verfahrenDanach == 'u');
+    EXPECT_EQ(w->I_Check_genau->pixelColor(6, 6) == an, f.verfahrenDanach == 'g');
+    EXPECT_EQ(w->I_check_alben->pixelColor(6, 6) == an, f.quelleDanach == 'a');
+    EXPECT_EQ(w->I_check_titel_artist->pixelColor(6, 6) == an, f.quelleDanach == 't');
+}
+INSTANTIATE_TEST_SUITE_P(Letters, SearchSettingsCheck,
+                         ::testing::Values(PruefFall{"andByAlbumKept", 'u', 'a', 'u', 'a'},
+                                           PruefFall{"unknownSource", 'u', 'x', 'u', 't'},
+                                           PruefFall{"unknownMethod", 'q', 'a', 'g', 'a'}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ----------------------------------------------------- picture buttons
+
+using PictureButton = SkinWindow;
+
+TEST_F(PictureButton, PressShowsThePressedPictureAndReleaseInsideActs) {
+    ui::TImage& b = *w->I_B_einstellungen;
+    const int normal = skinpixel("B_Einstellungen_1.bmp", 4, 16);
+    const int gedrueckt = skinpixel("B_Einstellungen_2.bmp", 4, 16);
+    ASSERT_NE(normal, gedrueckt);
+    EXPECT_EQ(b.pixelColor(4, 16), normal);
+    druecke(mitte(b));
+    EXPECT_EQ(b.pixelColor(4, 16), gedrueckt);
+    EXPECT_FALSE(sonbrixkonfig->isVisible());
+    lasse(mitte(b));
+    EXPECT_EQ(b.pixelColor(4, 16), normal);
+    EXPECT_NE(breadcrumb().find("B_Einstellungen_Mouseup"), std::string::npos);
+    EXPECT_TRUE(sonbrixkonfig->isVisible());
+}
+
+struct LoslassFall {
+    const char* name;
+    int dx, dy; // release point relative to the bottom-right corner
+    bool handelt;
+};
+class ReleasePoint : public SkinWindow, public ::testing::WithParamInterface<LoslassFall> {};
+
+TEST_P(ReleasePoint, OnlyInsideTheImageEdgesIncludedActs) {
+    ui::TImage& b = *w->I_B_info;
+    druecke(mitte(b));
+    ziehe(imFenster(b, b.width() + GetParam().dx, b.height() + GetParam().dy));
+    lasse(imFenster(b, b.width() + GetParam().dx, b.height() + GetParam().dy));
+    EXPECT_EQ(maininfo->isVisible(), GetParam().handelt);
+    // The normal picture comes back and the breadcrumb is written either way.
+    EXPECT_EQ(b.pixelColor(30, 11), skinpixel("B_info_1.bmp", 30, 11));
+    EXPECT_NE(breadcrumb().find("B_info_Mouseup"), std::string::npos);
+}
+INSTANTIATE_TEST_SUITE_P(Points, ReleasePoint,
+                         ::testing::Values(LoslassFall{"bottomRightEdge", 0, 0, true},
+                                           LoslassFall{"oneRightOfIt", 1, 0, false},
+                                           LoslassFall{"oneBelowIt", 0, 1, false},
+                                           LoslassFall{"farAway", 200, 100, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureButton, IndexCreationDropsTheIndexAndOpensItsWindow) {
+    w->backupgrid->setRowCount(3);
+    w->backupgrid->setCell(0, 0, "Titel");
+    w->Stringgrid1->setRowCount(2);
+    w->Stringgrid1->setCell(0, 1, "  2. Titel");
+    w->Eingabesplash->hide();
+    klicke(*w->I_B_erst);
+    EXPECT_NE(breadcrumb().find("Thread 01:11 stoppen"), std::string::npos);
+    EXPECT_TRUE(w->indexleer());
+    EXPECT_EQ(w->Stringgrid1->rowCount(), 1);
+    EXPECT_EQ(w->StringGrid2->rowCount(), 1);
+    EXPECT_TRUE(w->Eingabesplash->visible());
+    EXPECT_TRUE(mp3indexerstellen->isVisible());
+}
+
+TEST_F(PictureButton, MinimiseSendsTheProgramToTheTaskBar) {
+    klicke(*w->I_B_M);
+    EXPECT_TRUE(w->isMinimized());
+}
+
+TEST_F(PictureButton, CloseSavesTheSettingsAndEndsCleanly) {
+    w->setBoundsRect(40, 60, 610, 380);
+    QCoreApplication::processEvents();
+    w->einstellungen.Spaltenposition = 150;
+    klicke(*w->I_B_X);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(iniValue("BEENDET"), "1");
+    EXPECT_EQ(iniValue("LEFT"), "40");
+    EXPECT_EQ(iniValue("TOP"), "60");
+    EXPECT_EQ(iniValue("WIDTH"), "610");
+    EXPECT_EQ(iniValue("HEIGHT"), "380");
+    EXPECT_EQ(iniValue("Spaltenposition"), "150");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Debug.TMP")));
+}
+
+// ------------------------------------------------ moving and resizing
+
+using Borderless = SkinWindow;
+
+TEST_F(Borderless, TheTitleBarMovesTheWindow) {
+    w->setBoundsRect(100, 100, 535, 350);
+    QCoreApplication::processEvents();
+    // The mouse is followed on the screen; the window moves under it.
+    auto amBildschirm = [this](QPoint schirm) { return schirm - w->pos(); };
+    const QPoint start = w->pos() + imFenster(*w->I_Titelbalken, 120, 10);
+    druecke(amBildschirm(start));
+    EXPECT_NE(breadcrumb().find("B_bewegen_Mousedown"), std::string::npos);
+    ziehe(amBildschirm(start + QPoint(30, 15)));
+    EXPECT_EQ(w->pos(), QPoint(130, 115));
+    // Now the pointer lies where it was pressed in the bar: no change.
+    ziehe(amBildschirm(start + QPoint(30, 15)));
+    EXPECT_EQ(w->pos(), QPoint(130, 115));
+    ziehe(amBildschirm(start + QPoint(-50, 5)));
+    EXPECT_EQ(w->pos(), QPoint(50, 105));
+    lasse(amBildschirm(start + QPoint(-50, 5)));
+    EXPECT_NE(breadcrumb().find("B_bewegen_Mouseup"), std::string::npos);
+    // Without the button held the window stays.
+    ziehe(amBildschirm(start + QPoint(80, 40)));
+    EXPECT_EQ(w->pos(), QPoint(50, 105));
+}
+
+TEST_F(Borderless, TheGripKeepsTheMinimumByItsOwnRule) {
+    w->einstellungen.Spaltenposition = 180;
+    w->setBoundsRect(50, 50, 535, 330);
+    QCoreApplication::processEvents();
+    ui::TImage& g = *w->I_groesseveraendern;
+    QPoint p = mitte(g);
+    druecke(p);
+    EXPECT_NE(breadcrumb().find("B_groesse_Mousedown"), std::string::npos);
+    // From above 320 to below it in one move: taken as it is.
+    p += QPoint(0, -20);
+    ziehe(p);
+    EXPECT_EQ(w->height(), 310);
+    EXPECT_EQ(w->width(), 535);
+    // At or below 320 a move that does not enlarge sets 320.
+    p += QPoint(0, -5);
+    ziehe(p);
+    EXPECT_EQ(w->height(), 320);
+    // That jump put the grip 10 pixels below the pointer, so the next step
+    // measures from there. Downward always grows; the width the same way.
+    p += QPoint(40, 30);
+    ziehe(p);
+    EXPECT_EQ(w->height(), 335);
+    EXPECT_EQ(w->width(), 575);
+    lasse(p);
+    EXPECT_NE(breadcrumb().find("B_groesse_Mouseup"), std::string::npos);
+    EXPECT_EQ(w->Stringgrid1->colWidth(0), w->Stringgrid1->width() - 180);
+    // The grip sits in the corner again.
+    EXPECT_EQ(g.left() + g.width() + 2, w->width());
+    EXPECT_EQ(g.top() + g.height() + 2, w->height());
+}
+
+// ------------------------------------------------- column-width button
+
+struct SpaltenFall {
+    const char* name;
+    int start;
+    bool rechts;
+    int klicks;
+    int danach;
+};
+class ColumnWidthButton : public SkinWindow, public ::testing::WithParamInterface<SpaltenFall> {};
+
+TEST_P(ColumnWidthButton, StepsByTenWithinItsLimits) {
+    const SpaltenFall& f = GetParam();
+    w->einstellungen.Spaltenposition = f.start;
+    ui::TImage& b = *w->I_B_Size;
+    const QPoint p = imFenster(b, f.rechts ? b.width() / 2 : b.width() / 2 - 1, b.height() / 2);
+    for (int i = 0; i < f.klicks; ++i) {
+        druecke(p);
+        lasse(p);
+    }
+    EXPECT_EQ(w->einstellungen.Spaltenposition, f.danach);
+    EXPECT_EQ(w->Stringgrid1->colWidth(0), w->Stringgrid1->width() - f.danach);
+    EXPECT_EQ(w->Stringgrid1->cell(1, 0), "|");
+    EXPECT_NE(breadcrumb().find("B_spaltengr\xF6\xDF" "e_Mouseup"), std::string::npos);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ColumnWidthButton,
+    ::testing::Values(SpaltenFall{"rightHalfStopsAtTwenty", 60, true, 6, 20},
+                      SpaltenFall{"rightHalfStepsBelowTwentyOnce", 25, true, 3, 15},
+                      SpaltenFall{"leftHalfGrows", 100, false, 2, 120},
+                      // The list is 519 pixels wide: growing stops at 499.
+                      SpaltenFall{"leftHalfStopsNearTheListWidth", 489, false, 3, 499}),
+    [](const auto& info) { return std::string(info.param.name); });
