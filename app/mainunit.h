@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/grid.h"
+#include "ui/popupmenu.h"
 #include "ui/timer.h"
 
 #include <cstdint>
@@ -32,6 +33,11 @@ extern bool feedbackzeigen;
 extern bool startfokus;
 extern bool player1aktiv;
 extern Getlength* getlengththread;
+// The class switch with the active player's class, or empty; kept by the
+// mixer, passed by every play and enqueue.
+extern std::string playerparameter;
+// The current row saved while a removed entry's search runs again.
+extern int gemerktezeile;
 // The program's arguments after its own name (CP1252); set by main().
 extern std::vector<std::string> kommandozeile;
 
@@ -119,6 +125,29 @@ public:
     std::vector<std::unique_ptr<ui::TLabel>> suchoptionstexte;
     ui::TTimer Suchtimer{500};
     ui::TTimer Restoretimer{100};
+
+    // ---- playback of results (abspielen.cpp)
+    void PlayMP3(const std::string& player, const std::string& params, const std::string& mp3,
+                 const std::string& indexfile, bool direct);
+    // Trims `path`; false when the command stops (a web entry without a
+    // local copy).
+    bool checktodownload(std::string& path);
+    // The result guard: false, after its message, while the list is empty.
+    bool ergebnisvorhanden();
+    void Abspielen1Click();
+    void zuPlaylist1Click();
+    void Stringgrid1DblClick();
+    void MP3vorhren1Click();
+    void allezuPlaylistClick();
+    void AllegezeigtenzuPlaylistehinzufgen1Click();
+    void B_nextClick();
+    void B_prevClick();
+    void B_DateiClick();
+    std::unique_ptr<ui::TPopupMenu> PopupMenu1;
+
+    // ---- index rewrite (m3uchange.cpp); removal when newinfo and newpath are blank
+    void M3Uchange(const std::string& indexfile, const std::string& mp3path, const std::string& newinfo,
+                   const std::string& newpath);
 
     // ---- mixer
     int volumefaderpos() const;
@@ -216,6 +245,11 @@ private:
     int druckX_ = 0, druckY_ = 0;
     enum class Suchanlass { Enter, Timer };
     void suchsequenz(Suchanlass anlass);
+    // The pop-up menu's play entries, the double click and the play keys.
+    void abspielelementeanlegen();
+    void zeileabspielen();
+    void eintragentfernen(const std::string& indexfile, const std::string& mp3);
+    bool allegezeigtenanfordern_ = false;
     std::unordered_set<std::string> gruppenschluessel_; // folded mp3gruppenliste
     int kaffeezustand_ = 1;
     int64_t kaffeezeit_ = 0;
@@ -227,3 +261,8 @@ private:
 void markfoundword(std::string& candidate, std::string_view word);
 
 extern TMainform* Mainform;
+
+// The path with the prefix `from` replaced by `to` (both trimmed, ASCII
+// letters compared without case); unchanged unless all three are given and
+// the path is longer than the prefix.
+std::string pathconvert(std::string_view path, std::string_view from, std::string_view to);

@@ -1,0 +1,254 @@
+// Removal of one entry from an index pair by TMainform::M3Uchange: which
+// lines go, what every other byte does, the warnings, and what a failure or
+// a kill in the middle of the rewrite leaves.
+#include "app/app_fixture.h"
+#include "app/indexfile.h"
+#include "app/indexrewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kIntern = "Es ist ein Softwareinterner Fehler beim \xC4ndern des MP3-Index aufgetreten !";
+
+class Removal : public ProgramFolder {
+protected:
+    std::unique_ptr<TMainform> form;
+    void SetUp() override {
+        ProgramFolder::SetUp();
+        form = std::make_unique<TMainform>();
+    }
+    void TearDown() override {
+        form.reset();
+        ProgramFolder::TearDown();
+    }
+    std::string m3u() const { return dir.win("Playlists\\CD01.M3U"); }
+    void pair(const std::string& m, const std::string& a) const {
+        dir.write("Playlists/CD01.M3U", m);
+        dir.write("Playlists/CD01.ALB", a);
+    }
+    std::string m3uText() const { return dir.read("Playlists/CD01.M3U"); }
+    std::string albText() const { return dir.read("Playlists/CD01.ALB"); }
+    bool copiesLeft() const {
+        return fs::exists(dir.path("Playlists/CD01.M3U.TMP")) || fs::exists(dir.path("Playlists/CD01.ALB.TMP"));
+    }
+};
+
+struct RemovalCase {
+    const char* name;
+    std::string m3u, alb, entry, m3uAfter, albAfter;
+};
+void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
+
+class RemovalCases : public Removal, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(RemovalCases, TakesTheEntryWithItsTitleAndRecordAndKeepsEveryOtherByte) {
+    const RemovalCase& c = GetParam();
+    pair(c.m3u, c.alb);
+    form->M3Uchange(m3u(), c.entry, "", " ");
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    EXPECT_EQ(m3uText(), c.m3uAfter);
+    EXPECT_EQ(albText(), c.albAfter);
+    EXPECT_FALSE(copiesLeft());
+}
+
+const std::string kDrei = "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n"
+                          "#EXTINF:3,C\r\nC:\\c.mp3\r\n";
+const std::string kDreiAlb = "#EXTALB\r\nra\xA1\r\nrb\xA1\r\nrc\xA1\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, RemovalCases,
+    ::testing::Values(
+        RemovalCase{"Middle", kDrei, kDreiAlb, "C:\\b.mp3",
+                    "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:3,C\r\nC:\\c.mp3\r\n", "#EXTALB\r\nra\xA1\r\nrc\xA1\r\n"},
+        RemovalCase{"FirstFoundWithoutRegardToTheCaseOfAToZ", kDrei, kDreiAlb, "c:\\A.MP3",
+                    "#EXTM3U\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n#EXTINF:3,C\r\nC:\\c.mp3\r\n",
+                    "#EXTALB\r\nrb\xA1\r\nrc\xA1\r\n"},
+        RemovalCase{"TheOnlyEntryLeavesTheHeaders", "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n", "#EXTALB\r\nra\r\n",
+                    "C:\\a.mp3", "#EXTM3U\r\n", "#EXTALB\r\n"},
+        RemovalCase{"AnEntryWithoutTitleKeepsTheNextOnesTitle",
+                    "#EXTM3U\r\nC:\\a.mp3\r\n#EXTINF:2,B\r\nC:\\b.mp3\r\n", "#EXTALB\r\nra\r\nrb\r\n", "C:\\a.mp3",
+                    "#EXTM3U\r\n#EXTINF:2,B\r\nC:\\b.mp3\r\n", "#EXTALB\r\nrb\r\n"},
+        RemovalCase{"OnlyTheFirstOfTwoEqualPaths",
+                    "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:2,A2\r\nC:\\a.mp3\r\n", "#EXTALB\r\nr1\r\nr2\r\n",
+                    "C:\\a.mp3", "#EXTM3U\r\n#EXTINF:2,A2\r\nC:\\a.mp3\r\n", "#EXTALB\r\nr2\r\n"},
+        RemovalCase{"AShortAlbIsPaddedWithEmptyLines", kDrei, "#EXTALB\r\nra\r\n", "C:\\b.mp3",
+                    "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:3,C\r\nC:\\c.mp3\r\n", "#EXTALB\r\nra\r\n\r\n"},
+        RemovalCase{"ALongAlbLosesItsSurplus", kDrei, kDreiAlb + "r4\r\nr5\r\n", "C:\\c.mp3",
+                    "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n",
+                    "#EXTALB\r\nra\xA1\r\nrb\xA1\r\n"},
+        RemovalCase{"AForeignLineIsAnEntryAndATitleOnlyGoesWithTheLineAfterIt",
+                    "#EXTM3U\r\n#EXTINF:9,lost\r\n#EXTINF:1,A\r\nRock\\a.mp3\r\n\r\n#extinf:2,b\r\n",
+                    "#EXTALB\r\nra\r\nleer\r\nklein\r\n", "rock\\a.mp3",
+                    "#EXTM3U\r\n#EXTINF:9,lost\r\n\r\n#extinf:2,b\r\n", "#EXTALB\r\nleer\r\nklein\r\n"}),
+    [](const ::testing::TestParamInfo<RemovalCase>& i) { return std::string(i.param.name); });
+
+struct WarningCase {
+    const char* name;
+    std::function<void(TMainform&, const std::string& m3u)> call;
+    std::string text;
+};
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
+class RemovalWarnings : public Removal, public ::testing::WithParamInterface<WarningCase> {};
+
+TEST_P(RemovalWarnings, WarnAndChangeNothing) {
+    pair(kDrei, kDreiAlb);
+    dir.write("Playlists/Nur.M3U", kDrei);
+    GetParam().call(*form, m3u());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "Warning");
+    EXPECT_EQ(dialogs.shown[0].buttons, ui::mbOK);
+    EXPECT_EQ(dialogs.shown[0].text, GetParam().text);
+    EXPECT_EQ(m3uText(), kDrei);
+    EXPECT_EQ(albText(), kDreiAlb);
+    EXPECT_FALSE(copiesLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, RemovalWarnings,
+    ::testing::Values(
+        WarningCase{"NoIndexFile", [](TMainform& f, const std::string&) { f.M3Uchange(" ", "C:\\a.mp3", "", ""); },
+                    kIntern + "\n\r\n\r(M3U Dateiinformation fehlen)"},
+        WarningCase{"NoPath", [](TMainform& f, const std::string& m) { f.M3Uchange(m, "  ", "", ""); },
+                    kIntern + "\n\r\n\r(MP3 Dateiinformationen fehlen)"},
+        WarningCase{"MissingM3U",
+                    [](TMainform& f, const std::string& m) { f.M3Uchange(m + "X", "C:\\a.mp3", "", ""); },
+                    "M3U-MP3-Index-Datei konnte nicht gefunden werden!"},
+        WarningCase{"MissingAlb",
+                    [](TMainform& f, const std::string& m) {
+                        f.M3Uchange(m.substr(0, m.size() - 8) + "Nur.M3U", "C:\\a.mp3", "", "");
+                    },
+                    "ALB-MP3-Index-Datei konnte nicht gefunden werden!"},
+        WarningCase{"PathNotInTheIndex", [](TMainform& f, const std::string& m) { f.M3Uchange(m, "C:\\d.mp3", "", ""); },
+                    kIntern + "\n\r\n\r(Index nicht gefunden [1])"},
+        WarningCase{"TrailingBlankIsAnotherPath",
+                    [](TMainform& f, const std::string& m) { f.M3Uchange(m, "C:\\a.mp3 ", "", ""); },
+                    kIntern + "\n\r\n\r(Index nicht gefunden [1])"}),
+    [](const ::testing::TestParamInfo<WarningCase>& i) { return std::string(i.param.name); });
+
+TEST_F(Removal, UmlautsInAnotherCaseAreAnotherPath) {
+    pair("#EXTM3U\r\n#EXTINF:1,A\r\nC:\\\xC4rger.mp3\r\n", "#EXTALB\r\nr\r\n");
+    form->M3Uchange(m3u(), "C:\\\xE4rger.mp3", "", "");
+    ASSERT_EQ(dialogs.texts(), std::vector<std::string>{kIntern + "\n\r\n\r(Index nicht gefunden [1])"});
+    form->M3Uchange(m3u(), "c:\\\xC4RGER.MP3", "", "");
+    EXPECT_EQ(m3uText(), "#EXTM3U\r\n");
+}
+
+TEST_F(Removal, ACopyThatCannotBeWrittenLeavesThePairWhole) {
+    pair(kDrei, kDreiAlb);
+    fs::create_directory(dir.path("Playlists/CD01.ALB.TMP"));
+    form->M3Uchange(m3u(), "C:\\b.mp3", "", "");
+    ASSERT_EQ(dialogs.texts(), std::vector<std::string>{kIntern + "\n\r\n\r(Index nicht gefunden [2])"});
+    EXPECT_EQ(m3uText(), kDrei);
+    EXPECT_EQ(albText(), kDreiAlb);
+}
+
+// ------------------------------------------------- killed in the middle
+
+// Entries 1 to 5; the pair without entry 3 is the new one.
+std::string fuenf(bool ohneDrei, bool alb) {
+    std::string s = alb ? "#EXTALB\r\n" : "#EXTM3U\r\n";
+    for (int i = 1; i <= 5; ++i) {
+        if (ohneDrei && i == 3) continue;
+        const std::string n = std::to_string(i);
+        s += alb ? "album " + n + "\xA1" "3:0" + n + "\xA1\r\n" : "#EXTINF:6" + n + ",Titel " + n + "\r\nC:\\M\\" + n + ".mp3\r\n";
+    }
+    return s;
+}
+
+struct KillCase {
+    const char* step;
+    bool newPair;
+};
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.step; }
+
+class KilledRewrite : public Removal, public ::testing::WithParamInterface<KillCase> {
+protected:
+    // Runs the rewrite in a process of its own; answers how it ended.
+    int killedAt(const std::string& step) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::string exe = KILL_HELPER, m = m3u(), e = "C:\\M\\3.mp3", s = step;
+            char* argv[] = {exe.data(), m.data(), e.data(), s.data(), nullptr};
+            ::execv(argv[0], argv);
+            ::_exit(127);
+        }
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        return WIFSIGNALED(st) ? -WTERMSIG(st) : WEXITSTATUS(st);
+    }
+    // What a reader of the pair finds after it has finished a cut-off rewrite.
+    std::vector<std::string> readAfterRecovery() {
+        EXPECT_TRUE(mp3index::vollendeUmschreibung(m3u()));
+        std::vector<std::string> paths;
+        std::string err;
+        EXPECT_TRUE(mp3index::readPair(m3u(), mp3index::albName(m3u()),
+                                       [&](std::string&&, std::string&& p, std::string&&) { paths.push_back(p); }, err))
+            << err;
+        return paths;
+    }
+};
+
+TEST_P(KilledRewrite, LeavesTheOldPairOrTheNewPair) {
+    pair(fuenf(false, false), fuenf(false, true));
+    ASSERT_EQ(killedAt(GetParam().step), -SIGKILL);
+    readAfterRecovery();
+    const bool neu = GetParam().newPair;
+    EXPECT_EQ(m3uText(), fuenf(neu, false));
+    EXPECT_EQ(albText(), fuenf(neu, true));
+
+    // The next removal of the same pair works on what the kill left.
+    form->M3Uchange(m3u(), "C:\\M\\5.mp3", "", "");
+    EXPECT_TRUE(dialogs.shown.empty());
+    const std::vector<std::string> left = readAfterRecovery();
+    std::vector<std::string> expected = {"C:\\M\\1.mp3", "C:\\M\\2.mp3", "C:\\M\\3.mp3", "C:\\M\\4.mp3"};
+    if (neu) expected.erase(expected.begin() + 2);
+    EXPECT_EQ(left, expected);
+    EXPECT_FALSE(copiesLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, KilledRewrite,
+                         ::testing::Values(KillCase{"m3u-kopie", false}, KillCase{"kopien", false},
+                                           KillCase{"m3u-ersetzt", true}, KillCase{"fertig", true}),
+                         [](const ::testing::TestParamInfo<KillCase>& i) {
+                             std::string n = i.param.step;
+                             std::erase(n, '-');
+                             return n;
+                         });
+
+TEST_F(Removal, AKillBetweenTheTwoRenamesIsFinishedByTheNextReader) {
+    pair(fuenf(false, false), fuenf(false, true));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::string exe = KILL_HELPER, m = m3u(), e = "C:\\M\\3.mp3", s = "m3u-ersetzt";
+        char* argv[] = {exe.data(), m.data(), e.data(), s.data(), nullptr};
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    ::waitpid(pid, nullptr, 0);
+    // On disk for a moment: the new ".M3U" and the old ".ALB", with the new
+    // ".ALB" beside them.
+    ASSERT_EQ(m3uText(), fuenf(true, false));
+    ASSERT_EQ(albText(), fuenf(false, true));
+    ASSERT_EQ(dir.read("Playlists/CD01.ALB.TMP"), fuenf(true, true));
+    EXPECT_TRUE(mp3index::vollendeUmschreibung(m3u()));
+    EXPECT_EQ(albText(), fuenf(true, true));
+    EXPECT_FALSE(copiesLeft());
+}
+
+TEST_F(Removal, ALoneAlbCopyThatDoesNotFitIsLeftAlone) {
+    pair(kDrei, kDreiAlb);
+    dir.write("Playlists/CD01.ALB.TMP", "#EXTALB\r\nfremd\r\n");
+    EXPECT_TRUE(mp3index::vollendeUmschreibung(m3u()));
+    EXPECT_EQ(albText(), kDreiAlb);
+    EXPECT_EQ(dir.read("Playlists/CD01.ALB.TMP"), "#EXTALB\r\nfremd\r\n");
+}
+
+} // namespace

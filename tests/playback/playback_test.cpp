@@ -1,0 +1,416 @@
+// Playback of search results through the main window's keys, double click
+// and pop-up menu, with the built Sonbrix_Player as a process where a player
+// must really take the file.
+#include "playback_fixture.h"
+
+#include "platform/clock.h"
+
+using namespace playtest;
+
+namespace {
+
+const std::string kKeinErgebnis = "Sie m\xFCssen zuerst \xFC" "ber die Suchfunktion MP3s suchen!";
+
+// ------------------------------------------------------------ the guard
+
+TEST_F(Playback, EveryPlayCommandRefusesOnAnEmptyList) {
+    const std::vector<std::function<void()>> commands = {
+        [this] { enter(); },
+        [this] { tippe("#"); },
+        [this] { tippe("<"); },
+        [this] { menue("Abspielen (=Doppelklick)"); },
+        [this] { menue("Zu Playlist hinzuf\xFCgen (='#'-Taste)"); },
+        [this] { menue("MP3 vorh\xF6ren (='<' Taste)"); },
+        [this] { menue("Alle markierten zu Playliste hinzuf\xFCgen"); },
+        [this] { menue("Alle gezeigten zu Playliste hinzuf\xFCgen"); },
+    };
+    for (size_t i = 0; i < commands.size(); ++i) {
+        dialogs.clear();
+        zeile(0);
+        commands[i]();
+        ASSERT_EQ(dialogs.shown.size(), 1u) << "command " << i;
+        EXPECT_EQ(dialogs.shown[0].kind, "Information");
+        EXPECT_EQ(dialogs.shown[0].buttons, ui::mbOK);
+        EXPECT_EQ(dialogs.shown[0].text, kKeinErgebnis);
+    }
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "") << "the play keys do not reach the search text";
+}
+
+TEST_F(Playback, ThePopUpMenuHoldsThePlayEntriesInOrder) {
+    std::vector<std::string> captions;
+    for (int i = 0; i < w->PopupMenu1->count(); ++i) captions.push_back(w->PopupMenu1->caption(i));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Abspielen (=Doppelklick)", "Zu Playlist hinzuf\xFCgen (='#'-Taste)",
+                                                  "MP3 vorh\xF6ren (='<' Taste)",
+                                                  "Alle markierten zu Playliste hinzuf\xFCgen",
+                                                  "Alle gezeigten zu Playliste hinzuf\xFCgen"}));
+}
+
+// ------------------------------------------------------ with real players
+
+TEST_F(Playback, EnterStartsThePlayerWithItsClassAndHashEnqueues) {
+    forward = true;
+    const std::string a = mp3("Musik/a.mp3"), b = mp3("Musik/b.mp3");
+    liste({a, b});
+    zeile(0);
+    enter();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].operation, "Open");
+    EXPECT_EQ(opened[0].file, spieler());
+    EXPECT_EQ(opened[0].parameters, "/CLASS=\"Winamp v1.x\" " + q(a));
+    EXPECT_EQ(opened[0].directory, "");
+    EXPECT_EQ(opened[0].showCmd, 5);
+    EXPECT_EQ(breadcrumb(), crumb("MP3 abspielen: " + a));
+    const plat::HWND h = fenster("Winamp v1.x");
+    ASSERT_NE(h, 0);
+    player::PlayerState s = bis(h, [&](const player::PlayerState& s) { return s.file == a && s.frames > 0; });
+    EXPECT_EQ(s.file, a);
+    EXPECT_EQ(s.state, "playing");
+
+    zeile(1);
+    tippe("#");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].parameters, "/CLASS=\"Winamp v1.x\" /ADD " + q(b));
+    EXPECT_EQ(breadcrumb(), crumb("MP3 an Playliste anf\xFCgen: " + b));
+    s = bis(h, [](const player::PlayerState& s) { return s.playlist.size() == 2; });
+    EXPECT_EQ(s.playlist, (std::vector<std::string>{a, b}));
+    EXPECT_EQ(s.file, a) << "enqueue does not interrupt what plays";
+
+    const std::string log = dir.read("Sonbrix.log");
+    EXPECT_NE(log.find("> " + w->Stringgrid1->cell(0, 0) + " (" + a + ")\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("> " + w->Stringgrid1->cell(0, 1) + " (" + b + ")\r\n"), std::string::npos) << log;
+}
+
+TEST_F(Playback, AllShownGoToThePlaylistInListOrderPaced) {
+    forward = true;
+    const std::string a = mp3("Musik/a.mp3"), b = mp3("Musik/b.mp3"), c = mp3("Musik/c.mp3");
+    liste({a, b, c});
+    zeile(1);
+    const int64_t start = plat::monotonicUs();
+    menue("Alle gezeigten zu Playliste hinzuf\xFCgen");
+    const int64_t dauer = plat::monotonicUs() - start;
+    ASSERT_EQ(opened.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(opened[i].parameters, "/CLASS=\"Winamp v1.x\" /ADD " + q(i == 0 ? a : i == 1 ? b : c));
+    EXPECT_GE(dauer, 3 * 86'400);
+    EXPECT_EQ(w->Stringgrid1->row(), 1) << "the current row stays";
+    EXPECT_EQ(breadcrumb(), crumb("Alle MP3s an Playliste anf\xFC" "gen: " + c));
+    const plat::HWND h = fenster("Winamp v1.x");
+    ASSERT_NE(h, 0);
+    const player::PlayerState s = bis(h, [](const player::PlayerState& s) { return s.playlist.size() == 3; });
+    EXPECT_EQ(s.playlist, (std::vector<std::string>{a, b, c}));
+}
+
+TEST_F(Playback, PreListenGoesToThePreListenPlayersClass) {
+    forward = true;
+    const std::string a = mp3("Musik/a.mp3");
+    liste({a});
+    zeile(0);
+    tippe("<");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].file, spieler());
+    EXPECT_EQ(opened[0].parameters, "/CLASS=\"PrePlayer\" " + q(a));
+    EXPECT_EQ(breadcrumb(), crumb("MP3 Pre-Play: " + a));
+    const plat::HWND h = fenster("PrePlayer");
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(bis(h, [&](const player::PlayerState& s) { return s.file == a; }).file, a);
+    EXPECT_EQ(plat::findWindow("Winamp v1.x"), 0) << "the mixer's player is not involved";
+}
+
+TEST_F(Playback, PreListenWithASpaceSwitchAndAMissingPrePlayer) {
+    const std::string a = mp3("Musik/a.mp3");
+    liste({a});
+    w->einstellungen.PREPARAMETERADDSPACE = true;
+    zeile(0);
+    tippe("<");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].parameters, "/CLASS= \"PrePlayer\" " + q(a));
+
+    for (const std::string& pre : {std::string("  "), dir.win("fehlt.exe")}) {
+        w->einstellungen.MP3PLAYERPRE = pre;
+        dialogs.clear();
+        tippe("<");
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Der Pre-Player muss erst richtig konfiguriert werden!\n\r"
+                                                            "Bitte Konfigurationsmen\xFC aufrufen!"});
+        EXPECT_EQ(dialogs.shown[0].kind, "Warning");
+    }
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+// A program named xdg-open first on PATH that writes its arguments.
+class StandardPlayer : public Playback {
+protected:
+    TempDir bin;
+    std::string oldPath;
+    void SetUp() override {
+        Playback::SetUp();
+        oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        std::ofstream(bin.path("xdg-open")) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << bin.path("offen.txt") << "'\n";
+        fs::permissions(bin.path("xdg-open"), fs::perms::owner_all);
+        setenv("PATH", (bin.host + ":" + oldPath).c_str(), 1);
+        w->einstellungen.STANDARDPLAYER = true;
+    }
+    void TearDown() override {
+        setenv("PATH", oldPath.c_str(), 1);
+        Playback::TearDown();
+    }
+};
+
+TEST_F(StandardPlayer, PlayOpensTheFileWithTheDesktopsApplicationAndEnqueueStillUsesThePlayer) {
+    forward = true;
+    const std::string a = mp3("Musik/a.mp3");
+    liste({a});
+    zeile(0);
+    enter();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].file, q(a));
+    EXPECT_EQ(opened[0].parameters, "");
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(bin.path("offen.txt")); }, 5000));
+    EXPECT_EQ(bin.read("offen.txt"), dir.path("Musik/a.mp3") + "\n");
+
+    forward = false;
+    tippe("#");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].file, spieler());
+    EXPECT_EQ(opened[1].parameters, "/CLASS=\"Winamp v1.x\" /ADD " + q(a));
+}
+
+// ------------------------------------------------------- recorded opens
+
+TEST_F(Playback, DoubleClickPlaysOrEnqueuesAsConfigured) {
+    const std::string a = mp3("Musik/a.mp3");
+    liste({a});
+    for (const bool spielen : {true, false}) {
+        w->einstellungen.DOPPELKLICKMP3STARTEN = spielen;
+        opened.clear();
+        QWidget* vp = w->Stringgrid1->view()->viewport();
+        QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, QPoint(20, 8));
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].parameters, (spielen ? "/CLASS=\"Winamp v1.x\" " : "/CLASS=\"Winamp v1.x\" /ADD ") + q(a));
+    }
+}
+
+TEST_F(Playback, AllMarkedTakesOnlyTheMarkedRows) {
+    const std::string a = mp3("Musik/a.mp3"), b = mp3("Musik/b.mp3"), c = mp3("Musik/c.mp3");
+    liste({a, b, c});
+    zeile(0);
+    menue("Alle markierten zu Playliste hinzuf\xFCgen");
+    EXPECT_TRUE(opened.empty()) << "no row is marked";
+    for (int r : {0, 2}) w->Stringgrid1->setCell(0, r, "\xD7" + w->Stringgrid1->cell(0, r).substr(1));
+    menue("Alle markierten zu Playliste hinzuf\xFCgen");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].parameters, "/CLASS=\"Winamp v1.x\" /ADD " + q(a));
+    EXPECT_EQ(opened[1].parameters, "/CLASS=\"Winamp v1.x\" /ADD " + q(c));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Playback, PathsAreResolvedAgainstTheIndexFolder) {
+    fs::create_directories(dir.path("nas"));
+    fs::create_directories(dir.path("laufwerk_e"));
+    setenv("SONBRIX_DRIVES", ("E=" + dir.path("laufwerk_e") + ";\\\\srv\\mp3=" + dir.path("nas")).c_str(), 1);
+    mp3("Playlists/Rock/a.mp3");
+    mp3("Playlists/x");
+    mp3("nas/a.mp3");
+    mp3("laufwerk_e/a.mp3");
+    struct Fall {
+        std::string gespeichert, gespielt;
+    };
+    const std::vector<Fall> faelle = {
+        {"Rock\\a.mp3", playlist("Rock\\a.mp3")},
+        {"x", playlist("x")},  // one character: no colon can follow
+        {"\\\\srv\\mp3\\a.mp3", "\\\\srv\\mp3\\a.mp3"},
+        {"E:\\a.mp3", "E:\\a.mp3"},
+    };
+    std::vector<std::string> pfade;
+    for (const Fall& f : faelle) pfade.push_back(f.gespeichert);
+    liste(pfade);
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        opened.clear();
+        zeile(static_cast<int>(i));
+        enter();
+        ASSERT_EQ(opened.size(), 1u) << faelle[i].gespeichert;
+        EXPECT_EQ(opened[0].parameters, "/CLASS=\"Winamp v1.x\" " + q(faelle[i].gespielt));
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Playback, AWebEntryIsRefusedWithoutPlayOrMessage) {
+    liste({"  http://musik.example/a.mp3"});
+    zeile(0);
+    enter();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(breadcrumb(), crumb("MP3 herunterladen: http://musik.example/a.mp3"));
+}
+
+// ----------------------------------------------------- missing files
+
+std::string medium(const std::string& datei, const std::string& datentraeger) {
+    return "Datei '" + datei + "' nicht gefunden!\n\r\n\rBitte Datentr\xE4ger '" + datentraeger + "' einlegen !";
+}
+const std::string kEntfernen = "Wollen Sie diesen Eintrag aus dem MP3-Index entfernen?";
+
+TEST_F(Playback, AMissingFileAsksForTheMediumNamedAfterTheIndex) {
+    liste({"C:\\fehlt.mp3"}, "CD07");
+    zeile(0);
+    dialogs.answers = {"OK", "No"};
+    enter();
+    ASSERT_EQ(dialogs.texts(), (std::vector<std::string>{medium("C:\\fehlt.mp3", "CD07"), kEntfernen}));
+    EXPECT_EQ(dialogs.shown[0].kind, "Information");
+    EXPECT_EQ(dialogs.shown[1].kind, "Confirmation");
+    EXPECT_EQ(dialogs.shown[1].buttons, ui::mbYesNo);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_NE(dir.read("Playlists/CD07.M3U").find("C:\\fehlt.mp3"), std::string::npos);
+}
+
+TEST_F(Playback, AMediumInsertedDuringTheMessagePlays) {
+    liste({"E:\\a.mp3"});
+    zeile(0);
+    fs::create_directories(dir.path("laufwerk_e"));
+    mp3("laufwerk_e/a.mp3");
+    struct Einlegen : ui::ScriptedDialogs {
+        std::function<void()> danach;
+        int message(const ui::DialogRequest& r) override {
+            const int a = ScriptedDialogs::message(r);
+            danach();
+            return a;
+        }
+    } einlegen;
+    einlegen.danach = [this] { setenv("SONBRIX_DRIVES", ("E=" + dir.path("laufwerk_e")).c_str(), 1); };
+    ui::ScopedDialogHandler scope(&einlegen);
+    enter();
+    ASSERT_EQ(einlegen.texts(), std::vector<std::string>{medium("E:\\a.mp3", "CD01")});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].parameters, "/CLASS=\"Winamp v1.x\" " + q("E:\\a.mp3"));
+}
+
+TEST_F(Playback, TheFileButtonPlaysAChosenFileWithAnEmptyMediumName) {
+    const std::string a = mp3("Musik/a.mp3");
+    dialogs.answers = {a};
+    w->B_DateiClick();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "Open");
+    EXPECT_EQ(dialogs.shown[0].title, "Audio Datei \xF6" "ffen");
+    EXPECT_EQ(dialogs.shown[0].value, "MP3-Datei|*.mp3|Alle Datein|*.*");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].parameters, "/CLASS=\"Winamp v1.x\" " + q(a));
+    EXPECT_TRUE(listeHatFokus());
+
+    dialogs.clear();
+    dialogs.answers = {"C:\\weg.mp3", "OK", "No"};
+    w->B_DateiClick();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"", medium("C:\\weg.mp3", ""), kEntfernen}));
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+struct RemoveCase {
+    const char* name;
+    int row;       // the row whose file is missing
+    int rowAfter;  // the current row after the search ran again
+};
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
+
+class RemoveMissing : public Playback, public ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(RemoveMissing, YesRemovesTheEntryAndSearchesAgain) {
+    const std::string a = mp3("Musik/a.mp3"), c = mp3("Musik/c.mp3");
+    std::vector<std::string> pfade = {a, c, mp3("Musik/d.mp3")};
+    pfade.insert(pfade.begin() + GetParam().row, "C:\\fehlt.mp3");
+    liste(pfade);
+    zeile(GetParam().row);
+    dialogs.answers = {"OK", "Yes"};
+    enter();
+    ASSERT_EQ(dialogs.texts(), (std::vector<std::string>{medium("C:\\fehlt.mp3", "CD01"), kEntfernen}));
+    EXPECT_TRUE(opened.empty()) << "nothing plays after the question";
+    const std::string m3u = dir.read("Playlists/CD01.M3U");
+    EXPECT_EQ(m3u.find("fehlt"), std::string::npos);
+    EXPECT_EQ(std::count(m3u.begin(), m3u.end(), '\n'), 1 + 2 * 3);
+    const std::string alb = dir.read("Playlists/CD01.ALB");
+    EXPECT_EQ(std::count(alb.begin(), alb.end(), '\n'), 1 + 3);
+    nachDerSuche();
+    EXPECT_EQ(w->Stringgrid1->rowCount(), 3);
+    EXPECT_EQ(w->StringGrid2->cell(0, 0), pfade[GetParam().row == 0 ? 1 : 0]);
+    EXPECT_EQ(w->Stringgrid1->row(), GetParam().rowAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RemoveMissing,
+                         ::testing::Values(RemoveCase{"First", 0, 0}, RemoveCase{"Middle", 1, 1},
+                                           RemoveCase{"Last", 3, 2}),
+                         [](const ::testing::TestParamInfo<RemoveCase>& i) { return std::string(i.param.name); });
+
+// The run takes the rows as they stood at its start, so a removal that
+// rebuilds the list neither skips the row after it nor reads rows gone.
+TEST_F(Playback, ARemovalDuringTheAllMarkedRunRemovesThatRowsEntryAndTheRunGoesOn) {
+    const std::string a = mp3("Musik/a.mp3"), c = mp3("Musik/c.mp3");
+    liste({a, "C:\\fehlt.mp3", c});
+    for (int r = 0; r < 3; ++r) w->Stringgrid1->setCell(0, r, "\xD7" + w->Stringgrid1->cell(0, r).substr(1));
+    zeile(2);
+    dialogs.answers = {"OK", "Yes"};
+    menue("Alle markierten zu Playliste hinzuf\xFCgen");
+    ASSERT_EQ(dialogs.texts(), (std::vector<std::string>{medium("C:\\fehlt.mp3", "CD01"), kEntfernen}));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].parameters, "/CLASS=\"Winamp v1.x\" /ADD " + q(a));
+    EXPECT_EQ(opened[1].parameters, "/CLASS=\"Winamp v1.x\" /ADD " + q(c));
+    const std::string m3u = dir.read("Playlists/CD01.M3U");
+    EXPECT_EQ(m3u.find("fehlt"), std::string::npos);
+    EXPECT_NE(m3u.find(a), std::string::npos);
+    EXPECT_NE(m3u.find(c), std::string::npos) << "the current row's entry stays";
+}
+
+// ------------------------------------------------------ next and previous
+
+TEST_F(Playback, NextAndPreviousStopAtTheEndsAndPlayThatRowAgain) {
+    const std::string a = mp3("Musik/a.mp3"), b = mp3("Musik/b.mp3");
+    liste({a, b});
+    struct Schritt {
+        void (TMainform::*klick)();
+        int zeile;
+        std::string datei;
+    };
+    const std::vector<Schritt> schritte = {
+        {&TMainform::B_nextClick, 1, b}, {&TMainform::B_nextClick, 1, b},
+        {&TMainform::B_prevClick, 0, a}, {&TMainform::B_prevClick, 0, a}};
+    zeile(0);
+    for (const Schritt& s : schritte) {
+        opened.clear();
+        (w->*s.klick)();
+        EXPECT_EQ(w->Stringgrid1->row(), s.zeile);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].parameters, "/CLASS=\"Winamp v1.x\" " + q(s.datei));
+        EXPECT_TRUE(listeHatFokus());
+    }
+    EXPECT_TRUE(dialogs.shown.empty()) << "no guard";
+}
+
+TEST_F(Playback, NextOnAnEmptyListDoesNothingAndOnAWebEntryAsksForTheMedium) {
+    w->B_nextClick();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    liste({"http://musik.example/a.mp3"});
+    zeile(0);
+    dialogs.answers = {"OK", "No"};
+    w->B_nextClick();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{medium("http://musik.example/a.mp3", "CD01"), kEntfernen}));
+    EXPECT_TRUE(opened.empty());
+}
+
+// ------------------------------------------------------------ pathconvert
+
+struct Conversion {
+    std::string path, from, to, result;
+};
+
+TEST(Pathconvert, ReplacesAPlainPrefix) {
+    const std::vector<Conversion> cases = {
+        {"C:\\MP3\\a.mp3", "c:\\mp3", "\\\\pc\\mp3", "\\\\pc\\mp3\\a.mp3"},
+        {"C:\\MP3X\\a.mp3", "c:\\mp3", "\\\\pc\\mp3", "\\\\pc\\mp3X\\a.mp3"},  // no folder boundary
+        {"C:\\MP3", "c:\\mp3", "\\\\pc\\mp3", "C:\\MP3"},                      // not longer than the prefix
+        {" C:\\MP3\\a.mp3 ", "c:\\mp3", "  ", " C:\\MP3\\a.mp3 "},            // blank to: unchanged, untrimmed
+        {" C:\\MP3\\a.mp3 ", " c:\\mp3 ", " E: ", "E:\\a.mp3"},               // all three trimmed
+        {"C:\\\xC4\\a.mp3", "C:\\\xE4", "E:", "C:\\\xC4\\a.mp3"},              // ASCII letters only
+        {"C:\\a.mp3", "", "E:\\", "C:\\a.mp3"},
+    };
+    for (const Conversion& c : cases) EXPECT_EQ(pathconvert(c.path, c.from, c.to), c.result) << c.path;
+}
+
+} // namespace

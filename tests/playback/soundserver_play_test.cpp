@@ -1,0 +1,186 @@
+// Playback with the sound server on: the built Sonbrix_Soundserver runs as a
+// process on 127.0.0.1:1309, starts the player on its side and gets the
+// paths under its own prefixes.
+#include "playback_fixture.h"
+
+#include "links/ipcom/ipcom_unit.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <thread>
+
+using namespace playtest;
+
+namespace {
+
+constexpr int kPort = 1309;
+
+const std::string kVerbindung =
+    "Fehler beim Verbinden mit Sonbrix Soundserver !\n\r"
+    "Bitte \xFC" "berpr\xFC" "fen Sie die Konfiguration und stellen Sie sicher das Sie IP und Port "
+    "richtig eingestellt haben !";
+
+// Serialises every test that needs port 1309, across test processes.
+class PortLock {
+public:
+    PortLock() {
+        fd_ = ::open("/tmp/sonbrix-tests-port-1309.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        for (int i = 0; i < 3000 && fd_ >= 0; ++i) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~PortLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+bool listening(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+class PlaybackWithServer : public Playback {
+protected:
+    PortLock lock;
+    TempDir serverdir;
+    pid_t server = -1;
+    std::unique_ptr<Tipcom> link;  // the message link the start sequence makes
+
+    void SetUp() override {
+        Playback::SetUp();
+        link = std::make_unique<Tipcom>();
+        ASSERT_TRUE(lock.held()) << "port 1309 lock not obtained";
+        ASSERT_TRUE(waitUntil([] { return !listening(kPort); }, 10000)) << "port 1309 is held by another program";
+        // The drives that both sides see: C: holds the collection for this
+        // computer, E: for the server's.
+        fs::create_directories(dir.path("c"));
+        fs::create_directories(dir.path("e"));
+        setenv("SONBRIX_DRIVES", ("C=" + dir.path("c") + ";E=" + dir.path("e")).c_str(), 1);
+        w->einstellungen.soundserver_verwenden = true;
+        w->einstellungen.soundserver_ip = "127.0.0.1";
+        w->einstellungen.soundserver_port = kPort;
+        forward = true;
+    }
+    void TearDown() override {
+        stopServer();
+        link.reset();
+        Playback::TearDown();
+    }
+    void startServer() {
+        const std::string exe = serverdir.path("Sonbrix_Soundserver");
+        fs::copy_file(SOUNDSERVER_EXE, exe, fs::copy_options::overwrite_existing);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (v.rfind("SONBRIX_DIALOGS=", 0) == 0 || v.rfind("SONBRIX_DIALOG_ANSWERS=", 0) == 0) continue;
+            env.push_back(v);  // the runtime folder, drives and silent output of this test
+        }
+        env.push_back("SONBRIX_DIALOGS=" + serverdir.path("dialogs.txt"));
+        std::vector<char*> envp;
+        for (std::string& v : env) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::string e = exe;
+        char* argv[] = {e.data(), nullptr};
+        const std::string cwd = serverdir.host;
+        server = ::fork();
+        if (server == 0) {
+            if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(127);
+        }
+        ASSERT_TRUE(waitUntil([] { return listening(kPort); }, 10000)) << "the sound server does not listen";
+    }
+    void stopServer() {
+        if (server <= 0) return;
+        ::kill(server, SIGTERM);
+        if (!waitUntil([this] { return ::waitpid(server, nullptr, WNOHANG) == server; }, 5000)) {
+            ::kill(server, SIGKILL);
+            ::waitpid(server, nullptr, 0);
+        }
+        server = -1;
+    }
+};
+
+TEST_F(PlaybackWithServer, TheServerStartsThePlayerWithThePathUnderItsPrefixes) {
+    startServer();
+    mp3("c/a.mp3");
+    const std::string aufServer = mp3("e/a.mp3");
+    ASSERT_EQ(aufServer.substr(0, 2), "Z:");
+    // C:\ becomes D:\, which the second pair turns into E:\.
+    w->einstellungen.pconv_v1 = "C:\\";
+    w->einstellungen.pconv_n1 = "D:\\";
+    w->einstellungen.pconv_v2 = "d:\\";
+    w->einstellungen.pconv_n2 = "E:\\";
+    // A relative entry: its resolved path, below this computer's index
+    // folder, reaches the server under the server's folder.
+    w->einstellungen.pconv_v3 = dir.win("Playlists");
+    w->einstellungen.pconv_n3 = "E:\\Listen";
+    mp3("Playlists/Rock/b.mp3");
+    mp3("e/Listen/Rock/b.mp3");
+    liste({"C:\\a.mp3", "Rock\\b.mp3"});
+
+    zeile(0);
+    enter();
+    ASSERT_EQ(opened.size(), 0u) << "nothing is opened on this computer";
+    const plat::HWND h = fenster("Winamp v1.x");
+    ASSERT_NE(h, 0) << "the server started no player; its dialogs: " << serverdir.read("dialogs.txt");
+    player::PlayerState s = bis(h, [](const player::PlayerState& s) { return s.frames > 0; });
+    EXPECT_EQ(s.file, "E:\\a.mp3");
+    EXPECT_EQ(s.state, "playing");
+
+    zeile(1);
+    tippe("#");
+    s = bis(h, [](const player::PlayerState& s) { return s.playlist.size() == 2; });
+    EXPECT_EQ(s.playlist, (std::vector<std::string>{"E:\\a.mp3", "E:\\Listen\\Rock\\b.mp3"}));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(serverdir.read("dialogs.txt"), "");
+}
+
+TEST_F(PlaybackWithServer, AStoppedServerGivesTheConnectionWarningAndNothingPlays) {
+    mp3("c/a.mp3");
+    liste({"C:\\a.mp3"});
+    zeile(0);
+    enter();
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kVerbindung});
+    EXPECT_EQ(dialogs.shown[0].kind, "Warning");
+    EXPECT_TRUE(opened.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(plat::findWindow("Winamp v1.x"), 0);
+}
+
+// The pre-listen is always local: neither the prefixes nor the server apply.
+TEST_F(PlaybackWithServer, PreListenStaysOnThisComputer) {
+    const std::string a = mp3("c/a.mp3");
+    w->einstellungen.pconv_v1 = "C:\\";
+    w->einstellungen.pconv_n1 = "E:\\";
+    liste({"C:\\a.mp3"});
+    zeile(0);
+    tippe("<");
+    EXPECT_TRUE(dialogs.shown.empty()) << "no connection was tried";
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].parameters, "/CLASS=\"PrePlayer\" " + q("C:\\a.mp3"));
+    const plat::HWND h = fenster("PrePlayer");
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(bis(h, [](const player::PlayerState& s) { return !s.file.empty(); }).file, "C:\\a.mp3");
+}
+
+} // namespace
