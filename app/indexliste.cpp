@@ -1,6 +1,7 @@
 // Index loading: the pair of the current index, or every index of the
 // "\Playlists" folder, into the hidden grid `backupgrid`.
 #include "app/indexfile.h"
+#include "app/indexrewrite.h"
 #include "app/mainunit.h"
 
 #include "mp3info/getlength.h"
@@ -64,6 +65,8 @@ void TMainform::createdummyalb(const std::string& m3ufile, const std::string& al
 }
 
 bool TMainform::Listehinzufuegen(const std::string& m3ufile, std::string& err) {
+    // A rewrite cut off between its two renames is finished before reading.
+    mp3index::vollendeUmschreibung(m3ufile);
     const std::string albfile = mp3index::albName(m3ufile);
     if (!plat::isRegularFile(m3ufile)) {
         err = m3ufile + " wurde nicht gefunden!";

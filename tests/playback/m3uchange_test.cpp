@@ -243,6 +243,25 @@ TEST_F(Removal, AKillBetweenTheTwoRenamesIsFinishedByTheNextReader) {
     EXPECT_FALSE(copiesLeft());
 }
 
+TEST_F(Removal, TheLoaderFinishesACutOffRewriteBeforeItReads) {
+    pair(fuenf(false, false), fuenf(false, true));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::string exe = KILL_HELPER, m = m3u(), e = "C:\\M\\3.mp3", s = "m3u-ersetzt";
+        char* argv[] = {exe.data(), m.data(), e.data(), s.data(), nullptr};
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_EQ(albText(), fuenf(false, true));
+    form->loescheliste();
+    std::string err;
+    ASSERT_TRUE(form->Listehinzufuegen(m3u(), err)) << err;
+    EXPECT_EQ(albText(), fuenf(true, true));
+    EXPECT_FALSE(copiesLeft());
+    EXPECT_EQ(form->backupgrid->rowCount(), 4);
+}
+
 TEST_F(Removal, ALoneAlbCopyThatDoesNotFitIsLeftAlone) {
     pair(kDrei, kDreiAlb);
     dir.write("Playlists/CD01.ALB.TMP", "#EXTALB\r\nfremd\r\n");
