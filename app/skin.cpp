@@ -179,9 +179,10 @@ void TMainform::skinelementeanlegen() {
           "B_Spezial_Mouseup", [] {
               if (spezialfunktionen) spezialfunktionen->Show();
           });
-    knopf(*I_B_Prev, bVorheriges, "Spielt das vorherige MP3 ab", "B_prev_Mouseup", nullptr);
-    knopf(*I_B_next, bNaechstes, "Spielt das n\xE4" "chste MP3 ab", "B_next_Mouseup", nullptr);
-    knopf(*I_B_Datei, bDatei, "Hier kann ein MP3 ge\xF6" "ffnet und abgespielt werden", "B_datei_Mouseup", nullptr);
+    knopf(*I_B_Prev, bVorheriges, "Spielt das vorherige MP3 ab", "B_prev_Mouseup", [this] { B_prevClick(); });
+    knopf(*I_B_next, bNaechstes, "Spielt das n\xE4" "chste MP3 ab", "B_next_Mouseup", [this] { B_nextClick(); });
+    knopf(*I_B_Datei, bDatei, "Hier kann ein MP3 ge\xF6" "ffnet und abgespielt werden", "B_datei_Mouseup",
+          [this] { B_DateiClick(); });
     knopf(*I_B_info, bInfo, "Informationen \xFC" "ber die Software", "B_info_Mouseup", [] {
         if (maininfo) maininfo->Show();
     });
@@ -193,7 +194,17 @@ void TMainform::skinelementeanlegen() {
         if (AlbenExplorer->isVisible()) AlbenExplorer->Close();
         else AlbenExplorer->anzeigen();
     });
-    knopf(*I_b_zusatz, bZusatz, "Zusatzoptionen f\xFC" "r das gew\xE4hlte MP3 zeigen", "B_zusatz_Mouseup", nullptr);
+    knopf(*I_b_zusatz, bZusatz, "Zusatzoptionen f\xFC" "r das gew\xE4hlte MP3 zeigen", "B_zusatz_Mouseup", [this] {
+        // The menu opens beside the selected row; a row scrolled out of
+        // sight gives way to the first visible one.
+        ui::TStringGrid& liste = *Stringgrid1;
+        const int oben = liste.topRow();
+        if (liste.row() < oben || liste.row() - oben > liste.visibleRowCount()) liste.setRow(oben);
+        const int h = liste.defaultRowHeight();
+        const int x = this->x() + liste.left() + 50;
+        const int y = this->y() + liste.top() + (liste.row() - oben + 1) * h - static_cast<int>(std::nearbyint(h / 4.0));
+        if (PopupMenu1) PopupMenu1->popup(x, y);
+    });
     knopf(*I_B_M, bM, "Mu\xDF ich das wirklich erkl\xE4ren ?!?", nullptr, [] { ui::minimizeApplication(); });
     knopf(*I_B_X, bX, "Nein ! Diese Funktion erkl\xE4re ich wirklich nicht !", nullptr, [this] {
         Konfigspeichern();

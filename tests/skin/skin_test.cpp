@@ -270,6 +270,52 @@ TEST_F(PictureButton, IndexCreationDropsTheIndexAndOpensItsWindow) {
     EXPECT_TRUE(mp3indexerstellen->isVisible());
 }
 
+TEST_F(PictureButton, TheContextMenuOpensBesideTheSelectedRow) {
+    ui::TStringGrid& liste = *w->Stringgrid1;
+    liste.setRowCount(40);
+    for (int r = 0; r < 40; ++r) liste.setCell(0, r, "  " + std::to_string(r + 1) + ". Titel");
+    w->Eingabesplash->hide();
+    w->setBoundsRect(20, 30, 535, 350);
+    QCoreApplication::processEvents();
+    const int h = liste.defaultRowHeight();
+    auto erwartet = [&](int zeile) {
+        return QPoint(20 + liste.left() + 50,
+                      30 + liste.top() + (zeile - liste.topRow() + 1) * h - static_cast<int>(std::nearbyint(h / 4.0)));
+    };
+
+    liste.setRow(3);
+    klicke(*w->I_b_zusatz);
+    ASSERT_TRUE(w->PopupMenu1->isOpen());
+    EXPECT_EQ(liste.row(), 3);
+    EXPECT_EQ(w->PopupMenu1->menu()->pos(), erwartet(3));
+    EXPECT_NE(breadcrumb().find("B_zusatz_Mouseup"), std::string::npos);
+    w->PopupMenu1->menu()->close();
+
+    // A selected row scrolled out of sight gives way to the first visible one.
+    liste.setRow(39);
+    liste.setTopRow(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(liste.topRow(), 0);
+    klicke(*w->I_b_zusatz);
+    EXPECT_EQ(liste.row(), 0);
+    ASSERT_TRUE(w->PopupMenu1->isOpen());
+    EXPECT_EQ(w->PopupMenu1->menu()->pos(), erwartet(0));
+    w->PopupMenu1->menu()->close();
+}
+
+TEST_F(PictureButton, NextAndPreviousStepThroughTheResults) {
+    plat::setShellExecuteFunction([](const plat::ShellRequest&) { return plat::kShellOk; });
+    w->Stringgrid1->setRowCount(3);
+    w->StringGrid2->setRowCount(3);
+    w->Stringgrid1->setRow(0);
+    klicke(*w->I_B_next);
+    EXPECT_EQ(w->Stringgrid1->row(), 1);
+    klicke(*w->I_B_next);
+    klicke(*w->I_B_Prev);
+    EXPECT_EQ(w->Stringgrid1->row(), 1);
+    plat::setShellExecuteFunction(nullptr);
+}
+
 TEST_F(PictureButton, MinimiseSendsTheProgramToTheTaskBar) {
     klicke(*w->I_B_M);
     EXPECT_TRUE(w->isMinimized());
