@@ -117,7 +117,9 @@ void TMainform::FormCreate() {
         programmverzeichnis = dir;
     }
 
+    // The program file "SONBRIX.EXE" is the built binary "Sonbrix" here.
     std::string exe = programmverzeichnis + "\\SONBRIX.EXE";
+    if (!Fileexists2(exe) && plat::isRegularFile(programmverzeichnis + "\\Sonbrix")) exe = programmverzeichnis + "\\Sonbrix";
     if (Fileexists2(exe)) programmdatum = plat::dosToDdMmYyyy(static_cast<uint32_t>(fileage2(exe)));
     else programmdatum.clear();
 

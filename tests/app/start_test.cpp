@@ -6,6 +6,9 @@
 #include "app_fixture.h"
 #include "platform/shellopen.h"
 
+#include <ctime>
+#include <utime.h>
+
 class Start : public ProgramFolder {
 protected:
     bool created = false;
@@ -61,6 +64,24 @@ TEST_F(Start, FirstStartRunsTheSequenceAndTheStopEndsCleanly) {
     EXPECT_EQ(iniValue("BEENDET"), "1");
     EXPECT_FALSE(std::filesystem::exists(dir.path("Debug.TMP")));
     EXPECT_FALSE(std::filesystem::exists(dir.path("debug2.tmp")));
+}
+
+TEST_F(Start, TheProgramFileDatesTheWelcome) {
+    dir.write("Sonbrix", "binary");
+    std::tm tm{};
+    tm.tm_year = 2024 - 1900;
+    tm.tm_mon = 4;
+    tm.tm_mday = 17;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    struct utimbuf ub {};
+    ub.modtime = ub.actime = std::mktime(&tm);
+    ASSERT_EQ(::utime(dir.path("Sonbrix").c_str(), &ub), 0);
+    start();
+    EXPECT_EQ(programmdatum, "17.05.2024");
+    ASSERT_TRUE(started());
+    ASSERT_TRUE(waitUntil([] { return einfuehrung->isVisible(); }));
+    EXPECT_EQ(einfuehrung->Info->caption(), "Version 3.52a - 17.05.2024");
 }
 
 TEST_F(Start, MissingFolderEndsTheProgramWithoutReadingTheIni) {
