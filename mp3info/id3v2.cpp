@@ -17,6 +17,25 @@ constexpr size_t kCopyBlock = 1024001;
 
 bool isId3(const unsigned char* h) { return h[0] == 'I' && h[1] == 'D' && h[2] == '3'; }
 
+// The file's size and its first ten bytes, as reading and rewriting both need
+// them; false with the error text for a file too small or too short. An I/O
+// failure throws.
+bool readstart(plat::FileHandle& f, int64_t& size, unsigned char (&header)[10], std::string& error) {
+    size = f.size();
+    if (size < 0) throw IoFailure{};
+    if (size <= 200) {
+        error = "Datei <= 200 Bytes! (E201)";
+        return false;
+    }
+    const long got = f.readAt(0, header, sizeof header);
+    if (got < 0) throw IoFailure{};
+    if (got < 10) {
+        error = "Fehler beim Lesen des Headers! (E202)";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool TID3v2Tag::existsfile(const std::string& filename) {
@@ -46,19 +65,9 @@ bool TID3v2Tag::readtag(const std::string& filename) {
 bool TID3v2Tag::readopen(plat::FileHandle& f) {
     error.clear();
     try {
-        const int64_t size = f.size();
-        if (size < 0) throw IoFailure{};
-        if (size <= 200) {
-            error = "Datei <= 200 Bytes! (E201)";
-            return false;
-        }
+        int64_t size = 0;
         unsigned char header[10];
-        const long got = f.readAt(0, header, sizeof header);
-        if (got < 0) throw IoFailure{};
-        if (got < 10) {
-            error = "Fehler beim Lesen des Headers! (E202)";
-            return false;
-        }
+        if (!readstart(f, size, header, error)) return false;
         for (const char* id : {"TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "TOPE",
                                "TCOM", "WXXX", "TCOP", "TENC", "PRIV"})
             field(id)->clear();
@@ -108,19 +117,9 @@ bool TID3v2Tag::rewritefile(const std::string& filename, bool deletemode) {
         // Opened for writing although only read: a file that cannot be made
         // writable is refused here.
         if (!in.open(filename, plat::FileHandle::ReadWrite)) throw IoFailure{};
-        const int64_t size = in.size();
-        if (size < 0) throw IoFailure{};
-        if (size <= 200) {
-            error = "Datei <= 200 Bytes! (E201)";
-            return false;
-        }
+        int64_t size = 0;
         unsigned char header[10];
-        const long got = in.readAt(0, header, sizeof header);
-        if (got < 0) throw IoFailure{};
-        if (got < 10) {
-            error = "Fehler beim Lesen des Headers! (E202)";
-            return false;
-        }
+        if (!readstart(in, size, header, error)) return false;
         int64_t oldlen = 0;
         if (!isId3(header)) {
             if (deletemode) return true;
