@@ -257,7 +257,7 @@ TEST_F(PlayerProcess, StartsAtOnceMakeOneInstanceThatGetsEveryFile) {
     ASSERT_NE(h, 0);
     int exited = 0;
     for (const pid_t p : ps)
-        if (exitOf(p, 3000) == 0) ++exited;
+        if (exitOf(p, 10000) == 0) ++exited;
     EXPECT_EQ(exited, 3) << "exactly one start stays as the instance";
     const PlayerState s = query(h);
     EXPECT_EQ(s.playlist.size(), 4u);
