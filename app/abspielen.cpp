@@ -5,6 +5,7 @@
 // sound server.
 #include "app/mainunit.h"
 
+#include "app/albenexplorer_unit.h"
 #include "mp3info/getlength.h"
 #include "platform/clock.h"
 #include "platform/shellopen.h"
@@ -280,6 +281,7 @@ void TMainform::eintragentfernen(const std::string& indexfile, const std::string
     }
     clearstringgrid(*Stringgrid1);
     clearstringgrid(StringGrid2);
+    if (AlbenExplorer) clearstringgrid(*AlbenExplorer->ergebnissgrid);
     zeigeeingabesplash(true);
     loescheliste();
 

@@ -1,5 +1,6 @@
 // Index loading: the pair of the current index, or every index of the
 // "\Playlists" folder, into the hidden grid `backupgrid`.
+#include "app/albenexplorer_unit.h"
 #include "app/indexfile.h"
 #include "app/indexrewrite.h"
 #include "app/mainunit.h"
@@ -131,5 +132,6 @@ void TMainform::mp3indexwahlChange() {
     loescheliste();
     clearstringgrid(*Stringgrid1);
     clearstringgrid(StringGrid2);
+    if (AlbenExplorer) clearstringgrid(*AlbenExplorer->ergebnissgrid);
     zeigeeingabesplash(true);
 }

@@ -334,6 +334,11 @@ void TMainform::Kaffeeanimation() {
     kaffeezeit_ = now;
 }
 
+void TMainform::Kaffeeanimationstart() {
+    kaffeezustand_ = 1;
+    kaffeezeit_ = plat::monotonicMs();
+}
+
 std::string TMainform::Benutzername() { return plat::loginName(); }
 
 void TMainform::clearstringgrid(std::unique_ptr<ui::TStringGrid>& grid) {

@@ -234,6 +234,12 @@ public:
 
     void skinladen();
 
+    // ---- used by the album explorer
+    // Resets the busy pictures' clock and state before a long loop.
+    void Kaffeeanimationstart();
+    // The close button's normal or pressed picture of the picture store.
+    ui::TImage& schliessbild(bool gedrueckt);
+
 private:
     // Places the search's controls and wires their handlers.
     void suchelementeanlegen();

@@ -108,6 +108,7 @@ void TMainform::skinelementeanlegen() {
     I_Titelbalken->OnMouseMove = [this](int x, int y) {
         if (!verschieben_) return;
         setBoundsRect(this->x() + (x - druckX_), this->y() + (y - druckY_), width(), height());
+        if (AlbenExplorer && AlbenExplorer->angedockt()) AlbenExplorer->setposition(false);
     };
     I_Titelbalken->OnMouseUp = [this](int, int) {
         Debug("B_bewegen_Mouseup");
@@ -136,6 +137,7 @@ void TMainform::skinelementeanlegen() {
         const int h = regel(height(), height() + (y - druckY_), kMindesthoehe);
         const int w = regel(width(), width() + (x - druckX_), kMindestbreite);
         setBoundsRect(this->x(), this->y(), w, h);
+        if (AlbenExplorer && AlbenExplorer->angedockt()) AlbenExplorer->setposition(true);
         spaltenbreite();
     };
     I_groesseveraendern->OnMouseUp = [this, spaltenbreite](int, int) {
@@ -168,6 +170,7 @@ void TMainform::skinelementeanlegen() {
         loescheliste();
         clearstringgrid(*Stringgrid1);
         clearstringgrid(StringGrid2);
+        if (AlbenExplorer) clearstringgrid(*AlbenExplorer->ergebnissgrid);
         zeigeeingabesplash(true);
         if (mp3indexerstellen) mp3indexerstellen->Show();
     });
@@ -228,6 +231,8 @@ void TMainform::skinelementeanlegen() {
 
     skinlayout();
 }
+
+ui::TImage& TMainform::schliessbild(bool gedrueckt) { return *skinbilder[gedrueckt ? bX + 1 : bX]; }
 
 // ------------------------------------------------------------- the layout
 

@@ -149,6 +149,8 @@ void TControl::setTextColor(int rgb) {
 void TControl::setFillColor(int rgb) {
     setPaletteRole(w_, {QPalette::Base}, rgb);
 }
+int TControl::textColor() const { return static_cast<int>(w_->palette().color(QPalette::WindowText).rgb() & 0xFFFFFFu); }
+int TControl::fillColor() const { return static_cast<int>(w_->palette().color(QPalette::Base).rgb() & 0xFFFFFFu); }
 
 // -------------------------------------------------------------------- TLabel
 

@@ -71,6 +71,9 @@ public:
     // Text and background colours as 0xRRGGBB (edit fields, lists, labels).
     void setTextColor(int rgb);
     void setFillColor(int rgb);
+    // The colours in force, as 0xRRGGBB.
+    int textColor() const;
+    int fillColor() const;
 
 protected:
     explicit TControl(QWidget* w) : w_(w) {}

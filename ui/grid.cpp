@@ -210,6 +210,13 @@ void TStringGrid::setFillColor(int rgb) {
     view_->setPalette(p);
 }
 
+int TStringGrid::textColor() const {
+    return view_ ? static_cast<int>(view_->palette().color(QPalette::Text).rgb() & 0xFFFFFFu) : -1;
+}
+int TStringGrid::fillColor() const {
+    return view_ ? static_cast<int>(view_->palette().color(QPalette::Base).rgb() & 0xFFFFFFu) : -1;
+}
+
 void TStringGrid::setFocus() {
     if (view_) view_->setFocus(Qt::OtherFocusReason);
 }

@@ -62,6 +62,9 @@ public:
     int height() const;
     void setTextColor(int rgb); // 0xRRGGBB
     void setFillColor(int rgb);
+    // The view's colours in force (-1 for a grid without one).
+    int textColor() const;
+    int fillColor() const;
 
     // The view, made on first use, owned by `parent`.
     QTableView* createView(QWidget* parent);
