@@ -93,6 +93,8 @@ struct SuchFall {
     const char* anzahl;
 };
 
+void PrintTo(const SuchFall& f, std::ostream* os) { *os << f.name; }
+
 class AlbumSearch : public Explorer, public ::testing::WithParamInterface<SuchFall> {};
 
 TEST_P(AlbumSearch, ListsEveryAlbumOnceWithItsCountSortedByBytes) {
@@ -230,6 +232,8 @@ struct WahlFall {
     Wahl wahl;
     bool sofortsuche;
 };
+
+void PrintTo(const WahlFall& f, std::ostream* os) { *os << f.name; }
 
 class ChoosingAnAlbum : public Explorer, public ::testing::WithParamInterface<WahlFall> {};
 
