@@ -146,12 +146,12 @@ TEST_F(Explorer, EnterOnAnEmptyBoxSearchesNothing) {
 
 TEST_F(Explorer, WithSearchWhileTypingTheSearchFollowsTheDelay) {
     w->einstellungen.SOFORTSUCHE = true;
-    w->einstellungen.SUCHDELAY = 1500;
+    w->einstellungen.SUCHDELAY = 3000;
     oeffnen();
     tippe("wie");
     // Each key restarts the delay; nothing is searched yet.
     EXPECT_TRUE(e->Suchtimer.enabled());
-    EXPECT_EQ(e->Suchtimer.interval(), 1500);
+    EXPECT_EQ(e->Suchtimer.interval(), 3000);
     EXPECT_TRUE(alben().empty());
     // Enter is swallowed and starts nothing while typing searches.
     enter();
