@@ -223,6 +223,22 @@ TEST_F(Explorer, TheIndexCreationButtonEmptiesTheAlbumList) {
     EXPECT_TRUE(w->indexleer());
 }
 
+TEST_F(Explorer, RemovingAMissingEntryEmptiesTheAlbumList) {
+    oeffnen();
+    suche("*");
+    ASSERT_FALSE(alben().empty());
+    // The file is missing: no medium inserted, then the entry is removed.
+    dialogs.answers = {"OK", "Yes"};
+    w->PlayMP3("", "", "D:\\MP3\\Eins.mp3", playlist("CD01.M3U"), false);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, "Wollen Sie diesen Eintrag aus dem MP3-Index entfernen?");
+    EXPECT_TRUE(alben().empty());
+    // The next album search reads the changed index: the first entry of
+    // the album is gone, so it shows as the next one writes it.
+    suche("somm");
+    EXPECT_EQ(alben(), (Alben{{"sommerhits  ", "(2)"}}));
+}
+
 // ----------------------------------------------------- choosing an album
 
 enum class Wahl { Doppelklick, Enter, Menue };
