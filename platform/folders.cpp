@@ -123,9 +123,14 @@ FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view ma
         std::string_view n(e->d_name);
         if (n == "." || n == "..") continue;
         FolderEntry fe;
+        // winName's conversion, done once for the name and the test.
         bool lossless = true;
-        utf8ToCp1252(n, '?', &lossless);
-        fe.name = winName(n);
+        fe.name = utf8ToCp1252(n, '?', &lossless);
+        for (char& c : fe.name)
+            if (isForbiddenNameChar(static_cast<unsigned char>(c))) {
+                c = '?';
+                lossless = false;
+            }
         fe.openable = lossless && fe.name.find('?') == std::string::npos;
         if (!maskMatches(mask, fe.name)) continue;
 
