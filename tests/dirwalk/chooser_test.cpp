@@ -246,3 +246,21 @@ TEST_F(Chooser, AllDrivesFromTheSpecialFunctionsSkipsFloppiesAndEmptyDrivesAndWa
     EXPECT_NE(debugTmp().find("Dateien u. Unterverzeichnisse einlesen"), std::string::npos);
     EXPECT_FALSE(w().isVisible());
 }
+
+TEST_F(Chooser, AChosenFolderThatIsGoneListsNothingAndTheCountShowsTheListsAsTheyWere) {
+    laufwerke();
+    mp3indexerstellen->StringGrid1->setCell(0, 0, "C:\\alt\\");
+    mp3indexerstellen->StringGrid2->setRowCount(2);
+    mp3indexerstellen->StringGrid2->setCell(0, 1, "C:\\alt\\x.mp3");
+    imWahlfenster([&] {
+        waehleLaufwerk('d');
+        ASSERT_TRUE(doppelklickeOrdner("b"));
+        std::filesystem::remove_all(baum.path("d/b"));
+        klicke(w(), *w().ok);
+    });
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(spalte0(*mp3indexerstellen->StringGrid1), (std::vector<std::string>{"C:\\alt\\"}));
+    EXPECT_EQ(spalte0(*mp3indexerstellen->StringGrid2), (std::vector<std::string>{"#EXTM3U", "C:\\alt\\x.mp3"}));
+    EXPECT_EQ(mp3indexerstellen->Dateicountlabel->caption(), "=> 1 Datei(n) / 1 Verz.");
+    EXPECT_EQ(w().seldirbackup->items(), (std::vector<std::string>{"!D:\\b"}));
+}
