@@ -115,7 +115,7 @@ TEST_F(Chooser, AnEmptyFindCountsNoFileInsteadOfTheBlankRow) {
     EXPECT_EQ(spezialfunktionen->Dateicountlabel->caption(), "=> 0 Datei(n) / 1 Verz.");
 }
 
-TEST_F(Chooser, TheWalkWindowAbovesTheModalChooserAndItsAbortKeepsWhatWasFound) {
+TEST_F(Chooser, TheWalkWindowStaysUsableAboveTheModalChooserAndItsAbortKeepsWhatWasFound) {
     for (int i = 0; i < 60; ++i) datei("d/f" + std::to_string(100 + i) + "/lied.mp3");
     laufwerke();
     bool geklickt = false, gesperrt = false;
