@@ -71,6 +71,21 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return (!dir.empty() && dir.back() == '\\') ? dir + name : dir + "\\" + name;
 }
 
+// The folder in its canonical form; a relative path lies below the list's
+// current folder, as with a change of the current directory. Throws for a
+// path that reaches no drive.
+std::string canonicalFolder(std::string_view path, const std::string& current) {
+    std::string canon = plat::canonicalWinPath(path);
+    const bool absolute = !path.empty() && (path[0] == '\\' || path[0] == '/' || (path.size() >= 2 && path[1] == ':'));
+    if (canon.empty() && !absolute && !path.empty() && !current.empty())
+        canon = plat::canonicalWinPath(joinPath(current, std::string(path)));
+    if (canon.empty()) {
+        plat::FolderRead r = plat::readFolder(path, plat::EntryKind::Folders);
+        throw EInOutError(r.error != plat::kFolderOk ? r.error : plat::kPathNotFound, r.errorText);
+    }
+    return canon;
+}
+
 std::string startFolder() {
     char cwd[4096];
     if (::getcwd(cwd, sizeof cwd)) {
@@ -100,8 +115,7 @@ TFileListBox::TFileListBox(QWidget* parent) : TControl(new QListWidget(parent)) 
 }
 
 void TFileListBox::read(const std::string& dir) {
-    std::string canon = plat::canonicalWinPath(dir);
-    if (canon.empty()) canon = dir;
+    std::string canon = canonicalFolder(dir, dir_);
     plat::FolderRead r = plat::readFolder(canon, plat::EntryKind::Files, mask_);
     if (r.error != plat::kFolderOk) throw EInOutError(r.error, r.errorText);
     dir_ = std::move(canon);
@@ -177,8 +191,8 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : TControl(new QListWidget
 }
 
 void TDirectoryListBox::setDirectory(std::string_view path) {
-    std::string canon = plat::canonicalWinPath(path);
-    plat::FolderRead r = plat::readFolder(canon.empty() ? path : std::string_view(canon), plat::EntryKind::Folders);
+    std::string canon = canonicalFolder(path, dir_);
+    plat::FolderRead r = plat::readFolder(canon, plat::EntryKind::Folders);
     if (r.error != plat::kFolderOk) throw EInOutError(r.error, r.errorText);
 
     dir_ = std::move(canon);

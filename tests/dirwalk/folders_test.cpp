@@ -148,4 +148,6 @@ TEST_F(Folders, TheFolderListShowsThePathDownToTheFolderThenItsSubfoldersAndMove
         EXPECT_EQ(std::string(e.what()).rfind("E/A-Fehler 3 (", 0), 0u);
     }
     EXPECT_EQ(dirs.directory(), R + "\\Musik"); // stays where it was
+    dirs.setDirectory("a");                      // below the current folder
+    EXPECT_EQ(dirs.directory(), R + "\\Musik\\A");
 }
