@@ -1,5 +1,128 @@
 #include "app/subdirectory_unit.h"
 
+#include "platform/files.h"
+#include "ui/app.h"
+#include "ui/dialogs.h"
+#include "ui/hooks.h"
+#include "ui/modal.h"
+
+#include <exception>
+#include <string>
+
 Tsubdirectory* subdirectory = nullptr;
 
-Tsubdirectory::Tsubdirectory() : ui::TForm("subdirectory", "Verzeichnisse und Dateien werden ermittelt") {}
+namespace {
+
+// Set by the abort button, read by the running walk after each folder.
+bool abbruch = false;
+
+std::string trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// The list ends with one empty row while it grows: the new text takes that
+// row and a new empty one follows.
+void anhaengen(ui::TStringGrid& g, std::string text) {
+    const int last = g.rowCount() - 1;
+    g.setCell(0, last, std::move(text));
+    g.setRowCount(last + 2);
+}
+
+void schliessendeLeerzeileWeg(ui::TStringGrid& g) {
+    if (g.rowCount() > 1 && g.cell(0, g.rowCount() - 1).empty()) g.setRowCount(g.rowCount() - 1);
+}
+
+} // namespace
+
+Tsubdirectory::Tsubdirectory() : ui::TForm("subdirectory", "Verzeichnisse und Dateien werden ermittelt") {
+    // No system buttons: the walk ends through its abort button only.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(440, 170);
+    aktuellesverzeichnis = std::make_unique<ui::TLabel>(this, "--");
+    aktuellesverzeichnis->setBounds(12, 12, 416, 18);
+    aktuelleaktion = std::make_unique<ui::TLabel>(this, "--");
+    aktuelleaktion->setBounds(12, 36, 416, 18);
+    abbrechen = std::make_unique<ui::TButton>(this, "abbrechen");
+    abbrechen->setBounds(170, 62, 100, 26);
+    abbrechen->OnClick = [this] { abbrechenClick(); };
+    DirectoryListBox1 = std::make_unique<ui::TDirectoryListBox>(this);
+    DirectoryListBox1->setBounds(12, 96, 204, 64);
+    DirectoryListBox1->walkMode = true;
+    FileListBox1 = std::make_unique<ui::TFileListBox>(this);
+    FileListBox1->setBounds(224, 96, 204, 64);
+    FileListBox1->setMask("*.mp3");
+    ui::centerOnDesktop(*this);
+}
+
+void Tsubdirectory::abbrechenClick() { abbruch = true; }
+
+void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unterverzeichnisse) {
+    if (anzeigen) {
+        aktuellesverzeichnis->setCaption("--");
+        aktuelleaktion->setCaption("--");
+        // Shown from inside the modal chooser, it must stay clickable.
+        ui::showAboveModal(this);
+    }
+    verzeichnisse = std::make_unique<ui::TStringGrid>(1, 1);
+    dateien = std::make_unique<ui::TStringGrid>(1, 1);
+
+    if (!plat::directoryExists(wurzel)) {
+        if (anzeigen) Close();
+        return;
+    }
+    std::string root(wurzel);
+    if (root.back() != '\\') root += '\\';
+    verzeichnisse->setCell(0, 0, root);
+    verzeichnisse->setRowCount(2);
+    DirectoryListBox1->hide();
+    FileListBox1->hide();
+    abbruch = false;
+
+    // The folder list is the queue of the folders still to read.
+    for (int i = 0; i < verzeichnisse->rowCount() - 1 && !abbruch; ++i) {
+        std::string d = trimmed(verzeichnisse->cell(0, i));
+        aktuellesverzeichnis->setCaption(d);
+        if (!d.empty()) {
+            if (d.back() != '\\') d += '\\';
+            try {
+                aktuelleaktion->setCaption("Lese Verzeichnisliste...");
+                DirectoryListBox1->setDirectory(d);
+                aktuelleaktion->setCaption("Lese Dateiliste...");
+                FileListBox1->setDirectory(d);
+                if (unterverzeichnisse) {
+                    aktuelleaktion->setCaption("erfasse Unterverzeichnis");
+                    for (const std::string& name : DirectoryListBox1->subfolders()) anhaengen(*verzeichnisse, d + name);
+                }
+                aktuelleaktion->setCaption("erfasse Dateien...");
+                for (const std::string& name : FileListBox1->names()) anhaengen(*dateien, d + name);
+            } catch (const std::exception& e) {
+                const int antwort = ui::messageDlg(
+                    "Fehler beim Einlesen von: \"" + d + "\"\n\r"
+                    "H\xE4ufigste Fehlerursache sind ung\xFCltige Zeichen im Verzeichnisnamen! Benennen Sie das "
+                    "Verzeichnis um!\n\rWollen Sie jetzt Abbrechen?",
+                    ui::MsgType::Warning, ui::mbYesNo);
+                if (antwort == ui::mrYes) {
+                    ui::messageDlg(d + "\n\r=> Exception:" + e.what(), ui::MsgType::Information, ui::mbOK);
+                    break;
+                }
+            }
+        }
+        // The abort button and the other windows stay responsive.
+        ui::processMessages();
+    }
+
+    schliessendeLeerzeileWeg(*verzeichnisse);
+    schliessendeLeerzeileWeg(*dateien);
+    if (isVisible()) {
+        DirectoryListBox1->show();
+        FileListBox1->show();
+    }
+    if (anzeigen) {
+        aktuellesverzeichnis->setCaption("--");
+        aktuelleaktion->setCaption("--");
+        Close();
+    }
+}

@@ -1,15 +1,31 @@
 #pragma once
+// The directory walk: one folder, optionally every folder below it, and the
+// MP3 files in them, read breadth first through the window's own folder and
+// file lists. The window shows the folder being read and offers the abort.
+#include "ui/controls.h"
+#include "ui/filelists.h"
 #include "ui/form.h"
 #include "ui/grid.h"
 
 #include <memory>
+#include <string_view>
 
 class Tsubdirectory : public ui::TForm {
 public:
     Tsubdirectory();
-    // Hidden work grids.
-    std::unique_ptr<ui::TStringGrid> dateien = std::make_unique<ui::TStringGrid>(5, 1);
-    std::unique_ptr<ui::TStringGrid> verzeichnisse = std::make_unique<ui::TStringGrid>(5, 1);
+
+    // Fills `verzeichnisse` (the root first, then the folders in the order
+    // read) and `dateien` (the MP3 files of those folders).
+    void Getfilepath(std::string_view wurzel, bool anzeigen, bool unterverzeichnisse);
+    void abbrechenClick();
+
+    std::unique_ptr<ui::TLabel> aktuellesverzeichnis, aktuelleaktion;
+    std::unique_ptr<ui::TButton> abbrechen;
+    std::unique_ptr<ui::TDirectoryListBox> DirectoryListBox1;
+    std::unique_ptr<ui::TFileListBox> FileListBox1;
+    // The result: one-column work grids.
+    std::unique_ptr<ui::TStringGrid> dateien = std::make_unique<ui::TStringGrid>(1, 1);
+    std::unique_ptr<ui::TStringGrid> verzeichnisse = std::make_unique<ui::TStringGrid>(1, 1);
 };
 
 extern Tsubdirectory* subdirectory;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -261,6 +262,40 @@ std::string winPath(std::string_view host) {
     }
     if (parts.empty()) return out + "\\";
     for (const std::string& p : parts) out += "\\" + p;
+    return out;
+}
+
+std::string canonicalWinPath(std::string_view win) {
+    std::string root;
+    std::vector<std::string> comps;
+    if (!splitWinPath(win, root, comps)) return {};
+    std::string base;
+    bool mapped = false;
+    for (const DriveMapping& d : driveTable()) {
+        if (namesEqualNoCase(d.name, root)) {
+            base = d.host;
+            root = d.name;
+            mapped = true;
+        }
+    }
+    if (!mapped) return {};
+    if (comps.empty()) return root + "\\";
+    std::string host = hostPath(win);
+    if (host.empty()) return {};
+    // The host path holds one component per Windows component, each as found.
+    std::vector<std::string> found;
+    std::string_view rest = std::string_view(host).substr(std::min(base.size(), host.size()));
+    size_t i = 0;
+    while (i < rest.size()) {
+        while (i < rest.size() && rest[i] == '/') ++i;
+        size_t e = rest.find('/', i);
+        if (e == std::string_view::npos) e = rest.size();
+        if (e > i) found.push_back(winName(rest.substr(i, e - i)));
+        i = e;
+    }
+    if (found.size() == comps.size()) comps = std::move(found);
+    std::string out = root;
+    for (const std::string& c : comps) out += "\\" + c;
     return out;
 }
 

@@ -39,6 +39,12 @@ std::string hostPath(std::string_view winPath);
 // (`found` true), which saves the caller a second query.
 std::string hostPathStat(std::string_view winPath, struct stat* st, bool* found);
 
+// The path on its own drive with every existing component spelled as it lies
+// on disk ("z:\MUSIK\." gives "Z:\Musik"); a missing component stays as
+// written. No trailing backslash except on a root ("Z:\", "\\nas\mp3\").
+// "" when the path reaches no mapped drive.
+std::string canonicalWinPath(std::string_view winPath);
+
 // Windows path of a host path: the drive whose mapping is the longest prefix.
 // Characters outside CP1252 or forbidden in Windows names show as '?'.
 std::string winPath(std::string_view hostPath);

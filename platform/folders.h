@@ -1,0 +1,56 @@
+#pragma once
+// Folders as the drive, folder and file lists of the choosers read them: the
+// drives that exist, and one folder's subfolders or files with the Windows
+// error code of a failure (the lists turn it into an I/O error).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// Windows error codes of reading a folder.
+enum FolderError : int {
+    kFolderOk = 0,
+    kPathNotFound = 3,
+    kTooManyOpenFiles = 4,
+    kAccessDenied = 5,
+    kInvalidDrive = 15,
+    kNotReady = 21,       // a mapped drive whose medium is gone
+    kDataError = 23,
+    kGeneralFailure = 31,
+    kBadNetPath = 53,
+    kInvalidName = 123,
+};
+
+struct FolderEntry {
+    std::string name;          // as the programs see it (CP1252, '?' for what it lacks)
+    bool openable = true;      // false when the host name has no Windows form
+    // A folder that a walk over a whole tree leaves out: a symbolic link to
+    // a folder (loops), a kernel pseudo file system, or the folder that
+    // another mapped drive stands for (its files would be listed twice).
+    bool outsideTree = false;
+};
+
+struct FolderRead {
+    int error = kFolderOk;
+    std::string errorText;     // the host's description of the failure (CP1252)
+    std::vector<FolderEntry> entries;
+};
+
+enum class EntryKind { Folders, Files };
+
+// The subfolders, or the files whose names match `mask` (case ignored), of
+// one folder, in no particular order.
+FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view mask = "*");
+
+// Drive letters that exist, in letter order ('Z' among them, always).
+struct DriveInfo {
+    char letter;
+    std::string host;          // host folder ("" for the host root)
+};
+std::vector<DriveInfo> existingDrives();
+
+// Windows name order: case ignored, then byte order.
+bool nameLess(std::string_view a, std::string_view b);
+
+} // namespace plat
