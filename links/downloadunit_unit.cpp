@@ -3,6 +3,7 @@
 #include "app/mainunit.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/winpath.h"
 #include "ui/dialogs.h"
 
 #include <QGuiApplication>
@@ -205,12 +206,15 @@ bool Tdownloadunit::download(std::string& address) {
         warnung("Die Adresse nennt keinen g\xFCltigen Dateinamen:\n\r" + ohnepasswort(trim(address)));
         return false;
     }
-    if (TMainform::Fileexists2(lokal)) {
+    // The file being downloaded exists before it is complete: it is no
+    // local copy yet.
+    const std::string gesucht = upper(trim(address));
+    const bool laeuft = !laufend_.empty() && (gesucht == upper(laufend_) || plat::namesEqualNoCase(lokal, laufendziel_));
+    if (!laeuft && TMainform::Fileexists2(lokal)) {
         address = lokal;
         return true;
     }
-    const std::string gesucht = upper(trim(address));
-    if (gesucht == upper(trim(Aktuell->caption())) || (!laufend_.empty() && gesucht == upper(laufend_))) {
+    if (laeuft || gesucht == upper(trim(Aktuell->caption()))) {
         warnung("Diese Datei wird gerade heruntergeladen!");
         return false;
     }
@@ -341,6 +345,7 @@ void Tdownloadunit::dodownload(std::string address) {
     auto stopp = [this] {
         Aktuell->setCaption(kLeer);
         laufend_.clear();
+        laufendziel_.clear();
     };
 
     const TEinstellungen& e = einstellungen();
@@ -356,6 +361,7 @@ void Tdownloadunit::dodownload(std::string address) {
         return;
     }
     const std::string target = lokaledatei(address, e.DOWNLOADDIR);
+    laufendziel_ = target;
     if (target.empty()) {
         warnung("Die Adresse nennt keinen g\xFCltigen Dateinamen:\n\r" + ohnepasswort(address));
         stopp();

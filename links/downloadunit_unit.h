@@ -65,7 +65,7 @@ public:
     // The pause after a failed attempt, milliseconds.
     int fehlerpause = 3000;
     // The memo `fehlerausgabe` shows the last file's "Fertig!" in green.
-    bool fertiggruen() const { return gruen_ && fehlerausgabe->text() == "Fertig!"; }
+    bool fertiggruen() const { return gruen_ && fehlerausgabe->lines() == std::vector<std::string>{"Fertig!"}; }
     // The queued addresses, first first.
     const std::vector<std::string>& warteschlange() const { return queue_; }
 
@@ -88,6 +88,7 @@ private:
     bool gruen_ = false;
     // The queued address of the file being downloaded, as it was requested.
     std::string laufend_;
+    std::string laufendziel_;
 };
 
 extern Tdownloadunit* downloadunit;
