@@ -36,8 +36,22 @@ int64_t nowMs() {
 
 } // namespace
 
-// Lives on the main thread; the worker posts its events to it.
+// Lives on the main thread; the worker posts its events to it. A worker
+// that outlives its client (see `beenden`) finds the target gone.
 class HttpClient::Context : public QObject {};
+
+struct HttpClient::Poster {
+    std::mutex m;
+    QObject* target = nullptr;
+    HttpClient* client = nullptr;
+    void post(unsigned serial, bool ended) {
+        std::lock_guard<std::mutex> l(m);
+        if (!target) return;
+        HttpClient* c = client;
+        QMetaObject::invokeMethod(
+            target, [c, serial, ended] { c->deliver(serial, ended); }, Qt::QueuedConnection);
+    }
+};
 
 struct HttpClient::Transfer {
     unsigned serial = 0;
@@ -107,11 +121,38 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient() : ctx_(std::make_unique<Context>()) { globalInit(); }
+HttpClient::HttpClient() : ctx_(std::make_unique<Context>()), poster_(std::make_shared<Poster>()) {
+    globalInit();
+    poster_->target = ctx_.get();
+    poster_->client = this;
+}
 
 HttpClient::~HttpClient() {
     disconnect();
     onHostResolved = nullptr;
+    std::lock_guard<std::mutex> l(poster_->m);
+    poster_->target = nullptr;
+}
+
+// The worker ends promptly after an abort; one that does not (a resolver
+// the system holds up) is left to end on its own, so no caller hangs.
+void HttpClient::beenden(std::shared_ptr<Transfer> t) {
+    if (!t->worker.joinable()) return;
+    const int64_t bis = nowMs() + 2000;
+    while (t->running && nowMs() < bis) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (t->running) {
+        t->worker.detach();
+        if (current_ == t) {
+            result_ = Result::Aborted;
+            status_ = 0;
+            statusLine_.clear();
+            errorText_ = "Abgebrochen";
+            current_.reset();
+        }
+        return;
+    }
+    t->worker.join();
+    if (current_ == t) finish();
 }
 
 bool HttpClient::connected() const { return current_ && current_->running; }
@@ -130,10 +171,7 @@ void HttpClient::abort() {
 
 void HttpClient::disconnect() {
     abort();
-    if (current_ && current_->worker.joinable()) {
-        current_->worker.join();
-        finish();
-    }
+    if (current_) beenden(current_);
     if (loop_) static_cast<QEventLoop*>(loop_)->quit();
 }
 
@@ -181,14 +219,10 @@ bool HttpClient::get(const std::string& url) {
     statusLine_.clear();
     errorText_.clear();
 
-    Context* ctx = ctx_.get();
     const unsigned serial = t->serial;
     // Posts an event to the main thread; it is dropped when the client has
-    // started another transfer since.
-    auto post = [this, ctx, serial](bool ended) {
-        QMetaObject::invokeMethod(
-            ctx, [this, serial, ended] { deliver(serial, ended); }, Qt::QueuedConnection);
-    };
+    // started another transfer since, or is gone.
+    auto post = [poster = poster_, serial](bool ended) { poster->post(serial, ended); };
 
     t->worker = std::thread([t, post] {
         CURL* h = curl_easy_init();
@@ -199,6 +233,8 @@ bool HttpClient::get(const std::string& url) {
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        // An abort does not wait for a name lookup that hangs.
+        curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(t->maxRedirects));
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
@@ -287,9 +323,11 @@ bool HttpClient::get(const std::string& url) {
     --depth_;
     loop_ = nullptr;
     // The loop also ends when the application quits; the transfer goes too.
-    if (t->running) abort();
-    if (t->worker.joinable()) t->worker.join();
-    if (current_ == t) finish();
+    if (t->running) {
+        t->abortRequested = true;
+        curl_multi_wakeup(t->multi);
+    }
+    beenden(t);
     return result_ == Result::Ok;
 }
 

@@ -62,8 +62,10 @@ public:
 private:
     struct Transfer;
     class Context;
+    struct Poster;
     std::shared_ptr<Transfer> current_;
     std::unique_ptr<Context> ctx_;
+    std::shared_ptr<Poster> poster_;
     unsigned serial_ = 0;
     int depth_ = 0;
     void* loop_ = nullptr; // the QEventLoop of the waiting GET
@@ -72,6 +74,7 @@ private:
     std::string statusLine_, errorText_;
     void finish();
     void deliver(unsigned serial, bool ended);
+    void beenden(std::shared_ptr<Transfer> t);
 };
 
 } // namespace plat
