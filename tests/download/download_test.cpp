@@ -201,7 +201,7 @@ TEST_F(Download, CancelOfTheCurrentFileGoesOnWithTheNext) {
     server.datei("/b.mp3", mp3inhalt("b"));
     dialogs.answers = {"Yes"};
     hole(server.url("/a.mp3"));
-    sobald([this] { return server.haengend() == 1; },
+    sobald([this] { return server.haengend() == 1 && d->NMHTTP1.bytesReceived() == 3000; },
            [&] {
                hole(server.url("/b.mp3"));
                // Keep the part.
