@@ -6,6 +6,7 @@
 #include "app/mainunit.h"
 
 #include "app/albenexplorer_unit.h"
+#include "links/downloadunit_unit.h"
 #include "mp3info/getlength.h"
 #include "platform/clock.h"
 #include "platform/shellopen.h"
@@ -104,10 +105,9 @@ bool TMainform::ergebnisvorhanden() {
 bool TMainform::checktodownload(std::string& path) {
     path = trim(path);
     if (upperAscii(path.substr(0, 7)) != "HTTP://") return true;
-    Debug("MP3 herunterladen: " + path);
-    // The download window is not part of this build: a web entry has no
-    // local copy and is refused, as one the window could not queue.
-    return false;
+    // The breadcrumb goes into crash reports: no password of an old index line.
+    Debug("MP3 herunterladen: " + Tdownloadunit::ohnepasswort(path));
+    return downloadunit && downloadunit->download(path);
 }
 
 // ------------------------------------------------------------ the commands

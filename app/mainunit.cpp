@@ -289,10 +289,13 @@ bool TMainform::FormCloseQuery() {
 
     Debug("Programmende: Verbindung trennen (I-Net)");
     if (downloadunit) {
+        // A download running below this close gives up without a further
+        // attempt or question.
+        downloadunit->programmende();
         downloadunit->httpAbort();
         downloadunit->httpDisconnect();
-        // Abort and disconnect are synchronous; the bound keeps a component
-        // that never reports the end from holding the close for good.
+        // Disconnect waits for the transfer's end; the bound keeps a
+        // component that never reports the end from holding the close for good.
         int pauses = 0;
         do {
             comport->delay(250);

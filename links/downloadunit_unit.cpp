@@ -1,10 +1,516 @@
 #include "links/downloadunit_unit.h"
 
+#include "app/mainunit.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/winpath.h"
+#include "ui/dialogs.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
 Tdownloadunit* downloadunit = nullptr;
 
-Tdownloadunit::Tdownloadunit() : ui::TForm("downloadunit", "Sonbrix-Download-Tool") {}
+namespace {
 
-// No transfer runs before the download queue can start one.
-void Tdownloadunit::httpAbort() {}
-void Tdownloadunit::httpDisconnect() {}
-bool Tdownloadunit::httpConnected() const { return false; }
+const std::string kLeer = "- -";
+const std::string kLadeNeu = "-lade neue Datei-";
+const std::string kRateStart = "00,00 KBytes/sec";
+constexpr int kVersuche = 3;
+constexpr size_t kPruefbytes = 10240;
+constexpr size_t kMindestgroesse = 20;
+constexpr int kHostResolves = 10;
+constexpr int kRot = 0xFF0000, kGruen = 0x008000;
+
+std::string trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::string upper(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return r;
+}
+
+bool beginntMit(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
+
+// Device names that Windows keeps for itself, with any extension.
+bool reservierterName(const std::string& name) {
+    const std::string basis = upper(name.substr(0, name.find('.')));
+    for (const char* n : {"CON", "PRN", "AUX", "NUL"})
+        if (basis == n) return true;
+    return basis.size() == 4 && (beginntMit(basis, "COM") || beginntMit(basis, "LPT")) && basis[3] >= '1' &&
+           basis[3] <= '9';
+}
+
+// The text lines of an HTML page, without its tags; a last line without a
+// line feed is left out.
+std::vector<std::string> seitentext(const std::string& html) {
+    std::string ohnetags;
+    bool imTag = false;
+    for (char c : html) {
+        if (c == '<') imTag = true;
+        else if (c == '>' && imTag) imTag = false;
+        else if (!imTag) ohnetags += c;
+    }
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t lf; (lf = ohnetags.find('\n', start)) != std::string::npos; start = lf + 1) {
+        std::string l = trim(std::string_view(ohnetags).substr(start, lf - start));
+        if (!l.empty()) lines.push_back(l);
+    }
+    return lines;
+}
+
+std::string erstebytes(const std::string& path) {
+    plat::FileHandle f;
+    if (!f.open(path, plat::FileHandle::Read)) return {};
+    std::string text(kPruefbytes, '\0');
+    const long n = f.readAt(0, text.data(), text.size());
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return text;
+}
+
+TEinstellungen& einstellungen() { return Mainform->einstellungen; }
+
+} // namespace
+
+// ------------------------------------------------------------------ window
+
+Tdownloadunit::Tdownloadunit() : ui::TForm("downloadunit", "Sonbrix-Download-Tool") {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(440, 360);
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->availableGeometry();
+        move(r.center() - QPoint(width() / 2, height() / 2));
+    }
+
+    Aktuell = std::make_unique<ui::TLabel>(this, kLeer);
+    Aktuell->setBounds(10, 8, 420, 18);
+    Aktuell->setHint("Diese Datei wird im Moment heruntergeladen");
+    progress = std::make_unique<ui::TGauge>(this, false);
+    progress->setBounds(10, 30, 420, 18);
+    progress->setColors(0x0000FF, 0xFFFFFF, 0x000000);
+    bytespersecond = std::make_unique<ui::TLabel>(this, kRateStart);
+    bytespersecond->setBounds(10, 54, 140, 18);
+    abbrechen = std::make_unique<ui::TButton>(this, "akuelle Datei abbrechen");
+    abbrechen->setBounds(150, 52, 140, 24);
+    abbrechen->OnClick = [this] { abbrechenClick(); };
+    alleabbrechen = std::make_unique<ui::TButton>(this, "alle Dateien abbrechen");
+    alleabbrechen->setBounds(294, 52, 136, 24);
+    alleabbrechen->OnClick = [this] { Close(); };
+    downloadlist = std::make_unique<ui::TListBox>(this);
+    downloadlist->setBounds(10, 84, 420, 130);
+    downloadlist->setHint("Downloadliste - klicken Sie mit der rechten Maustaste um einen Eintrag zu entfernen");
+    options = std::make_unique<ui::TPopupMenu>();
+    options->add("Eintrag l\xF6schen", [this] { Eintraglschen1Click(); });
+    downloadlist->OnContextPopup = [this](int x, int y) { options->popup(x, y); };
+    fehlerausgabe = std::make_unique<ui::TMemo>(this);
+    fehlerausgabe->setBounds(10, 222, 420, 128);
+    fehlerausgabe->setReadOnly(true);
+    fehlerausgabe->setHint("Hier werden Meldungen ausgegeben die beim download erzeugt wurden");
+    fehlerbackup = std::make_unique<ui::TMemo>(this);
+    fehlerbackup->setBounds(10, 222, 420, 128);
+    fehlerbackup->hide();
+
+    NMHTTP1.timeOutMs = 10000;
+    NMHTTP1.onHostResolved = [this] { NMHTTP1HostResolved(); };
+    fortschritttimer.OnTimer = [this] { fortschritttimerTimer(); };
+    fortschritttimer.setEnabled(true);
+    downloadtimer.OnTimer = [this] { downloadtimerTimer(); };
+}
+
+Tdownloadunit::~Tdownloadunit() {
+    ende_ = true;
+    NMHTTP1.disconnect();
+}
+
+// ------------------------------------------------------------- the names
+
+std::string Tdownloadunit::str2verzeichnis(std::string_view text) {
+    const std::string t = trim(text);
+    if (t.size() < 4) return {};
+    const std::string u = upper(t);
+    for (const char* w : {"HTTP", "WWW", "UPLOAD", "UPPED"})
+        if (u.find(w) != std::string::npos) return {};
+    std::string r;
+    for (char c : t) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool behalten = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                              b == '@' || b == ' ' || b == '.' || b == 0xC4 || b == 0xD6 || b == 0xDC ||
+                              b == 0xE4 || b == 0xF6 || b == 0xFC || b == 0xDF;
+        if (behalten) r += c;
+        else if (!r.empty() && r.back() != ' ') r += ' ';
+    }
+    return trim(r);
+}
+
+std::string Tdownloadunit::file2link(std::string_view text) {
+    std::string r;
+    for (char c : text) {
+        switch (static_cast<unsigned char>(c)) {
+        case ' ': r += "%20"; break;
+        case 0xC4: r += "%8E"; break;
+        case 0xD6: r += "%99"; break;
+        case 0xDC: r += "%9A"; break;
+        case 0xE4: r += "%84"; break;
+        case 0xF6: r += "%94"; break;
+        case 0xFC: r += "%81"; break;
+        case 0xDF: r += "%E1"; break;
+        default: r += c;
+        }
+    }
+    return r;
+}
+
+std::string Tdownloadunit::lokaledatei(std::string_view address, std::string_view folder) {
+    const size_t slash = address.rfind('/');
+    std::string name = str2verzeichnis(trim(slash == std::string_view::npos ? address : address.substr(slash + 1)));
+    // Windows drops trailing dots and blanks, and a device name is no file:
+    // such a name would not reach the file the address names.
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    if (name.empty() || name == "." || reservierterName(name)) return {};
+    return std::string(folder) + "\\" + name;
+}
+
+std::string Tdownloadunit::ohnepasswort(std::string_view address) {
+    std::string a(address);
+    const size_t scheme = upper(a.substr(0, 7)) == "HTTP://" ? 7 : 0;
+    const size_t colon = a.find(':', scheme);
+    if (a.find('@', scheme) == std::string::npos || colon == std::string::npos) return a;
+    const size_t at = a.find('@', colon + 1);
+    if (at == std::string::npos) return a;
+    const std::string pw = a.substr(colon + 1, at - colon - 1);
+    if (pw.empty() || upper(trim(pw)) == "$PW") return a;
+    return a.substr(0, colon + 1) + "*****" + a.substr(at);
+}
+
+// ------------------------------------------------------------ the queue
+
+bool Tdownloadunit::download(std::string& address) {
+    TEinstellungen& e = einstellungen();
+    const std::string lokal = lokaledatei(address, e.DOWNLOADDIR);
+    if (lokal.empty()) {
+        warnung("Die Adresse nennt keinen g\xFCltigen Dateinamen:\n\r" + ohnepasswort(trim(address)));
+        return false;
+    }
+    // The file being downloaded exists before it is complete: it is no
+    // local copy yet.
+    const std::string gesucht = upper(trim(address));
+    const bool laeuft = !laufend_.empty() && (gesucht == upper(laufend_) || plat::namesEqualNoCase(lokal, laufendziel_));
+    if (!laeuft && TMainform::Fileexists2(lokal)) {
+        address = lokal;
+        return true;
+    }
+    if (laeuft || gesucht == upper(trim(Aktuell->caption()))) {
+        warnung("Diese Datei wird gerade heruntergeladen!");
+        return false;
+    }
+    for (const std::string& q : queue_)
+        if (upper(trim(q)) == gesucht) {
+            warnung("Diese Datei steht bereits in der Download-Liste!");
+            return false;
+        }
+    const bool sichtbar = isVisible();
+    if (sichtbar) {
+        einreihen(address);
+    } else {
+        if (ui::messageDlg(ohnepasswort(address) + "\n\r" + "Wollen Sie die Datei jetzt herunterladen?",
+                           ui::MsgType::Confirmation, ui::mbYesNo) != ui::mrYes)
+            return false;
+        if (e.AUTOLOADIP) einreihen(e.WEBKONFIG);
+        einreihen(address);
+    }
+    downloadtimer.setEnabled(true);
+    if (!sichtbar) {
+        fehlerausgabe->clear();
+        progress->setProgress(0);
+        bytespersecond->setCaption(kRateStart);
+    }
+    Show();
+    return false;
+}
+
+void Tdownloadunit::einreihen(const std::string& address) {
+    queue_.push_back(address);
+    // The list shows no password that an old index file holds in clear.
+    downloadlist->addItem(ohnepasswort(address));
+}
+
+void Tdownloadunit::austragen(int i) {
+    if (i < 0 || i >= static_cast<int>(queue_.size())) return;
+    queue_.erase(queue_.begin() + i);
+    downloadlist->deleteItem(i);
+}
+
+void Tdownloadunit::leeren() {
+    queue_.clear();
+    downloadlist->clearItems();
+}
+
+void Tdownloadunit::downloadtimerTimer() {
+    if (ende_) return;
+    if (!queue_.empty() && trim(Aktuell->caption()).size() < 5) {
+        const std::string erste = queue_.front();
+        // An empty item goes too; it would hold up the queue for good.
+        austragen(0);
+        if (!trim(erste).empty()) dodownload(erste);
+    }
+    if (ende_) return;
+    if (queue_.empty() && trim(Aktuell->caption()).size() < 5 && isVisible() && fertiggruen()) {
+        Close();
+        ui::messageDlg("Herunterladen der Datei(en) abgeschlossen!", ui::MsgType::Information, ui::mbOK);
+    }
+}
+
+void Tdownloadunit::ausgabe(bool gruen, const std::vector<std::string>& lines) {
+    fehlerausgabe->clear();
+    for (const std::string& l : lines) fehlerausgabe->add(l);
+    fehlerausgabe->setTextColor(gruen ? kGruen : kRot);
+    gruen_ = gruen;
+    fehlerausgabe->repaint();
+}
+
+void Tdownloadunit::loesche(const std::string& path) {
+    if (!plat::deleteFile(path)) warnung("Fehler beim L\xF6schen von \n\r" + path);
+}
+
+bool Tdownloadunit::pruefedatei(const std::string& target) {
+    const plat::HttpClient::Result res = NMHTTP1.result();
+    const bool vorhanden = TMainform::Fileexists2(target);
+    const std::string text = vorhanden ? erstebytes(target) : std::string();
+    const std::string kopf = upper(trim(text));
+    const bool htmlseite = beginntMit(kopf, "<!DOCTYPE HTML") || beginntMit(kopf, "<HTML>");
+
+    // An error answer of the server is never the file, whatever its body.
+    if (res == plat::HttpClient::Result::HttpError) {
+        std::vector<std::string> lines = htmlseite ? seitentext(text) : std::vector<std::string>{};
+        if (lines.empty()) lines.push_back(NMHTTP1.statusLine());
+        fehlerbackup->clear();
+        for (const std::string& l : lines) fehlerbackup->add(l);
+        if (vorhanden) loesche(target);
+        return false;
+    }
+    if (!vorhanden) {
+        fehlerbackup->setText(NMHTTP1.errorText());
+        return false;
+    }
+    if (text.size() < kMindestgroesse) {
+        fehlerbackup->setText("Datei ist kleiner als 20 Byte ?!?");
+        loesche(target);
+        return false;
+    }
+    if (htmlseite) {
+        fehlerbackup->clear();
+        for (const std::string& l : seitentext(text)) fehlerbackup->add(l);
+        loesche(target);
+        return false;
+    }
+    // A transfer that broke off left a part of the file: no success. The
+    // part stays for the question at the end.
+    if (res != plat::HttpClient::Result::Ok) {
+        fehlerbackup->setText(NMHTTP1.errorText());
+        return false;
+    }
+    if (beginntMit(kopf, "[SONBRIX-WEBKONFIG]")) {
+        std::string& ip = einstellungen().SERVER_IP;
+        ip.clear();
+        const size_t p = text.find("IP=");
+        if (p != std::string::npos)
+            for (char c : text.substr(p + 3))
+                if (static_cast<unsigned char>(c) > ' ') ip += c;
+    }
+    return true;
+}
+
+void Tdownloadunit::dodownload(std::string address) {
+    address = trim(address);
+    laufend_ = address;
+    Aktuell->setCaption(kLadeNeu);
+    progress->setProgress(0);
+    Aktuell->repaint();
+    progress->repaint();
+    auto stopp = [this] {
+        Aktuell->setCaption(kLeer);
+        laufend_.clear();
+        laufendziel_.clear();
+    };
+
+    const TEinstellungen& e = einstellungen();
+    if (!plat::directoryExists(e.DOWNLOADDIR)) {
+        warnung("Downloadverzeichnis existiert nicht!");
+        Close();
+        stopp();
+        return;
+    }
+    if (address.size() < 10) {
+        warnung("URL ist k\xFCrzer als 10 Zeichen?!?");
+        stopp();
+        return;
+    }
+    const std::string target = lokaledatei(address, e.DOWNLOADDIR);
+    laufendziel_ = target;
+    if (target.empty()) {
+        warnung("Die Adresse nennt keinen g\xFCltigen Dateinamen:\n\r" + ohnepasswort(address));
+        stopp();
+        return;
+    }
+
+    std::string rest = address.substr(7);
+    std::string user, pw;
+    if (rest.find('@') != std::string::npos) {
+        const size_t colon = rest.find(':');
+        const size_t at = colon == std::string::npos ? std::string::npos : rest.find('@', colon + 1);
+        if (at == std::string::npos) {
+            // No user and password before the "@": nothing is left of the host.
+            rest.clear();
+        } else {
+            user = rest.substr(0, colon);
+            pw = rest.substr(colon + 1, at - colon - 1);
+            rest = rest.substr(at + 1);
+        }
+        if (upper(trim(user)) == "$USER") {
+            user = e.SERVER_USER;
+            if (trim(user).empty()) {
+                warnung("Es wurde kein Username angegeben - bitte pr\xFC" "fen Sie die Konfiguration!");
+                stopp();
+                return;
+            }
+        }
+        if (upper(trim(pw)) == "$PW") {
+            pw = e.SERVER_PW;
+            if (trim(pw).empty()) {
+                warnung("Es wurde kein Passwort angegeben - bitte pr\xFC" "fen Sie die Konfiguration!");
+                stopp();
+                return;
+            }
+        }
+    }
+    if (upper(rest.substr(0, 3)) == "$IP") {
+        if (trim(e.SERVER_IP).empty()) {
+            warnung(e.AUTOLOADIP ? "Server-IP-Adresse konnte nicht ermittelt werden!\n\rBitte pr\xFC" "fen Sie die Konfiguration!"
+                                 : "Server-IP-Adresse unbekannt!\n\rBitte pr\xFC" "fen Sie die Konfiguration!");
+            stopp();
+            return;
+        }
+        address = trim("http://" + e.SERVER_IP + rest.substr(3));
+    } else {
+        address = "http://" + rest;
+    }
+
+    Aktuell->setCaption(address);
+    Aktuell->repaint();
+    NMHTTP1.bodyFile = target;
+    NMHTTP1.from = "Sonbrix";
+    NMHTTP1.userId = user;
+    NMHTTP1.password = pw;
+    fehlerausgabe->clear();
+    fehlerbackup->clear();
+    Show();
+    address = file2link(address);
+    abbruch_ = false;
+    versuch_ = 1;
+    int gemacht = 0;
+    bool erfolg = false;
+    do {
+        if (NMHTTP1.connected()) {
+            NMHTTP1.abort();
+            NMHTTP1.disconnect();
+        }
+        hostresolves_ = 0;
+        letztebytes_ = 0;
+        ++gemacht;
+        NMHTTP1.get(address);
+        NMHTTP1.disconnect();
+        if (ende_) break;
+        erfolg = pruefedatei(target);
+        if (!erfolg) {
+            ausgabe(false, {"Fehler beim herunterladen", "-     Bitte warten      -", "",
+                            "=> neuer Versuch (" + std::to_string(versuch_) + ")", ""});
+            const int64_t bis = plat::monotonicMs() + fehlerpause;
+            while (plat::monotonicMs() < bis) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ++versuch_;
+    } while (versuch_ <= kVersuche && !erfolg && !abbruch_);
+    NMHTTP1.password.clear();
+
+    if (ende_) {
+        stopp();
+        return;
+    }
+    if (erfolg && !abbruch_) {
+        ausgabe(true, {"Fertig!"});
+    } else {
+        ausgabe(false, fehlerbackup->lines());
+        const int antwort = ui::messageDlg("Es ist ein Fehler beim Herunterladen aufgetreten (" +
+                                               std::to_string(gemacht) +
+                                               ") !\n\rSoll die unvollst\xE4ndig heruntergeladene Datei gel\xF6scht werden?",
+                                           ui::MsgType::Warning, ui::mbYesNo);
+        if (antwort == ui::mrYes && TMainform::Fileexists2(target) && !plat::deleteFile(target))
+            warnung("Fehler beim l\xF6schen der Datei\n\r" + target);
+    }
+    stopp();
+}
+
+// ------------------------------------------------ progress, host, cancel
+
+void Tdownloadunit::fortschritttimerTimer() {
+    const int64_t total = NMHTTP1.bytesTotal();
+    if (total <= 0) return;
+    const int64_t empfangen = NMHTTP1.bytesReceived();
+    progress->setProgress(static_cast<int>(std::nearbyint(empfangen / (total / 100.0))));
+    const int64_t neu = empfangen < letztebytes_ ? empfangen : empfangen - letztebytes_;
+    char b[64];
+    std::snprintf(b, sizeof b, "%4.2f", neu / 1000.0);
+    std::string rate = b;
+    for (char& c : rate)
+        if (c == '.') c = ',';
+    bytespersecond->setCaption(rate + " KBytes/sec");
+    letztebytes_ = empfangen;
+}
+
+void Tdownloadunit::NMHTTP1HostResolved() {
+    if (hostresolves_ <= kHostResolves) ++hostresolves_;
+    else if (NMHTTP1.bytesReceived() != NMHTTP1.bytesTotal()) NMHTTP1.abort();
+}
+
+void Tdownloadunit::abbrechenClick() {
+    abbruch_ = true;
+    if (NMHTTP1.connected()) {
+        NMHTTP1.abort();
+        // Returns once the transfer's thread has ended.
+        NMHTTP1.disconnect();
+    }
+}
+
+bool Tdownloadunit::FormCloseQuery() {
+    abbrechenClick();
+    leeren();
+    Aktuell->setCaption(kLeer);
+    return true;
+}
+
+void Tdownloadunit::Eintraglschen1Click() { austragen(downloadlist->itemIndex()); }
+
+// ------------------------------------------------------ the program's stop
+
+void Tdownloadunit::programmende() {
+    ende_ = true;
+    abbruch_ = true;
+}
+
+void Tdownloadunit::httpAbort() { NMHTTP1.abort(); }
+void Tdownloadunit::httpDisconnect() { NMHTTP1.disconnect(); }
+bool Tdownloadunit::httpConnected() const { return NMHTTP1.connected(); }

@@ -365,6 +365,11 @@ TListBox::TListBox(QWidget* parent) : TControl(new QListWidget(parent)) {
     QObject::connect(l_, &QListWidget::itemClicked, [this](QListWidgetItem*) {
         if (OnClick) guarded(OnClick);
     });
+    l_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(l_, &QWidget::customContextMenuRequested, [this](const QPoint& p) {
+        const QPoint g = l_->viewport()->mapToGlobal(p);
+        if (OnContextPopup) guarded([&] { OnContextPopup(g.x(), g.y()); });
+    });
 }
 std::vector<std::string> TListBox::items() const {
     std::vector<std::string> v;
@@ -379,6 +384,12 @@ void TListBox::clearItems() { l_->clear(); }
 void TListBox::addItem(std::string_view s) { l_->addItem(qs(s)); }
 int TListBox::itemIndex() const { return l_->currentRow(); }
 void TListBox::setItemIndex(int i) { l_->setCurrentRow(i); }
+void TListBox::deleteItem(int i) {
+    if (i < 0 || i >= l_->count()) return;
+    delete l_->takeItem(i);
+    // The class library leaves no item selected after a deletion.
+    l_->setCurrentItem(nullptr);
+}
 
 // -------------------------------------------------------------------- TPanel
 

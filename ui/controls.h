@@ -192,7 +192,10 @@ public:
     void addItem(std::string_view s);
     int itemIndex() const;
     void setItemIndex(int i);
+    void deleteItem(int i);                     // nothing outside the items
     std::function<void()> OnClick;
+    // The right mouse button (or the menu key): the screen point.
+    std::function<void(int x, int y)> OnContextPopup;
 private:
     QListWidget* l_;
 };

@@ -1,0 +1,151 @@
+// The HTTP client of the downloads against a server on 127.0.0.1: what it
+// writes, where its events arrive, what it refuses to follow, and that an
+// abort ends a stalled transfer.
+#include "download/http_server.h"
+#include "platform/files.h"
+#include "platform/http.h"
+#include "platform/tempdir.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using Result = plat::HttpClient::Result;
+
+namespace {
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    TestHttpServer server;
+    TempDir dir;
+    plat::HttpClient http;
+    std::string body() const { return dir.win("body.bin"); }
+    bool gibt() const { return std::filesystem::exists(dir.path("body.bin")); }
+};
+
+TEST_F(HttpClientTest, TheBodyGoesIntoTheNamedFileAndTheEventsArriveOnTheMainThread) {
+    const std::string inhalt(70000, 'q');
+    server.umleitung("/a", "/b");
+    server.umleitung("/b", "/c");
+    server.datei("/c", inhalt);
+    http.bodyFile = body();
+    int events = 0;
+    bool hauptthread = true;
+    http.onHostResolved = [&] {
+        ++events;
+        hauptthread = hauptthread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    };
+    EXPECT_TRUE(http.get(server.url("/a")));
+    EXPECT_EQ(http.result(), Result::Ok);
+    EXPECT_EQ(http.statusCode(), 200);
+    EXPECT_EQ(http.statusLine(), "HTTP/1.1 200 OK");
+    EXPECT_EQ(events, 3) << "one per request: the first and each redirect";
+    EXPECT_TRUE(hauptthread);
+    EXPECT_EQ(http.bytesTotal(), 70000);
+    EXPECT_EQ(http.bytesReceived(), 70000);
+    std::string daten;
+    ASSERT_TRUE(plat::readFile(body(), daten));
+    EXPECT_EQ(daten, inhalt);
+    EXPECT_FALSE(http.connected());
+}
+
+TEST_F(HttpClientTest, NoAnswerLeavesNoFileAndAnEmptyAnswerAnEmptyOne) {
+    http.bodyFile = body();
+    TestHttpServer* weg = new TestHttpServer();
+    const std::string tot = weg->url("/x");
+    delete weg; // nobody listens on that port any more
+    EXPECT_FALSE(http.get(tot));
+    EXPECT_EQ(http.result(), Result::Failed);
+    EXPECT_FALSE(http.errorText().empty());
+    EXPECT_FALSE(gibt());
+
+    server.datei("/leer", "");
+    EXPECT_TRUE(http.get(server.url("/leer")));
+    EXPECT_TRUE(gibt());
+    EXPECT_EQ(std::filesystem::file_size(dir.path("body.bin")), 0u);
+}
+
+TEST_F(HttpClientTest, ARedirectToAnotherSchemeIsNotFollowed) {
+    dir.write("geheim.txt", "nicht fuer das Netz");
+    server.umleitung("/boese", "file://" + dir.path("geheim.txt"));
+    http.bodyFile = body();
+    EXPECT_FALSE(http.get(server.url("/boese")));
+    std::string daten;
+    plat::readFile(body(), daten);
+    EXPECT_THAT(daten, Not(HasSubstr("nicht fuer das Netz")));
+}
+
+TEST_F(HttpClientTest, CredentialsGoOnlyToTheHostTheyWereGivenFor) {
+    TestHttpServer fremd;
+    fremd.datei("/x", "fremder Inhalt, lang genug");
+    server.umleitung("/x", fremd.url("/x"));
+    http.bodyFile = body();
+    http.userId = "anna";
+    http.password = "geheim";
+    http.from = "Sonbrix\r\nX-Eingeschleust: 1";
+    EXPECT_TRUE(http.get(server.url("/x")));
+    ASSERT_EQ(server.anfragen().size(), 1u);
+    ASSERT_EQ(fremd.anfragen().size(), 1u);
+    const std::string basic = "Basic " + QByteArray("anna:geheim").toBase64().toStdString();
+    EXPECT_THAT(server.anfragen()[0].kopf, HasSubstr("\r\nAuthorization: " + basic + "\r\n"));
+    EXPECT_THAT(fremd.anfragen()[0].kopf, Not(HasSubstr("Authorization")));
+    EXPECT_THAT(server.anfragen()[0].kopf, HasSubstr("\r\nFrom: SonbrixX-Eingeschleust: 1"))
+        << "a line break never reaches the header";
+    EXPECT_THAT(server.anfragen()[0].kopf, Not(HasSubstr("\r\nX-Eingeschleust")));
+}
+
+TEST_F(HttpClientTest, AnAbortEndsAStalledTransferAndDisconnectWaitsForIt) {
+    server.haengt("/steht", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(5000, 's'));
+    http.bodyFile = body();
+    bool warVerbunden = false;
+    QTimer t;
+    t.setInterval(20);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        if (server.haengend() != 1 || http.bytesReceived() < 5000) return;
+        t.stop();
+        warVerbunden = http.connected();
+        http.disconnect();
+    });
+    t.start();
+    EXPECT_FALSE(http.get(server.url("/steht")));
+    EXPECT_TRUE(warVerbunden);
+    EXPECT_FALSE(http.connected());
+    EXPECT_EQ(http.result(), Result::Aborted);
+    EXPECT_EQ(http.bytesTotal(), 100000);
+    EXPECT_EQ(std::filesystem::file_size(dir.path("body.bin")), 5000u);
+    QElapsedTimer w;
+    w.start();
+    while (server.vomClientGeschlossen() != 1 && w.elapsed() < 10000) QCoreApplication::processEvents();
+    EXPECT_EQ(server.vomClientGeschlossen(), 1);
+}
+
+TEST_F(HttpClientTest, AClientGoneWhileItsTransferRunsLeavesNothingBehind) {
+    server.haengt("/steht", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+    auto* h = new plat::HttpClient();
+    h->bodyFile = body();
+    QTimer t;
+    t.setInterval(20);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        if (server.haengend() != 1) return;
+        t.stop();
+        h->abort();
+    });
+    t.start();
+    h->get(server.url("/steht"));
+    delete h;
+    // Events of the ended transfer that were still queued must find nothing.
+    QCoreApplication::processEvents();
+    QElapsedTimer w;
+    w.start();
+    while (server.vomClientGeschlossen() != 1 && w.elapsed() < 10000) QCoreApplication::processEvents();
+    EXPECT_EQ(server.vomClientGeschlossen(), 1);
+}
+
+} // namespace
