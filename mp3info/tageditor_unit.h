@@ -9,6 +9,9 @@
 #include "ui/timer.h"
 #include "ui/trackbar.h"
 
+// The editor's module declares the process-wide tag objects id3tag and id3v2tag.
+#include "mp3info/tagobjects.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
