@@ -67,7 +67,7 @@ bool TTageditor::okausfuehren() {
     }
     speichermsg->show();
     speichermsg->bringToFront();
-    const std::string gruppe = trim(mp3gruppe->text());
+    const std::string gruppe = trim(this->gruppe());
     if (Mainform && !gruppe.empty()) Mainform->gruppehinzufuegen(gruppe);
 
     const int r = Mainform ? Mainform->Stringgrid1->row() : -1;

@@ -99,6 +99,8 @@ public:
     bool bewertet() const { return !dummy_mp3wertung->visible(); }
     // The display name a save gives the result row and the index entry.
     std::string anzeigename() const;
+    // The group text as the rating frame stores it.
+    std::string gruppe() const;
 
     // ---- event handlers
     void OkClick();

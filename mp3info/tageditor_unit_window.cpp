@@ -471,7 +471,7 @@ bool TTageditor::speichern(const std::string& path) {
         t.TCOP = ID3v2copyright->text();
         t.WXXX = id3v2url->text();
         t.TENC = id3v2encodedvon->text();
-        if (bewertet()) t.PRIV = wertunggruppe(mp3wertung->position(), mp3gruppe->text());
+        if (bewertet()) t.PRIV = wertunggruppe(mp3wertung->position(), gruppe());
     }
 
     if (v1schreiben && !id3tag->writetag(path)) {
@@ -524,6 +524,14 @@ void TTageditor::showsavemessage(std::string_view text) {
     speichermsg->bringToFront();
     speichermsg->repaint();
     savemessage->repaint();
+}
+
+std::string TTageditor::gruppe() const {
+    // 0xA1 separates the parts of the rating frame and the fields of the
+    // index record, so a group cannot hold it.
+    std::string g = mp3gruppe->text();
+    std::erase(g, '\xA1');
+    return g;
 }
 
 std::string TTageditor::anzeigename() const {

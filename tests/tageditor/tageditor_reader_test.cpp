@@ -239,6 +239,13 @@ TEST_F(Reader, AGroupOnAnUnratedFileSavesRatingOneWithTheGroup) {
     const QJsonObject frames = fx::mutagen(dir.path("a.mp3"))["frames"].toObject();
     EXPECT_EQ(frames.keys(), QStringList{"PRIV"});
     EXPECT_EQ(frames["PRIV"].toString(), QString::fromLatin1("SONBRIX\xA1" "1\xA1Jazz"));
+
+    // The frame's separator cannot cut a group short.
+    ed().mp3gruppe->setText("Jazz\xA1Rock");
+    ASSERT_TRUE(ed().speichern(f));
+    ed().loeschen(true, true, true);
+    ed().laden(f, true);
+    EXPECT_EQ(ed().mp3gruppe->text(), "JazzRock");
 }
 
 TEST_F(Reader, RemovingAllId3v2TextsOfARatedFileKeepsOnlyTheRatingFrame) {
