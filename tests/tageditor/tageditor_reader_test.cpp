@@ -23,14 +23,18 @@ namespace {
 const std::string F(1, '\xA1');
 
 std::string tonvorlage() {
-    static const std::string vorlage = [] {
-        char tmpl[] = "/tmp/sonbrix-tagreader-ton-XXXXXX";
-        const std::string d = ::mkdtemp(tmpl);
-        fx::writeHost(d + "/t.wav", fx::wav(1, 44100, 2));
-        const int rc = fx::run("lame --quiet -b 128 " + fx::quote(d + "/t.wav") + " " + fx::quote(d + "/t.mp3"));
-        return rc == 0 ? d + "/t.mp3" : std::string();
-    }();
-    return vorlage;
+    // The folder goes when the test program ends.
+    struct Vorlage {
+        fx::TempDir d;
+        std::string mp3;
+        Vorlage() {
+            fx::writeHost(d.host("t.wav"), fx::wav(1, 44100, 2));
+            if (fx::run("lame --quiet -b 128 " + fx::quote(d.host("t.wav")) + " " + fx::quote(d.host("t.mp3"))) == 0)
+                mp3 = d.host("t.mp3");
+        }
+    };
+    static const Vorlage vorlage;
+    return vorlage.mp3;
 }
 
 // A 128-byte ID3v1 block with the genre byte as given.
