@@ -74,6 +74,7 @@ void TMainform::abspielelementeanlegen() {
     PopupMenu1->add("Abspielen (=Doppelklick)", [this] { Abspielen1Click(); });
     PopupMenu1->add("Zu Playlist hinzuf\xFCgen (='#'-Taste)", [this] { zuPlaylist1Click(); });
     PopupMenu1->add("MP3 vorh\xF6ren (='<' Taste)", [this] { MP3vorhren1Click(); });
+    PopupMenu1->add("MP3 Info (ID3v1/Id3v2 TAG-Editor)", [this] { MP3Info1Click(); });
     PopupMenu1->add("Alle markierten zu Playliste hinzuf\xFCgen", [this] { allezuPlaylistClick(); });
     PopupMenu1->add("Alle gezeigten zu Playliste hinzuf\xFCgen",
                     [this] { AllegezeigtenzuPlaylistehinzufgen1Click(); });

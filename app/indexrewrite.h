@@ -39,6 +39,16 @@ enum class Umschreibung {
 // k-th ".ALB" line from the pair; every other line is copied as it is.
 Umschreibung entferneEintrag(std::string_view m3uName, std::string_view albName, int k);
 
+// What a change puts in place of the k-th entry.
+struct Aenderung {
+    std::string titel;  // new display name; empty keeps the title line (or its absence)
+    std::string pfad;   // new path line; empty keeps the entry line
+    std::string record; // the new ".ALB" line
+};
+// Replaces the k-th entry's title line ("#EXTINF:0," + titel), entry line
+// and ".ALB" line as `aenderung` says; every other line is copied as it is.
+Umschreibung aendereEintrag(std::string_view m3uName, std::string_view albName, int k, const Aenderung& aenderung);
+
 // Finishes a rewrite that stopped after its ".M3U" copy replaced the ".M3U":
 // the ".ALB" copy, when it lies alone and fits the new ".M3U" line for line,
 // replaces the ".ALB". True when there was nothing to finish or it is done.

@@ -1,11 +1,16 @@
-// The index rewrite: removal of one entry from an MP3 index pair, through
-// copies beside the pair that replace it only once they are complete.
+// The index rewrite: removal or change of one entry of an MP3 index pair,
+// through copies beside the pair that replace it only once they are complete.
 #include "app/indexfile.h"
 #include "app/indexrewrite.h"
 #include "app/mainunit.h"
 
+#include "mp3info/tageditor_unit.h"
 #include "platform/files.h"
 #include "ui/dialogs.h"
+
+#include <ctime>
+
+std::string letztealbzeile;
 
 namespace mp3index {
 
@@ -114,7 +119,11 @@ int sucheEintrag(std::string_view m3uName, std::string_view mp3path) {
     return 0;
 }
 
-Umschreibung entferneEintrag(std::string_view m3uName, std::string_view albName, int k) {
+namespace {
+
+// The one copy routine of every rewrite: the k-th entry goes (no change) or
+// is replaced; the pair is replaced only by complete, flushed copies.
+Umschreibung umschreiben(std::string_view m3uName, std::string_view albName, int k, const Aenderung* aenderung) {
     const std::string m3u(m3uName), alb(albName);
     const std::string m3uKopie = kopieName(m3u), albKopie = kopieName(alb);
 
@@ -153,6 +162,12 @@ Umschreibung entferneEintrag(std::string_view m3uName, std::string_view albName,
         if (!altALB.readLine(record)) record.clear();
         if (j == k) {
             gefunden = true;
+            if (aenderung) {
+                if (!aenderung->titel.empty()) neuM3U.zeile("#EXTINF:0," + aenderung->titel);
+                else if (hatTitel) neuM3U.zeile(titel);
+                neuM3U.zeile(aenderung->pfad.empty() ? line : aenderung->pfad);
+                neuALB.zeile(aenderung->record);
+            }
         } else {
             if (hatTitel) neuM3U.zeile(titel);
             neuM3U.zeile(line);
@@ -176,6 +191,16 @@ Umschreibung entferneEintrag(std::string_view m3uName, std::string_view albName,
     return Umschreibung::Fertig;
 }
 
+} // namespace
+
+Umschreibung entferneEintrag(std::string_view m3uName, std::string_view albName, int k) {
+    return umschreiben(m3uName, albName, k, nullptr);
+}
+
+Umschreibung aendereEintrag(std::string_view m3uName, std::string_view albName, int k, const Aenderung& aenderung) {
+    return umschreiben(m3uName, albName, k, &aenderung);
+}
+
 bool vollendeUmschreibung(std::string_view m3uName) {
     const std::string m3u(m3uName);
     const std::string alb = umschreibAlbName(m3u);
@@ -196,12 +221,76 @@ const char* const kInternerFehler = "Es ist ein Softwareinterner Fehler beim \xC
 
 void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
 
+bool leer(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) > 32) return false;
+    return true;
+}
+
+// A line break would split a line of the pair and a 0xA1 a field of the
+// record, so neither gets into what the rewrite writes.
+std::string zeilentext(std::string_view s, bool feld) {
+    std::string r;
+    r.reserve(s.size());
+    for (char c : s)
+        if (c != '\r' && c != '\n' && !(feld && c == feldtrenner)) r += c;
+    return r;
+}
+
+// The leading number of a trimmed text ("7/12" is 7); 0 without digits.
+long fuehrendeZahl(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= 32) ++i;
+    bool minus = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) minus = s[i++] == '-';
+    long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        if (v < 100000) v = v * 10 + (s[i] - '0');
+    return minus ? -v : v;
+}
+
+std::string heute() {
+    return plat::dosToYyyyMmDd(plat::dosDateTime(std::time(nullptr)));
+}
+
+// The record of a changed entry, from the texts of the tag editor that holds
+// the entry's MP3, dated today.
+std::string neuealbzeile() {
+    const TTageditor* t = Tageditor;
+    if (!t) return {};
+    std::string album;
+    if (!leer(t->id3v1album->text())) album = t->id3v1album->text();
+    if (!leer(t->id3v2album->text())) album = t->id3v2album->text();
+    std::string track = "-";
+    if (fuehrendeZahl(t->id3v1track->text()) > 0) track = t->id3v1track->text();
+    if (fuehrendeZahl(t->id3v2track->text()) > 0) track = t->id3v2track->text();
+    const std::string felder[] = {
+        album,
+        t->Laenge->caption(),
+        t->MPEGAudioversion->caption(),
+        t->Layer->caption(),
+        t->mode->caption(),
+        t->samplingrate->caption(),
+        t->Bitrate->caption(),
+        " ",
+        t->bewertet() ? std::to_string(t->mp3wertung->position()) : std::string("0"),
+        t->mp3gruppe->text(),
+        heute(),
+        track,
+    };
+    std::string r;
+    for (const std::string& f : felder) {
+        r += zeilentext(f, true);
+        r += feldtrenner;
+    }
+    return r;
+}
+
 } // namespace
 
 void TMainform::M3Uchange(const std::string& indexfile, const std::string& mp3path, const std::string& newinfo,
                           const std::string& newpath) {
     using mp3index::Umschreibung;
-    auto leer = [](const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; };
     if (leer(indexfile)) {
         warnung(std::string(kInternerFehler) + "\n\r\n\r(M3U Dateiinformation fehlen)");
         return;
@@ -222,16 +311,29 @@ void TMainform::M3Uchange(const std::string& indexfile, const std::string& mp3pa
     // A rewrite of this pair that was cut off is finished before the next.
     mp3index::vollendeUmschreibung(indexfile);
 
-    // Only the removal is built; a new name, path or record comes with the
-    // tag editor, whose texts make the record.
-    if (!leer(newinfo) || !leer(newpath)) return;
+    const bool aenderung = !leer(newinfo) || !leer(newpath);
 
     const int k = mp3index::sucheEintrag(indexfile, mp3path);
     if (k == 0) {
         warnung(std::string(kInternerFehler) + "\n\r\n\r(Index nicht gefunden [1])");
         return;
     }
-    switch (mp3index::entferneEintrag(indexfile, albfile, k)) {
+    Umschreibung ergebnis;
+    if (aenderung) {
+        // A blank name or path is none: the entry keeps its own.
+        mp3index::Aenderung a;
+        if (!leer(newinfo)) a.titel = zeilentext(newinfo, false);
+        if (!leer(newpath)) a.pfad = zeilentext(newpath, false);
+        a.record = neuealbzeile();
+        ergebnis = mp3index::aendereEintrag(indexfile, albfile, k, a);
+        // Once the ".M3U" is replaced the change stands; a ".ALB" copy that
+        // could not be renamed yet is finished by the next reader.
+        if (ergebnis == Umschreibung::Fertig || ergebnis == Umschreibung::ALBUmbenennen)
+            letztealbzeile = a.record;
+    } else {
+        ergebnis = mp3index::entferneEintrag(indexfile, albfile, k);
+    }
+    switch (ergebnis) {
     case Umschreibung::Fertig:
         break;
     case Umschreibung::NichtGefunden:

@@ -38,6 +38,8 @@ extern Getlength* getlengththread;
 extern std::string playerparameter;
 // The current row saved while a removed entry's search runs again.
 extern int gemerktezeile;
+// The information record that the last change of an index entry wrote.
+extern std::string letztealbzeile;
 // The program's arguments after its own name (CP1252); set by main().
 extern std::vector<std::string> kommandozeile;
 
@@ -145,9 +147,13 @@ public:
     void B_DateiClick();
     std::unique_ptr<ui::TPopupMenu> PopupMenu1;
 
-    // ---- index rewrite (m3uchange.cpp); removal when newinfo and newpath are blank
+    // ---- index rewrite (m3uchange.cpp); removal when newinfo and newpath are
+    // blank, else a change whose record comes from the tag editor's texts
     void M3Uchange(const std::string& indexfile, const std::string& mp3path, const std::string& newinfo,
                    const std::string& newpath);
+
+    // ---- the tag editor for the current result row (tageditoraufruf.cpp)
+    void MP3Info1Click();
 
     // ---- mixer
     int volumefaderpos() const;

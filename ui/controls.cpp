@@ -206,7 +206,9 @@ TMemo::TMemo(QWidget* parent) : TControl(new QPlainTextEdit(parent)) {
     m_ = static_cast<QPlainTextEdit*>(w_);
     m_->setLineWrapMode(QPlainTextEdit::NoWrap);
     QObject::connect(m_, &QPlainTextEdit::textChanged, [this] {
-        if (!settingText_) syncFromWidget();
+        if (settingText_) return;
+        syncFromWidget();
+        if (OnChange) guarded(OnChange);
     });
 }
 void TMemo::syncFromWidget() {
@@ -350,8 +352,15 @@ void TComboBox::deleteItem(int i) { c_->removeItem(i); }
 int TComboBox::itemIndex() const { return c_->currentIndex(); }
 void TComboBox::setItemIndex(int i) { c_->setCurrentIndex(i); }
 std::string TComboBox::text() const { return cps(c_->currentText()); }
+void TComboBox::setMaxLength(int n) {
+    typinglimit_ = n;
+    if (c_->isEditable() && n > 0 && c_->currentText().size() <= n) c_->lineEdit()->setMaxLength(n);
+}
 void TComboBox::setText(std::string_view t) {
     if (c_->isEditable()) {
+        // A text set from code is never cut by the typing limit.
+        c_->lineEdit()->setMaxLength(
+            std::max<int>(static_cast<int>(t.size()) + 1, typinglimit_ > 0 ? typinglimit_ : 32767 * 1024));
         c_->setEditText(qs(t));
     } else {
         c_->setCurrentIndex(c_->findText(qs(t), Qt::MatchFixedString));

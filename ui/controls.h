@@ -118,6 +118,7 @@ public:
     std::string text() const;                   // lines joined by CR LF
     void setText(std::string_view t);
     void setReadOnly(bool on);
+    std::function<void()> OnChange;             // user edits only
 private:
     void syncFromWidget();
     QPlainTextEdit* m_;
@@ -170,6 +171,8 @@ public:
     void setItemIndex(int i);                   // no OnChange
     std::string text() const;
     void setText(std::string_view t);           // no OnChange
+    // Length limit of the edit field, typing only (as TEdit::setMaxLength).
+    void setMaxLength(int n);
     // Caret position in the edit field (0 for a fixed list).
     int selStart() const;
     void setSelStart(int pos);
@@ -180,6 +183,7 @@ private:
     void attachEdit();
     QComboBox* c_;
     Style style_;
+    int typinglimit_ = 0;
 };
 
 class TListBox : public TControl {
