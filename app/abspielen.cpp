@@ -274,10 +274,7 @@ void TMainform::eintragentfernen(const std::string& indexfile, const std::string
     gemerktezeile = Stringgrid1->row();
 
     // The reader writes into the result lists, which are rebuilt now.
-    if (getlengththread && getlengththread->threadlaeuft) {
-        getlengththread->stopthread = true;
-        getlengththread->WaitFor();
-    }
+    if (getlengththread) getlengththread->anhalten();
     clearstringgrid(*Stringgrid1);
     clearstringgrid(StringGrid2);
     zeigeeingabesplash(true);

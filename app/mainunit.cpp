@@ -300,10 +300,7 @@ bool TMainform::FormCloseQuery() {
     }
 
     Debug("Programmende: Thread 01:5 stoppen");
-    if (getlengththread && getlengththread->threadlaeuft) {
-        getlengththread->stopthread = true;
-        getlengththread->WaitFor();
-    }
+    if (getlengththread) getlengththread->anhalten();
 
     Debug("Programmende: Sonbrix-Shutdown");
     try {

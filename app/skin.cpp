@@ -161,10 +161,7 @@ void TMainform::skinelementeanlegen() {
     knopf(*I_B_laden, bLaden, "\xF6" "ffnen eines MP3-Index", "B_Laden_Mouseup", nullptr);
     knopf(*I_B_erst, bErstellen, "erstellen eines MP3-Index", "B_Erst_Mouseup", [this] {
         Debug("Thread 01:11 stoppen");
-        if (getlengththread && getlengththread->threadlaeuft) {
-            getlengththread->stopthread = true;
-            getlengththread->WaitFor();
-        }
+        if (getlengththread) getlengththread->anhalten();
         loescheliste();
         clearstringgrid(*Stringgrid1);
         clearstringgrid(StringGrid2);
