@@ -72,9 +72,12 @@ void TMainform::abspielelementeanlegen() {
     PopupMenu1->add("Abspielen (=Doppelklick)", [this] { Abspielen1Click(); });
     PopupMenu1->add("Zu Playlist hinzuf\xFCgen (='#'-Taste)", [this] { zuPlaylist1Click(); });
     PopupMenu1->add("MP3 vorh\xF6ren (='<' Taste)", [this] { MP3vorhren1Click(); });
+    PopupMenu1->add("MP3 Markieren (='+' Taste)", [this] { Markieren1Click(); });
+    PopupMenu1->add("Alle markieren", [this] { allemarkieren1Click(); });
     PopupMenu1->add("Alle markierten zu Playliste hinzuf\xFCgen", [this] { allezuPlaylistClick(); });
     PopupMenu1->add("Alle gezeigten zu Playliste hinzuf\xFCgen",
                     [this] { AllegezeigtenzuPlaylistehinzufgen1Click(); });
+    PopupMenu1->add("Spieldauer ausrechnen", [this] { Spiellngeausrechnen1Click(); });
     Stringgrid1->OnContextPopup = [this](int x, int y) { PopupMenu1->popup(x, y); };
     Stringgrid1->OnDblClick = [this] { Stringgrid1DblClick(); };
     // Enter, "#" and "<" are the play commands; every other key goes on to

@@ -83,6 +83,7 @@ TMainform::TMainform() : ui::TForm("Mainform", "Sonbrix") {
 
     suchelementeanlegen();
     abspielelementeanlegen();
+    sortierelementeanlegen();
 
     i_volume_hintergrund = std::make_unique<ui::TImage>(this);
     i_volume_hintergrund->setBounds(500, 150, 16, 120);

@@ -191,6 +191,7 @@ void TMainform::skinelementeanlegen() {
         if (AlbenExplorer->isVisible()) AlbenExplorer->Close();
         else AlbenExplorer->anzeigen();
     });
+    knopf(*I_b_sort, bSort, "", "B_sort_Mouseup", [this] { I_b_sortMouseUp(0, 0); });
     knopf(*I_b_zusatz, bZusatz, "Zusatzoptionen f\xFC" "r das gew\xE4hlte MP3 zeigen", "B_zusatz_Mouseup", [this] {
         // The menu opens beside the selected row; a row scrolled out of
         // sight gives way to the first visible one.

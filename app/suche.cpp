@@ -455,7 +455,11 @@ void TMainform::Stringgrid1KeyPress(char& key) {
     // Enter, "#", "<" and "+" on an entry are the result commands (play,
     // enqueue, pre-listen, mark); they do not reach the search text.
     if (key == kReturn || key == '#' || key == '<') return;
-    if (key == '+' && !trimmed(Stringgrid1->cell(0, Stringgrid1->row())).empty()) return;
+    if (key == '+' && !trimmed(Stringgrid1->cell(0, Stringgrid1->row())).empty()) {
+        Markieren1Click();
+        key = 0;
+        return;
+    }
 
     if (suchzeichen(key)) {
         Suchbegriffeingabe->setText(Suchbegriffeingabe->text() + key);

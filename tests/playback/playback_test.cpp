@@ -43,9 +43,10 @@ TEST_F(Playback, ThePopUpMenuHoldsThePlayEntriesInOrder) {
     std::vector<std::string> captions;
     for (int i = 0; i < w->PopupMenu1->count(); ++i) captions.push_back(w->PopupMenu1->caption(i));
     EXPECT_EQ(captions, (std::vector<std::string>{"Abspielen (=Doppelklick)", "Zu Playlist hinzuf\xFCgen (='#'-Taste)",
-                                                  "MP3 vorh\xF6ren (='<' Taste)",
-                                                  "Alle markierten zu Playliste hinzuf\xFCgen",
-                                                  "Alle gezeigten zu Playliste hinzuf\xFCgen"}));
+                                                  "MP3 vorh\xF6ren (='<' Taste)", "MP3 Markieren (='+' Taste)",
+                                                  "Alle markieren", "Alle markierten zu Playliste hinzuf\xFCgen",
+                                                  "Alle gezeigten zu Playliste hinzuf\xFCgen",
+                                                  "Spieldauer ausrechnen"}));
 }
 
 // ------------------------------------------------------ with real players

@@ -65,7 +65,7 @@ TEST(Infotext, ItemsInTheirOrderWithTheirForms) {
 
 // The main window after a search, with real MP3 files for the rows that
 // have to be read.
-class Reader : public SearchWindow {
+class BackgroundReader : public SearchWindow {
 protected:
     fx::TempDir mp3s;
 
@@ -113,7 +113,7 @@ protected:
     }
 };
 
-TEST_F(Reader, CompleteRecordsAreShownAsTheyAreWithoutReadingAFile) {
+TEST_F(BackgroundReader, CompleteRecordsAreShownAsTheyAreWithoutReadingAFile) {
     const std::string rec = satz("4:01", "3", "", "9");
     aktuellerIndex("Liste", {{"Abba - Fernando", "D:\\MP3\\Fernando.mp3", rec},
                              {"Abba - Waterloo", "D:\\MP3\\Waterloo.mp3", satz("2:42", "0", "Pop", "-")}});
@@ -130,7 +130,7 @@ TEST_F(Reader, CompleteRecordsAreShownAsTheyAreWithoutReadingAFile) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(Reader, AlbumOnlyRecordsAreCompletedFromTheFilesAndTheIndexStaysAsItWas) {
+TEST_F(BackgroundReader, AlbumOnlyRecordsAreCompletedFromTheFilesAndTheIndexStaysAsItWas) {
     const std::string a = mp3("a.mp3", "3", "5", 4, "Party");
     const std::string b = mp3("b.mp3", "2", "x", 0, "");
     const std::string c = mp3("c.mp3", "0", "", 2, "");
@@ -156,7 +156,7 @@ TEST_F(Reader, AlbumOnlyRecordsAreCompletedFromTheFilesAndTheIndexStaysAsItWas) 
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(Reader, AMissingFileGetsTheEmptyHeaderTextsAndTheDefaults) {
+TEST_F(BackgroundReader, AMissingFileGetsTheEmptyHeaderTextsAndTheDefaults) {
     const std::string weg = mp3s.win("weg.mp3");
     aktuellerIndex("Liste", {{"Weg", weg, "Alb"}});
     sucheMitEnter("weg");
@@ -168,7 +168,7 @@ TEST_F(Reader, AMissingFileGetsTheEmptyHeaderTextsAndTheDefaults) {
     EXPECT_TRUE(dialogs.shown.empty()) << "a missing file is no reading error";
 }
 
-class ReaderAppending : public Reader {
+class ReaderAppending : public BackgroundReader {
     bool eigeneSpalte() const override { return false; }
 };
 
@@ -185,7 +185,7 @@ TEST_F(ReaderAppending, WithoutItsOwnColumnTheTextFollowsTheTitle) {
     EXPECT_EQ(ergebnis(), std::vector<std::string>{"  1. Abba - Fernando (4:01, * * * , Pop, -) "});
 }
 
-TEST_F(Reader, NothingAReaderHandedOverReachesTheListsAfterItWasStopped) {
+TEST_F(BackgroundReader, NothingAReaderHandedOverReachesTheListsAfterItWasStopped) {
     // Many rows to read, so that results are still on their way.
     const std::string a = mp3("a.mp3", "1", "1", 3, "G");
     std::vector<Eintrag> viele;
@@ -221,7 +221,7 @@ TEST_F(Reader, NothingAReaderHandedOverReachesTheListsAfterItWasStopped) {
     }
 }
 
-TEST_F(Reader, OneRowOnTheMainThread) {
+TEST_F(BackgroundReader, OneRowOnTheMainThread) {
     const std::string a = mp3("a.mp3", "12", "", 5, "Best");
     aktuellerIndex("Liste", {{"Eins", a, "Gold"}, {"Zwei", "D:\\x.mp3", satz("1:00", "1", "", "-")}});
     w->einstellungen.Zusatzinfosladen = false;
