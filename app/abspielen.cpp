@@ -75,9 +75,12 @@ void TMainform::abspielelementeanlegen() {
     PopupMenu1->add("Zu Playlist hinzuf\xFCgen (='#'-Taste)", [this] { zuPlaylist1Click(); });
     PopupMenu1->add("MP3 vorh\xF6ren (='<' Taste)", [this] { MP3vorhren1Click(); });
     PopupMenu1->add("MP3 Info (ID3v1/Id3v2 TAG-Editor)", [this] { MP3Info1Click(); });
+    PopupMenu1->add("MP3 Markieren (='+' Taste)", [this] { Markieren1Click(); });
+    PopupMenu1->add("Alle markieren", [this] { allemarkieren1Click(); });
     PopupMenu1->add("Alle markierten zu Playliste hinzuf\xFCgen", [this] { allezuPlaylistClick(); });
     PopupMenu1->add("Alle gezeigten zu Playliste hinzuf\xFCgen",
                     [this] { AllegezeigtenzuPlaylistehinzufgen1Click(); });
+    PopupMenu1->add("Spieldauer ausrechnen", [this] { Spiellngeausrechnen1Click(); });
     Stringgrid1->OnContextPopup = [this](int x, int y) { PopupMenu1->popup(x, y); };
     Stringgrid1->OnDblClick = [this] { Stringgrid1DblClick(); };
     // Enter, "#" and "<" are the play commands; every other key goes on to
@@ -276,10 +279,7 @@ void TMainform::eintragentfernen(const std::string& indexfile, const std::string
     gemerktezeile = Stringgrid1->row();
 
     // The reader writes into the result lists, which are rebuilt now.
-    if (getlengththread && getlengththread->threadlaeuft) {
-        getlengththread->stopthread = true;
-        getlengththread->WaitFor();
-    }
+    if (getlengththread) getlengththread->anhalten();
     clearstringgrid(*Stringgrid1);
     clearstringgrid(StringGrid2);
     if (AlbenExplorer) clearstringgrid(*AlbenExplorer->ergebnissgrid);

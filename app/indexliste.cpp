@@ -125,10 +125,7 @@ bool TMainform::ladeliste(bool alllists) {
 
 void TMainform::mp3indexwahlChange() {
     Debug("Thread 01:4 stoppen");
-    if (getlengththread && getlengththread->threadlaeuft) {
-        getlengththread->stopthread = true;
-        getlengththread->WaitFor();
-    }
+    if (getlengththread) getlengththread->anhalten();
     loescheliste();
     clearstringgrid(*Stringgrid1);
     clearstringgrid(StringGrid2);

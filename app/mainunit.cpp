@@ -83,6 +83,7 @@ TMainform::TMainform() : ui::TForm("Mainform", "Sonbrix") {
 
     suchelementeanlegen();
     abspielelementeanlegen();
+    sortierelementeanlegen();
 
     i_volume_hintergrund = std::make_unique<ui::TImage>(this);
     i_volume_hintergrund->setBounds(500, 150, 16, 120);
@@ -303,10 +304,7 @@ bool TMainform::FormCloseQuery() {
     }
 
     Debug("Programmende: Thread 01:5 stoppen");
-    if (getlengththread && getlengththread->threadlaeuft) {
-        getlengththread->stopthread = true;
-        getlengththread->WaitFor();
-    }
+    if (getlengththread) getlengththread->anhalten();
 
     Debug("Programmende: Sonbrix-Shutdown");
     try {

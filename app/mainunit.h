@@ -246,6 +246,25 @@ public:
     // The close button's normal or pressed picture of the picture store.
     ui::TImage& schliessbild(bool gedrueckt);
 
+    // ---- sorting, marking and play length (app/sortieren.cpp)
+    std::unique_ptr<ui::TPanel> sortwahlmenue;
+    std::unique_ptr<ui::TListBox> sortwahlbox;
+    std::unique_ptr<ui::TRadioButton> aufsteigend, absteigend;
+    ui::TTimer sortwahlclosetimer{3000};
+    void sortieren(int key, bool aufsteigend);
+    void I_b_sortMouseUp(int x, int y);
+    void sortwahlboxClick();
+    void sortwahlboxMouseMove();
+    void sortwahlclosetimerTimer();
+    void sortwahlmenueKeyPress(char& key);
+    void sortmenuezu();
+    void Stringgrid1Click();
+    void Markieren1Click();
+    void allemarkieren1Click();
+    void Spiellngeausrechnen1Click();
+    // The sum of the play lengths of the listed rows; empty when refused.
+    void gesamtlaenge(std::string& s);
+
 private:
     // Places the search's controls and wires their handlers.
     void suchelementeanlegen();
@@ -259,6 +278,8 @@ private:
     void suchsequenz(Suchanlass anlass);
     // The pop-up menu's play entries, the double click and the play keys.
     void abspielelementeanlegen();
+
+    void sortierelementeanlegen();
     void zeileabspielen();
     void eintragentfernen(const std::string& indexfile, const std::string& mp3);
     bool allegezeigtenanfordern_ = false;

@@ -163,10 +163,7 @@ void TMainform::skinelementeanlegen() {
     knopf(*I_B_laden, bLaden, "\xF6" "ffnen eines MP3-Index", "B_Laden_Mouseup", nullptr);
     knopf(*I_B_erst, bErstellen, "erstellen eines MP3-Index", "B_Erst_Mouseup", [this] {
         Debug("Thread 01:11 stoppen");
-        if (getlengththread && getlengththread->threadlaeuft) {
-            getlengththread->stopthread = true;
-            getlengththread->WaitFor();
-        }
+        if (getlengththread) getlengththread->anhalten();
         loescheliste();
         clearstringgrid(*Stringgrid1);
         clearstringgrid(StringGrid2);
@@ -197,6 +194,7 @@ void TMainform::skinelementeanlegen() {
         if (AlbenExplorer->isVisible()) AlbenExplorer->Close();
         else AlbenExplorer->anzeigen();
     });
+    knopf(*I_b_sort, bSort, "", "B_sort_Mouseup", [this] { I_b_sortMouseUp(0, 0); });
     knopf(*I_b_zusatz, bZusatz, "Zusatzoptionen f\xFC" "r das gew\xE4hlte MP3 zeigen", "B_zusatz_Mouseup", [this] {
         // The menu opens beside the selected row; a row scrolled out of
         // sight gives way to the first visible one.

@@ -4,6 +4,7 @@
 #include "app/mainunit.h"
 
 #include "mp3info/getlength.h"
+#include "mp3info/zusatzinformationenlesen_unit.h"
 #include "platform/clock.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
@@ -180,7 +181,8 @@ void TMainform::addsearchhit(int r) {
     const std::vector<std::string>& entry = backupgrid->rowRef(r);
     std::vector<std::string>& shown = Stringgrid1->rowRef(row);
     shown[0] = "  " + std::to_string(r + 1) + ". " + entry[0];
-    shown[1].clear();
+    // The reader leaves the list with one column when its text is appended.
+    if (shown.size() > 1) shown[1].clear();
     std::vector<std::string>& hidden = StringGrid2->rowRef(row);
     hidden[0] = entry[1];
     hidden[1] = entry[2];
@@ -274,10 +276,7 @@ void TMainform::suchsequenz(Suchanlass anlass) {
     Debug(anlass == Suchanlass::Enter ? "Thread 01:8 stoppen" : "Thread 01:9 stoppen");
 
     // The reader writes into the result lists; they are rebuilt now.
-    if (getlengththread && getlengththread->threadlaeuft) {
-        getlengththread->stopthread = true;
-        getlengththread->WaitFor();
-    }
+    if (getlengththread) getlengththread->anhalten();
 
     bittewarten->setLeft(roundHalfEven(width() / 2.0 - bittewarten->width() / 2.0));
     bittewarten->setTop(roundHalfEven(height() / 2.0 - bittewarten->height() / 2.0 + 25));
@@ -456,7 +455,11 @@ void TMainform::Stringgrid1KeyPress(char& key) {
     // Enter, "#", "<" and "+" on an entry are the result commands (play,
     // enqueue, pre-listen, mark); they do not reach the search text.
     if (key == kReturn || key == '#' || key == '<') return;
-    if (key == '+' && !trimmed(Stringgrid1->cell(0, Stringgrid1->row())).empty()) return;
+    if (key == '+' && !trimmed(Stringgrid1->cell(0, Stringgrid1->row())).empty()) {
+        Markieren1Click();
+        key = 0;
+        return;
+    }
 
     if (suchzeichen(key)) {
         Suchbegriffeingabe->setText(Suchbegriffeingabe->text() + key);
@@ -490,6 +493,7 @@ void TMainform::RestoretimerTimer() {
 void TMainform::getdateilaenge() {
     if (!einstellungen.Zusatzinfosladen) return;
     Debug("Thread 01:10 stoppen");
+    if (getlengththread) getlengththread->verwerfen();
     if (getlengththread && getlengththread->threadlaeuft) {
         getlengththread->stopthread = true;
         const int64_t start = plat::monotonicMs();
@@ -499,5 +503,6 @@ void TMainform::getdateilaenge() {
     // Freeing a reader that still runs waits for its end.
     delete getlengththread;
     getlengththread = new Getlength();
+    zusatzinfoleser(*getlengththread);
     getlengththread->Resume();
 }

@@ -4,6 +4,7 @@
 // the main thread writes stopthread, the reader threadlaeuft and
 // threadbeendet. It never waits for the main thread, so a stop ends soon.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -40,7 +41,31 @@ public:
         if (worker_.joinable()) worker_.join();
     }
 
+    // The main thread's stop before it changes the result lists: from now on
+    // nothing this reader has handed over is written into them any more, even
+    // what still waits in the message queue.
+    void anhalten() {
+        verworfen_ = true;
+        if (threadlaeuft) {
+            stopthread = true;
+            WaitFor();
+        }
+    }
+    // Main thread only: a stop was requested for good (anhalten, or the
+    // stop flag set before the reader is freed).
+    void verwerfen() { verworfen_ = true; }
+    bool verworfen() const { return verworfen_; }
+    // Tells readers apart even when one is freed and the next one gets its
+    // address.
+    uint64_t nummer() const { return nummer_; }
+
 private:
+    static uint64_t naechstenummer() {
+        static std::atomic<uint64_t> n{0};
+        return ++n;
+    }
     std::thread worker_;
     bool started_ = false;
+    bool verworfen_ = false;
+    const uint64_t nummer_ = naechstenummer();
 };

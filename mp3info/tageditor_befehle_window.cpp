@@ -5,15 +5,11 @@
 
 #include "app/mainunit.h"
 #include "mp3info/tagobjects.h"
+#include "mp3info/zusatzinformationenlesen_unit.h"
 #include "platform/files.h"
 #include "ui/dialogs.h"
 
 using namespace Tageditor_unit;
-
-// The background reader's routine that completes one result row's record
-// and shows its information text (rows count from 1). It lives in the
-// reader's module; without it the row shows its text as it stands.
-void readadditionalinfo(int row) __attribute__((weak));
 
 namespace {
 
@@ -98,7 +94,7 @@ bool TTageditor::okausfuehren() {
         letztealbzeile.clear();
         m.M3Uchange(m.StringGrid2->cell(1, r), m.StringGrid2->cell(0, r), name, editordatei);
         if (!letztealbzeile.empty()) m.StringGrid2->setCell(2, r, letztealbzeile);
-        if (readadditionalinfo) readadditionalinfo(r + 1);
+        readadditionalinfo(r + 1);
         m.loescheliste();
     }
     loeschen(true, true, true);

@@ -15,6 +15,12 @@ namespace ui {
 
 void processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+void postToMainThread(std::function<void()> call) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(app, [call = std::move(call)] { guarded(call); }, Qt::QueuedConnection);
+}
+
 void setApplicationTitle(std::string_view title) {
     QGuiApplication::setApplicationDisplayName(qs(title));
 }

@@ -20,6 +20,9 @@ void beep();
 void minimizeApplication();
 // Ends the message loop (Application.Terminate).
 void terminateApplication();
+// Runs `call` on the main thread when it next processes messages, in the
+// order of posting; safe from any thread. Dropped when no application runs.
+void postToMainThread(std::function<void()> call);
 
 // The default error handler: shows the exception's text in a message box;
 // the event handler that raised it is abandoned.

@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 
 namespace ui {
@@ -92,6 +94,24 @@ protected:
 
 private:
     std::function<void()>* cb_;
+};
+
+// Mouse movement over a widget, pressed or not.
+class MoveFilter : public QObject {
+public:
+    MoveFilter(QObject* parent, std::function<void(int, int)>* cb) : QObject(parent), cb_(cb) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::MouseMove && cb_ && *cb_) {
+            const QPoint p = static_cast<QMouseEvent*>(ev)->position().toPoint();
+            guarded([&] { (*cb_)(p.x(), p.y()); });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(int, int)>* cb_;
 };
 
 } // namespace
@@ -379,6 +399,9 @@ TListBox::TListBox(QWidget* parent) : TControl(new QListWidget(parent)) {
         const QPoint g = l_->viewport()->mapToGlobal(p);
         if (OnContextPopup) guarded([&] { OnContextPopup(g.x(), g.y()); });
     });
+    l_->installEventFilter(new KeyFilter(l_, nullptr, &OnKeyPress));
+    l_->viewport()->setMouseTracking(true);
+    l_->viewport()->installEventFilter(new MoveFilter(l_, &OnMouseMove));
 }
 std::vector<std::string> TListBox::items() const {
     std::vector<std::string> v;
@@ -392,13 +415,30 @@ std::string TListBox::item(int i) const {
 void TListBox::clearItems() { l_->clear(); }
 void TListBox::addItem(std::string_view s) { l_->addItem(qs(s)); }
 int TListBox::itemIndex() const { return l_->currentRow(); }
-void TListBox::setItemIndex(int i) { l_->setCurrentRow(i); }
 void TListBox::deleteItem(int i) {
     if (i < 0 || i >= l_->count()) return;
     delete l_->takeItem(i);
     // The class library leaves no item selected after a deletion.
     l_->setCurrentItem(nullptr);
 }
+void TListBox::setItemIndex(int i) {
+    if (i < 0) {
+        l_->setCurrentRow(-1);
+        l_->clearSelection();
+    } else {
+        l_->setCurrentRow(i);
+    }
+}
+
+// ------------------------------------------------------------- TRadioButton
+
+TRadioButton::TRadioButton(QWidget* parent, std::string_view caption) : TControl(new QRadioButton(parent)) {
+    r_ = static_cast<QRadioButton*>(w_);
+    r_->setText(qs(caption));
+}
+bool TRadioButton::checked() const { return r_->isChecked(); }
+void TRadioButton::setChecked(bool on) { r_->setChecked(on); }
+std::string TRadioButton::caption() const { return cps(r_->text()); }
 
 // -------------------------------------------------------------------- TPanel
 

@@ -16,6 +16,7 @@ class QPushButton;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
+class QRadioButton;
 class QFrame;
 class QStatusBar;
 class QProgressBar;
@@ -195,13 +196,28 @@ public:
     void clearItems();
     void addItem(std::string_view s);
     int itemIndex() const;
-    void setItemIndex(int i);
+    void setItemIndex(int i);                   // -1: nothing selected
     void deleteItem(int i);                     // nothing outside the items
     std::function<void()> OnClick;
     // The right mouse button (or the menu key): the screen point.
     std::function<void(int x, int y)> OnContextPopup;
+    KeyPressHandler OnKeyPress;
+    // The mouse moves over the list (no button needed), in list coordinates.
+    std::function<void(int x, int y)> OnMouseMove;
 private:
     QListWidget* l_;
+};
+
+// Radio buttons with the same parent are one group: choosing one clears
+// the others.
+class TRadioButton : public TControl {
+public:
+    explicit TRadioButton(QWidget* parent, std::string_view caption = {});
+    bool checked() const;
+    void setChecked(bool on);
+    std::string caption() const;
+private:
+    QRadioButton* r_;
 };
 
 class TPanel : public TControl {

@@ -50,6 +50,10 @@ protected:
         QTableView::mouseDoubleClickEvent(e);
         if (g_->OnDblClick) guarded(g_->OnDblClick);
     }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QTableView::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton && g_->OnClick) guarded(g_->OnClick);
+    }
 
 private:
     TStringGrid* g_;

@@ -75,6 +75,7 @@ public:
     bool hasView() const { return view_ != nullptr; }
 
     std::function<void(int row)> OnSelectCell;
+    std::function<void()> OnClick; // a click with the left button
     std::function<void()> OnDblClick;
     std::function<void(int& key, bool shift, bool ctrl)> OnKeyDown;
     std::function<void(char& ch)> OnKeyPress;

@@ -44,9 +44,10 @@ TEST_F(Playback, ThePopUpMenuHoldsThePlayEntriesInOrder) {
     for (int i = 0; i < w->PopupMenu1->count(); ++i) captions.push_back(w->PopupMenu1->caption(i));
     EXPECT_EQ(captions, (std::vector<std::string>{"Abspielen (=Doppelklick)", "Zu Playlist hinzuf\xFCgen (='#'-Taste)",
                                                   "MP3 vorh\xF6ren (='<' Taste)",
-                                                  "MP3 Info (ID3v1/Id3v2 TAG-Editor)",
-                                                  "Alle markierten zu Playliste hinzuf\xFCgen",
-                                                  "Alle gezeigten zu Playliste hinzuf\xFCgen"}));
+                                                  "MP3 Info (ID3v1/Id3v2 TAG-Editor)", "MP3 Markieren (='+' Taste)",
+                                                  "Alle markieren", "Alle markierten zu Playliste hinzuf\xFCgen",
+                                                  "Alle gezeigten zu Playliste hinzuf\xFCgen",
+                                                  "Spieldauer ausrechnen"}));
 }
 
 // ------------------------------------------------------ with real players

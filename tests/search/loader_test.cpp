@@ -21,6 +21,8 @@ std::string ladefehler(const std::string& reason) { return "Fehler beim Laden de
 
 class Loader : public SearchWindow {
 protected:
+    // The records as loaded, without the reader completing them afterwards.
+    std::string iniZeilen() const override { return "SOFORTSUCHE=0\r\nZusatzinfosladen=0\r\n"; }
     int geladen() const { return w->indexleer() ? 0 : w->backupgrid->rowCount(); }
 };
 

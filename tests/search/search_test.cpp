@@ -103,6 +103,8 @@ TEST_F(SearchBox, ResultRowsCarryTheIndexNumberAndTheCountLabelTheirNumber) {
     std::vector<std::string> namen;
     for (int i = 1; i <= 20; ++i) namen.push_back("Song " + std::string(1, static_cast<char>('a' + i - 1)) + "x");
     aktuellerIndex("Twenty", titel(namen));
+    // What the search itself writes; the reader's text comes later.
+    w->einstellungen.Zusatzinfosladen = false;
 
     EXPECT_EQ(sucheMitEnter("song qx"), std::vector<std::string>{"  17. Song qx"});
     EXPECT_EQ(w->Stringgrid1->cell(1, 0), "");

@@ -1,0 +1,298 @@
+#include "mp3info/zusatzinformationenlesen_unit.h"
+
+#include "app/mainunit.h"
+#include "app/statusframe_unit.h"
+#include "mp3info/getlength.h"
+#include "mp3info/mp3read.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "ui/app.h"
+#include "ui/dialogs.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+std::string_view getrimmt(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    return s.substr(b, e - b);
+}
+
+// A whole decimal number (sign allowed); nothing otherwise.
+std::optional<long> alsZahl(std::string_view s) {
+    s = getrimmt(s);
+    size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    if (i >= s.size()) return std::nullopt;
+    long v = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return std::nullopt;
+        if (v < 100000000) v = v * 10 + (s[i] - '0');
+    }
+    return s[0] == '-' ? -v : v;
+}
+
+bool feldtrennerIn(std::string_view s) { return s.find(feldtrenner) != std::string_view::npos; }
+
+bool zahlUeberNull(std::string_view s) {
+    const std::optional<long> v = alsZahl(s);
+    return v && *v > 0;
+}
+
+void meldeheaderfehler(const std::string& path, const std::string& fehler) {
+    if (statusframe && statusframe->isVisible()) {
+        statusframe->addlog(path, "Get-Header-Exception: " + fehler);
+    } else {
+        ui::messageDlg("Fehler bei " + path + "\n\rGet-Header-Exception: " + fehler, ui::MsgType::Warning, ui::mbOK);
+    }
+}
+
+// What one row needs: its display text decides whether it is an empty row,
+// its path and record give the text.
+struct Zeile {
+    std::string anzeige, pfad, datensatz;
+};
+
+struct Ergebnis {
+    int zeile; // grid row
+    std::string pfad;
+    std::string infotext;
+    std::optional<std::string> datensatz; // a record built from the file
+    std::string headerfehler;
+};
+
+struct Rechnung {
+    std::optional<std::string> datensatz;
+    std::string infotext;
+    std::string spur; // the breadcrumb
+    std::string headerfehler;
+};
+
+Rechnung rechne(const Zeile& z, const Infoauswahl& auswahl) {
+    Rechnung r;
+    if (feldtrennerIn(z.datensatz)) {
+        r.spur = "Zusatzinformationen aus Liste benutzen: " + z.pfad;
+        r.infotext = infotext(z.datensatz, z.pfad, auswahl);
+    } else {
+        r.spur = "Zusatzinformationen aus MP3 lesen: " + z.pfad;
+        r.datensatz = ergaenzedatensatz(z.datensatz, z.pfad, &r.headerfehler);
+        r.infotext = infotext(*r.datensatz, z.pfad, auswahl);
+    }
+    return r;
+}
+
+// Writes a row's result; the row must still show the file it was read for.
+void zeigeErgebnis(TMainform& w, const Ergebnis& e) {
+    if (e.zeile >= w.Stringgrid1->rowCount() || w.StringGrid2->cell(0, e.zeile) != e.pfad) return;
+    w.Stringgrid1->setCell(1, e.zeile, "");
+    if (e.datensatz) w.StringGrid2->setCell(2, e.zeile, *e.datensatz);
+    if (w.einstellungen.AlseigeneSpalte) w.Stringgrid1->setCell(1, e.zeile, e.infotext);
+    else w.Stringgrid1->setCell(0, e.zeile, w.Stringgrid1->cell(0, e.zeile) + e.infotext);
+}
+
+// Only what the current reader handed over before anybody stopped it
+// reaches the lists; anything else refers to rows that have changed since.
+bool gilt(uint64_t nummer) {
+    return getlengththread && getlengththread->nummer() == nummer && !getlengththread->verworfen();
+}
+
+void spalten(TMainform& w) {
+    if (w.einstellungen.AlseigeneSpalte) {
+        w.Stringgrid1->setColCount(2);
+        w.Stringgrid1->setColWidth(0, w.Stringgrid1->width() - w.einstellungen.Spaltenposition);
+    } else {
+        w.Stringgrid1->setColCount(1);
+        w.Stringgrid1->setColWidth(0, 10000);
+    }
+}
+
+void zeigeLaeuft(bool an) {
+    ui::postToMainThread([an] {
+        if (!Mainform || !Mainform->laeuft) return;
+        if (an) Mainform->laeuft->show();
+        else Mainform->laeuft->hide();
+    });
+}
+
+void uebergib(uint64_t nummer, std::vector<Ergebnis> stapel, std::string spur) {
+    ui::postToMainThread([nummer, stapel = std::move(stapel), spur = std::move(spur)] {
+        if (!Mainform || !gilt(nummer)) return;
+        TMainform& w = *Mainform;
+        w.Stringgrid1->beginUpdate();
+        w.StringGrid2->beginUpdate();
+        for (const Ergebnis& e : stapel) zeigeErgebnis(w, e);
+        w.StringGrid2->endUpdate();
+        w.Stringgrid1->endUpdate();
+        // Each row leaves its breadcrumb; of a batch only the last one can
+        // still be read, so only that one is written.
+        if (!spur.empty()) w.Debug(spur);
+        for (const Ergebnis& e : stapel)
+            if (!e.headerfehler.empty()) meldeheaderfehler(e.pfad, e.headerfehler);
+    });
+}
+
+void lies(Getlength& self, const std::vector<Zeile>& zeilen, const Infoauswahl& auswahl) {
+    if (self.stopthread) {
+        self.stopthread = false;
+        zeigeLaeuft(false);
+        return;
+    }
+    // The stop flag is not cleared here: a stop requested this very moment
+    // must not be lost, or the main thread would wait for the whole list.
+    self.threadbeendet = false;
+    zeigeLaeuft(true);
+    const uint64_t nummer = self.nummer();
+    ui::postToMainThread([nummer] {
+        if (Mainform && gilt(nummer)) spalten(*Mainform);
+    });
+
+    // Results go over in batches, so that a long list of complete records
+    // does not flood the message queue, yet slow file reads show promptly.
+    std::vector<Ergebnis> stapel;
+    std::string spur;
+    int64_t letzte = plat::monotonicMs();
+    auto abgeben = [&] {
+        if (stapel.empty()) return;
+        uebergib(nummer, std::move(stapel), std::move(spur));
+        stapel.clear();
+        spur.clear();
+        letzte = plat::monotonicMs();
+    };
+    for (size_t g = 0; g < zeilen.size() && !self.stopthread; ++g) {
+        const Zeile& z = zeilen[g];
+        Ergebnis e;
+        e.zeile = static_cast<int>(g);
+        e.pfad = z.pfad;
+        if (z.anzeige.size() > 1) {
+            Rechnung r = rechne(z, auswahl);
+            e.infotext = std::move(r.infotext);
+            e.datensatz = std::move(r.datensatz);
+            e.headerfehler = std::move(r.headerfehler);
+            spur = std::move(r.spur);
+        }
+        stapel.push_back(std::move(e));
+        if (stapel.size() >= 512 || plat::monotonicMs() - letzte >= 30) abgeben();
+    }
+    abgeben();
+    self.stopthread = false;
+    zeigeLaeuft(false);
+}
+
+} // namespace
+
+Infoauswahl Infoauswahl::aus(const TEinstellungen& e) {
+    Infoauswahl a;
+    a.Laenge = e.Laenge;
+    a.Version = e.Version;
+    a.Layer = e.Layer;
+    a.Modus = e.Modus;
+    a.Samplingrate = e.Samplingrate;
+    a.Bitrate = e.Bitrate;
+    a.Verzeichnis = e.Verzeichnis;
+    a.Wertung = e.Wertung;
+    a.Gruppe = e.Gruppe;
+    a.Datum = e.Datum;
+    a.Album = e.Album;
+    a.TrackNr = e.TrackNr;
+    return a;
+}
+
+std::string infotext(std::string_view record, std::string_view path, const Infoauswahl& a) {
+    std::string text;
+    auto item = [&](std::string_view s) {
+        text.append(s);
+        text.append(", ");
+    };
+    auto feld = [&](int n) { return TMainform::getfield(record, n); };
+    if (a.Laenge) item(feld(2));
+    if (a.Version) item(feld(3));
+    if (a.Layer) item(feld(4));
+    if (a.Modus) item(feld(5));
+    if (a.Samplingrate) item(feld(6));
+    if (a.Bitrate) item(feld(7));
+    if (a.Verzeichnis) item(TMainform::FilePath2path(path));
+    if (a.Wertung) {
+        const std::optional<long> w = alsZahl(feld(9));
+        if (w && *w == 0) item("unbew.");
+        else if (w && *w >= 1 && *w <= 5) {
+            std::string sterne;
+            for (long i = 0; i < *w; ++i) sterne += "* ";
+            item(sterne);
+        }
+    }
+    if (a.Gruppe) {
+        const std::string g = feld(10);
+        item(getrimmt(g).empty() ? std::string_view("_keine Gruppe_") : std::string_view(g));
+    }
+    if (a.Datum) item(feld(11));
+    if (a.Album) item(feld(1));
+    if (a.TrackNr) {
+        const std::string t(getrimmt(feld(12)));
+        item(t.size() == 1 && t != "-" ? "0" + t : t);
+    }
+    if (text.empty()) return text;
+    text.resize(text.size() - 2);
+    return " (" + text + ") ";
+}
+
+std::string ergaenzedatensatz(std::string_view album, const std::string& path, std::string* headerfehler) {
+    TID3Tag v1;
+    TID3v2Tag v2;
+    TFrameheaderinfo h;
+    const Mp3fileread r = readmp3file(path, v1, v2, h, headerfehler);
+    std::string wertung = "0", gruppe, track = "-";
+    // As the tag editor loads: the tag texts only when both tags were read.
+    if (r.id3v1 && r.id3v2) {
+        const std::string t1 = TMainform::norm(v1.track, false), t2 = TMainform::norm(v2.TRCK, false);
+        if (zahlUeberNull(t1)) track = t1;
+        if (zahlUeberNull(t2)) track = t2;
+    }
+    if (r.id3v2 && !getrimmt(v2.PRIV).empty()) {
+        int rating = 1;
+        std::string group;
+        if (readwertunggruppe(v2.PRIV, rating, group)) {
+            wertung = std::to_string(rating);
+            gruppe = group;
+        }
+    }
+    std::string s(album);
+    for (const std::string* f : {&h.Laenge, &h.MPEGAudioversion, &h.Layer, &h.mode, &h.samplingrate, &h.Bitrate}) {
+        s += feldtrenner;
+        s += *f;
+    }
+    const std::string datum = plat::dosToYyyyMmDd(static_cast<uint32_t>(TMainform::fileage2(path)));
+    for (const std::string& f : {std::string(" "), wertung, gruppe, datum, track}) {
+        s += feldtrenner;
+        s += f;
+    }
+    s += feldtrenner;
+    return s;
+}
+
+void readadditionalinfo(int row) {
+    if (!Mainform) return;
+    TMainform& w = *Mainform;
+    const int g = row - 1;
+    if (g < 0 || g >= w.Stringgrid1->rowCount()) return;
+    Zeile z{w.Stringgrid1->cell(0, g), w.StringGrid2->cell(0, g), w.StringGrid2->cell(2, g)};
+    w.Stringgrid1->setCell(1, g, "");
+    if (z.anzeige.size() <= 1) return;
+    const Rechnung r = rechne(z, Infoauswahl::aus(w.einstellungen));
+    w.Debug(r.spur);
+    if (!r.headerfehler.empty()) meldeheaderfehler(z.pfad, r.headerfehler);
+    zeigeErgebnis(w, Ergebnis{g, z.pfad, r.infotext, r.datensatz, {}});
+}
+
+void zusatzinfoleser(Getlength& leser) {
+    if (!Mainform) return;
+    TMainform& w = *Mainform;
+    auto zeilen = std::make_shared<std::vector<Zeile>>();
+    zeilen->reserve(static_cast<size_t>(w.Stringgrid1->rowCount()));
+    for (int r = 0; r < w.Stringgrid1->rowCount(); ++r)
+        zeilen->push_back({w.Stringgrid1->cell(0, r), w.StringGrid2->cell(0, r), w.StringGrid2->cell(2, r)});
+    const Infoauswahl auswahl = Infoauswahl::aus(w.einstellungen);
+    leser.Execute = [zeilen, auswahl](Getlength& self) { lies(self, *zeilen, auswahl); };
+}
