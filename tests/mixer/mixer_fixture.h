@@ -69,6 +69,20 @@ protected:
         return v;
     }
 
+    // An MP3 of thirty seconds (the tone fifteen times over), so that it
+    // still plays while a slow machine gets to pause it.
+    std::string langesMp3(const std::string& rel) {
+        const std::string ton = playtest::tonvorlage();
+        EXPECT_FALSE(ton.empty()) << "ffmpeg and lame made no tone";
+        std::ifstream in(ton, std::ios::binary);
+        const std::string daten((std::istreambuf_iterator<char>(in)), {});
+        std::string lang;
+        for (int i = 0; i < 15; ++i) lang += daten;
+        std::filesystem::create_directories(std::filesystem::path(dir.path(rel)).parent_path());
+        dir.write(rel, lang);
+        return dir.win(rel);
+    }
+
     // The built player of that class, started as the mixer would.
     plat::HWND starteSpieler(const std::string& klasse, const std::string& mp3 = "") {
         plat::ShellRequest r;

@@ -315,7 +315,7 @@ TEST_F(Mixer, InSoundServerModeTheKnobsDoNotDragAndTheFadeIsRefused) {
 
 TEST_F(Mixer, TheHalvesOfTheRemotePlayAndPauseTheirPlayer) {
     forward = true;
-    const std::string a = mp3("Musik/a.mp3");
+    const std::string a = langesMp3("Musik/a.mp3");
     const plat::HWND h1 = starteSpieler(kKlasse1, a), h2 = starteSpieler(kKlasse2);
     ASSERT_NE(h1, 0);
     ASSERT_NE(h2, 0);
@@ -379,7 +379,7 @@ TEST_F(Mixer, TheRemotesMessagesByHalfAndRelease) {
 
 TEST_F(Mixer, TheAutofadeEndsMirroredAndPausesTheFadedOutPlayer) {
     forward = true;
-    const std::string a = mp3("Musik/a.mp3"), b = mp3("Musik/b.mp3");
+    const std::string a = langesMp3("Musik/a.mp3"), b = langesMp3("Musik/b.mp3");
     const plat::HWND h1 = starteSpieler(kKlasse1, a), h2 = starteSpieler(kKlasse2, b);
     ASSERT_NE(h1, 0);
     ASSERT_NE(h2, 0);
