@@ -119,6 +119,8 @@ TEST_F(Mixer, ChoosingAPlayerStartsBothBehindTheWaitDialogAndPlaysGoToIt) {
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
     EXPECT_TRUE(faderbereit);
     EXPECT_FALSE(w->einstellungen.STANDARDPLAYER) << "the configured player takes the plays";
+    w->Konfigspeichern();
+    EXPECT_EQ(iniValue("STANDARDPLAYER"), "0");
     EXPECT_FALSE(player1aktiv);
     EXPECT_EQ(playerparameter, "/CLASS=\"Winamp v1.x (2)\" ");
     EXPECT_EQ(w->I_check_Player2->pictureWidth(), 14) << "checked";
@@ -175,6 +177,18 @@ TEST_F(Mixer, CancellingTheWaitNamesBothMissingPlayers) {
     }
     EXPECT_FALSE(faderbereit);
     EXPECT_EQ(w->player1handle, 0);
+}
+
+TEST_F(Mixer, AnActionDuringTheWaitStartsNoPlayerAgain) {
+    sobald([] { return Autoclosedialog->isVisible(); }, [this] { klicke(*w->I_check_Player2); });
+    // Once that choice is made, wherever the mixer waits then.
+    sobald([] { return !player1aktiv; }, [this] { abbrechen(); });
+    klicke(*w->I_check_Player1);
+    EXPECT_EQ(opened.size(), 2u) << "one start per player";
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{keineVerbindung("Player2"), keineVerbindung("Player1")}));
+    // The choice made during the wait holds.
+    EXPECT_FALSE(player1aktiv);
+    EXPECT_EQ(playerparameter, "/CLASS=\"Winamp v1.x (2)\" ");
 }
 
 TEST_F(Mixer, ClosingTheMainWindowEndsTheWait) {
