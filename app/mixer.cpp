@@ -187,10 +187,12 @@ bool TMainform::multiplayerstart() {
         bool beendet = false;
         for (;;) {
             ui::processMessages();
-            player1handle = FindWindow2(e.NAMEPLAYER1, std::nullopt, "Multiplayerstart(5)");
-            player2handle = FindWindow2(e.NAMEPLAYER2, std::nullopt, "Multiplayerstart(6)");
+            // The stop has closed the sound server's connection: no look-up
+            // may open it again.
             beendet = mixerbeendet(warsichtbar);
             if (beendet) break;
+            player1handle = FindWindow2(e.NAMEPLAYER1, std::nullopt, "Multiplayerstart(5)");
+            player2handle = FindWindow2(e.NAMEPLAYER2, std::nullopt, "Multiplayerstart(6)");
             pause(1000);
             if ((player1handle != 0 && player2handle != 0) || (Autoclosedialog && Autoclosedialog->abgebrochen)) break;
         }
