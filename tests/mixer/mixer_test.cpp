@@ -515,6 +515,30 @@ TEST_F(Mixer, APressOnTheKnobStopsTheFade) {
     EXPECT_EQ(b[0].wParam, 40046);
 }
 
+TEST_F(Mixer, AClickOnTheTrackStopsTheFadeWhereItPutsTheKnob) {
+    attrappen();
+    knopfGanzLinks();
+    w->einstellungen.Fade_Speed = 1;
+    const ui::TImage& spur = *w->I_Fader_hintergrund;
+    const int start = w->I_Fader->left();
+    bool geklickt = false;
+    sobald([&] { return w->I_Fader->left() >= start + 5; },
+           [&] {
+               klickeBei(bei(spur, spur.width() - 1, spur.height() / 2));
+               geklickt = true;
+           });
+    klicke(*w->i_b_autofade);
+    EXPECT_TRUE(geklickt);
+    EXPECT_EQ(w->I_Fader->left() + w->I_Fader->width(), spur.left() + spur.width()) << "the click's place, not the fade's";
+    EXPECT_EQ(w->faderpos(), -100);
+    // Player 2 is the louder one now: player 1 is paused and chosen.
+    EXPECT_TRUE(player1aktiv);
+    const std::vector<Nachricht> b = befehle();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].player, 1);
+    EXPECT_EQ(b[0].wParam, 40046);
+}
+
 TEST_F(Mixer, ClosingTheMainWindowEndsTheFade) {
     attrappen();
     standardlayout(0);
