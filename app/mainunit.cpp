@@ -90,6 +90,7 @@ TMainform::TMainform() : ui::TForm("Mainform", "Sonbrix") {
     i_volume_fader = std::make_unique<ui::TImage>(this);
     i_volume_fader->setBounds(500, 150, 16, 12);
     skinelementeanlegen();
+    mixerelementeanlegen();
 
     starttimer.OnTimer = [this] { starttimerTimer(); };
     Starttimer_einfuehrung.OnTimer = [this] { Starttimer_einfuehrungTimer(); };

@@ -36,6 +36,10 @@ extern Getlength* getlengththread;
 // The class switch with the active player's class, or empty; kept by the
 // mixer, passed by every play and enqueue.
 extern std::string playerparameter;
+// The players' volume at the cross-fader's centre, from the master volume.
+extern int innenlautstaerke;
+// Both mixer players were found since the start.
+extern bool faderbereit;
 // The current row saved while a removed entry's search runs again.
 extern int gemerktezeile;
 // The information record that the last change of an index entry wrote.
@@ -155,8 +159,38 @@ public:
     // ---- the tag editor for the current result row (tageditoraufruf.cpp)
     void MP3Info1Click();
 
-    // ---- mixer
-    int volumefaderpos() const;
+    // ---- mixer (mixer.cpp): the active player, the cross-fader, the
+    // master volume and play/pause of the two player instances
+    int volumefaderpos() const; // 0 (knob at the bottom) .. 100 (top)
+    int faderpos() const;       // +100 far left (player 1 loudest) .. -100 far right
+    // Makes sure both player instances run, starting the missing ones.
+    bool multiplayerstart();
+    // Sends both players their volumes for the cross-fader position `p`.
+    void remotevolume(int p);
+    void I_check_Player1Click();
+    void I_check_Player2Click();
+    void I_FaderMouseDown(int x, int y);
+    void I_FaderMouseMove(int x, int y);
+    void I_FaderMouseUp(int x, int y);
+    void I_FaderClick();
+    void I_Fader_hintergrundMouseMove(int x, int y);
+    void I_Fader_hintergrundClick();
+    void i_volume_faderMouseDown(int x, int y);
+    void i_volume_faderMouseMove(int x, int y);
+    void i_volume_faderMouseUp(int x, int y);
+    void i_volume_faderClick();
+    void i_volume_hintergrundMouseMove(int x, int y);
+    void i_volume_hintergrundClick();
+    void i_b_autofadeMouseDown(int x, int y);
+    void i_b_autofadeMouseUp(int x, int y);
+    void I_fernsteuerung_P1MouseDown(int x, int y);
+    void I_fernsteuerung_P1MouseUp(int x, int y);
+    void I_fernsteuerung_P2MouseDown(int x, int y);
+    void I_fernsteuerung_P2MouseUp(int x, int y);
+    // The players' windows as last found (0: not found).
+    int32_t player1handle = 0, player2handle = 0;
+    // Stops a running automatic cross-fade.
+    bool fadestop = false;
 
     // ---- player control, local or through the sound server (links/soundserverclient.cpp)
     // Stand-ins for FindWindowA, SendMessageA and ShellExecuteA: local while
@@ -266,6 +300,16 @@ public:
     void gesamtlaenge(std::string& s);
 
 private:
+    // Wires the player panel's images to the mixer (mixer.cpp).
+    void mixerelementeanlegen();
+    void mixerauffrischen();
+    void mixerlautstaerken();
+    void fernsteuerungMouseUp(int player, int x, int y);
+    // The main window was closed while one of the mixer's loops ran.
+    bool mixerbeendet(bool warsichtbar) const;
+    bool faderzug_ = false, volumezug_ = false;
+    int faderzugX_ = 0, volumezugY_ = 0, faderspurX_ = 0, volumespurY_ = 0;
+    bool spielerstartlaeuft_ = false;
     // Places the search's controls and wires their handlers.
     void suchelementeanlegen();
     // Makes the skin's images and wires the picture buttons (skin.cpp).

@@ -2,6 +2,7 @@
 // picture, the picture buttons, and moving and resizing the window by its
 // own title bar and grip.
 #include "app/mainunit.h"
+#include "app/skinbilder.h"
 
 #include "app/albenexplorer_unit.h"
 #include "app/maininfo_unit.h"
@@ -22,17 +23,7 @@ constexpr int kWeiss = 0xFFFFFF;
 constexpr int kMindestbreite = 535;
 constexpr int kMindesthoehe = 320;
 
-// Places of the pictures in the picture store `skinbilder`: the two check
-// box pictures, then per two-state button its normal picture followed by
-// its pressed one, the three remote-control pictures and the column-width
-// button's picture.
-enum Bild : int {
-    bCheckbox_1 = 0, bCheckbox_2,
-    bM = 2, bX = 4, bLaden = 6, bErstellen = 8, bAlle = 10, bSpezial = 12, bVorheriges = 14, bDatei = 16,
-    bNaechstes = 18, bInfo = 20, bEinstellungen = 22, bAlben = 24, bAutofade = 26, bSort = 28, bZusatz = 30,
-    bFernsteuerung = 32, bSize = 35,
-};
-static_assert(bSize + 1 == TMainform::kSkinPictures);
+using namespace skinbild;
 
 // A bitmap whose top-left pixel is pure white is drawn transparent.
 void transparenzregel(ui::TImage& bild) { bild.setTransparent(bild.pixelColor(0, 0) == kWeiss); }

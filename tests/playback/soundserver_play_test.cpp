@@ -4,65 +4,21 @@
 #include "playback_fixture.h"
 
 #include "links/ipcom/ipcom_unit.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-
-#include <thread>
+#include "soundserver_process.h"
 
 using namespace playtest;
 
 namespace {
-
-constexpr int kPort = 1309;
 
 const std::string kVerbindung =
     "Fehler beim Verbinden mit Sonbrix Soundserver !\n\r"
     "Bitte \xFC" "berpr\xFC" "fen Sie die Konfiguration und stellen Sie sicher das Sie IP und Port "
     "richtig eingestellt haben !";
 
-// Serialises every test that needs port 1309, across test processes.
-class PortLock {
-public:
-    PortLock() {
-        fd_ = ::open("/tmp/sonbrix-tests-port-1309.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        for (int i = 0; i < 3000 && fd_ >= 0; ++i) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-                held_ = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    ~PortLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool held() const { return held_; }
-
-private:
-    int fd_ = -1;
-    bool held_ = false;
-};
-
-bool listening(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
-
 class PlaybackWithServer : public Playback {
 protected:
     PortLock lock;
-    TempDir serverdir;
-    pid_t server = -1;
+    SoundserverProcess server;
     std::unique_ptr<Tipcom> link;  // the message link the start sequence makes
 
     void SetUp() override {
@@ -85,39 +41,8 @@ protected:
         link.reset();
         Playback::TearDown();
     }
-    void startServer() {
-        const std::string exe = serverdir.path("Sonbrix_Soundserver");
-        fs::copy_file(SOUNDSERVER_EXE, exe, fs::copy_options::overwrite_existing);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("SONBRIX_DIALOGS=", 0) == 0 || v.rfind("SONBRIX_DIALOG_ANSWERS=", 0) == 0) continue;
-            env.push_back(v);  // the runtime folder, drives and silent output of this test
-        }
-        env.push_back("SONBRIX_DIALOGS=" + serverdir.path("dialogs.txt"));
-        std::vector<char*> envp;
-        for (std::string& v : env) envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::string e = exe;
-        char* argv[] = {e.data(), nullptr};
-        const std::string cwd = serverdir.host;
-        server = ::fork();
-        if (server == 0) {
-            if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-            ::execve(argv[0], argv, envp.data());
-            ::_exit(127);
-        }
-        ASSERT_TRUE(waitUntil([] { return listening(kPort); }, 10000)) << "the sound server does not listen";
-    }
-    void stopServer() {
-        if (server <= 0) return;
-        ::kill(server, SIGTERM);
-        if (!waitUntil([this] { return ::waitpid(server, nullptr, WNOHANG) == server; }, 5000)) {
-            ::kill(server, SIGKILL);
-            ::waitpid(server, nullptr, 0);
-        }
-        server = -1;
-    }
+    void startServer() { ASSERT_TRUE(server.start(SOUNDSERVER_EXE)) << "the sound server does not listen"; }
+    void stopServer() { server.stop(); }
 };
 
 TEST_F(PlaybackWithServer, TheServerStartsThePlayerWithThePathUnderItsPrefixes) {
@@ -142,7 +67,7 @@ TEST_F(PlaybackWithServer, TheServerStartsThePlayerWithThePathUnderItsPrefixes) 
     enter();
     ASSERT_EQ(opened.size(), 0u) << "nothing is opened on this computer";
     const plat::HWND h = fenster("Winamp v1.x");
-    ASSERT_NE(h, 0) << "the server started no player; its dialogs: " << serverdir.read("dialogs.txt");
+    ASSERT_NE(h, 0) << "the server started no player; its dialogs: " << server.dialogs();
     player::PlayerState s = bis(h, [](const player::PlayerState& s) { return s.frames > 0; });
     EXPECT_EQ(s.file, "E:\\a.mp3");
     EXPECT_EQ(s.state, "playing");
@@ -152,7 +77,7 @@ TEST_F(PlaybackWithServer, TheServerStartsThePlayerWithThePathUnderItsPrefixes) 
     s = bis(h, [](const player::PlayerState& s) { return s.playlist.size() == 2; });
     EXPECT_EQ(s.playlist, (std::vector<std::string>{"E:\\a.mp3", "E:\\Listen\\Rock\\b.mp3"}));
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(serverdir.read("dialogs.txt"), "");
+    EXPECT_EQ(server.dialogs(), "");
 }
 
 TEST_F(PlaybackWithServer, AStoppedServerGivesTheConnectionWarningAndNothingPlays) {
