@@ -127,7 +127,9 @@ TEST_F(TagEditor, TypedTagsRatingAndGroupReachTheFileTheRowAndTheIndex) {
     EXPECT_EQ(albText(), "#EXTALB\r\n" + record + "\r\n");
     EXPECT_TRUE(w->indexleer()) << "the loaded index is dropped, so the next search reads the pair again";
     EXPECT_NE(std::find(w->mp3gruppenliste.begin(), w->mp3gruppenliste.end(), "Oldies"), w->mp3gruppenliste.end());
-    EXPECT_EQ(breadcrumb(), crumb("Tageditor_speichern (Index-Dateien \xE4ndern): \n\r" + f + " => " + f));
+    // The last step shows the row's new information text.
+    EXPECT_EQ(w->Stringgrid1->cell(1, 0), " (" + laenge + ", * * * , Oldies) ");
+    EXPECT_EQ(breadcrumb(), crumb("Zusatzinformationen aus Liste benutzen: " + f));
 
     // Opened again, it shows what was saved; the group is offered.
     imEditor([&] {
