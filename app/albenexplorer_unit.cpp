@@ -25,20 +25,8 @@ constexpr int kGripgroesse = 17;
 constexpr int kSchieben = 80; // pixels per step of the slide open and shut
 constexpr int kSchiebepause = 5;
 
-// strupper1 as a byte table, so the pass folds without building strings.
-const std::array<unsigned char, 256>& faltung() {
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (int i = 0; i < 256; ++i)
-            t[static_cast<size_t>(i)] =
-                static_cast<unsigned char>(TMainform::strupper1(std::string(1, static_cast<char>(i)))[0]);
-        return t;
-    }();
-    return table;
-}
-
 void falte(std::string& out, std::string_view s) {
-    const auto& t = faltung();
+    const auto& t = TMainform::strupper1tabelle();
     out.resize(s.size());
     for (size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(t[static_cast<unsigned char>(s[i])]);
 }

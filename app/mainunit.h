@@ -9,6 +9,7 @@
 #include "ui/timer.h"
 
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -208,6 +209,8 @@ public:
 
     // ---- shared text and file helpers (pure; safe on any thread)
     static std::string strupper1(std::string_view s);
+    // strupper1 as a byte table, so long loops fold without building strings.
+    static const std::array<unsigned char, 256>& strupper1tabelle();
     static bool Beinhaltet(std::string_view s, std::string_view part);
     static bool Beinhaltet6(std::string_view s, std::string_view w1, std::string_view w2, std::string_view w3,
                             std::string_view w4, std::string_view w5, std::string_view w6);

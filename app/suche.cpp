@@ -17,20 +17,8 @@ namespace {
 
 int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-// strupper1 as a byte table, so the loop folds without building strings.
-const std::array<unsigned char, 256>& foldTable() {
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (int i = 0; i < 256; ++i)
-            t[static_cast<size_t>(i)] =
-                static_cast<unsigned char>(TMainform::strupper1(std::string(1, static_cast<char>(i)))[0]);
-        return t;
-    }();
-    return table;
-}
-
 void appendFolded(std::string& out, std::string_view s) {
-    const auto& t = foldTable();
+    const auto& t = TMainform::strupper1tabelle();
     const size_t at = out.size();
     out.resize(at + s.size());
     char* d = out.data() + at;
@@ -505,4 +493,14 @@ void TMainform::getdateilaenge() {
     getlengththread = new Getlength();
     zusatzinfoleser(*getlengththread);
     getlengththread->Resume();
+}
+
+const std::array<unsigned char, 256>& TMainform::strupper1tabelle() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int i = 0; i < 256; ++i)
+            t[static_cast<size_t>(i)] = static_cast<unsigned char>(strupper1(std::string(1, static_cast<char>(i)))[0]);
+        return t;
+    }();
+    return table;
 }

@@ -128,4 +128,8 @@ private:
     void zeigepfad(const std::string& path);
 };
 
+// Reports a header reading that failed on an I/O error: into the status
+// window's log while it is shown, else in a warning.
+void meldeheaderfehler(const std::string& path, const std::string& fehler);
+
 extern TTageditor* Tageditor;

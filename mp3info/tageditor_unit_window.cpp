@@ -317,14 +317,16 @@ bool TTageditor::getframeheader(const std::string& path) {
     std::string exception;
     bool ok = ::getframeheader(path, info, [](const std::string& a) { setaktion(a); }, &exception);
     zeigeframeheader(info);
-    if (!ok && !exception.empty()) {
-        if (statusSichtbar()) {
-            statusframe->addlog(path, "Get-Header-Exception: " + exception);
-        } else {
-            warnung("Fehler bei " + path + "\n\rGet-Header-Exception: " + exception);
-        }
-    }
+    if (!ok && !exception.empty()) meldeheaderfehler(path, exception);
     return ok;
+}
+
+void meldeheaderfehler(const std::string& path, const std::string& fehler) {
+    if (statusSichtbar()) {
+        statusframe->addlog(path, "Get-Header-Exception: " + fehler);
+    } else {
+        warnung("Fehler bei " + path + "\n\rGet-Header-Exception: " + fehler);
+    }
 }
 
 // ------------------------------------------------------ clear, load, save

@@ -1,13 +1,12 @@
 #include "mp3info/zusatzinformationenlesen_unit.h"
 
 #include "app/mainunit.h"
-#include "app/statusframe_unit.h"
 #include "mp3info/getlength.h"
 #include "mp3info/mp3read.h"
+#include "mp3info/tageditor_unit.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "ui/app.h"
-#include "ui/dialogs.h"
 
 #include <memory>
 #include <optional>
@@ -40,14 +39,6 @@ bool feldtrennerIn(std::string_view s) { return s.find(feldtrenner) != std::stri
 bool zahlUeberNull(std::string_view s) {
     const std::optional<long> v = alsZahl(s);
     return v && *v > 0;
-}
-
-void meldeheaderfehler(const std::string& path, const std::string& fehler) {
-    if (statusframe && statusframe->isVisible()) {
-        statusframe->addlog(path, "Get-Header-Exception: " + fehler);
-    } else {
-        ui::messageDlg("Fehler bei " + path + "\n\rGet-Header-Exception: " + fehler, ui::MsgType::Warning, ui::mbOK);
-    }
 }
 
 // What one row needs: its display text decides whether it is an empty row,
