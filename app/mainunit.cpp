@@ -84,6 +84,7 @@ TMainform::TMainform() : ui::TForm("Mainform", "Sonbrix") {
     suchelementeanlegen();
     abspielelementeanlegen();
     sortierelementeanlegen();
+    ergebnisbefehleanlegen();
 
     i_volume_hintergrund = std::make_unique<ui::TImage>(this);
     i_volume_hintergrund->setBounds(500, 150, 16, 120);

@@ -302,6 +302,10 @@ public:
     // The sum of the play lengths of the listed rows; empty when refused.
     void gesamtlaenge(std::string& s);
 
+    // ---- the current entry's folder and the fast copy (ergebnisbefehle.cpp)
+    void Verzeichnis1Click();
+    void FastcopyExecute();
+
 private:
     // Wires the player panel's images to the mixer (mixer.cpp).
     void mixerelementeanlegen();
@@ -327,6 +331,7 @@ private:
     void abspielelementeanlegen();
 
     void sortierelementeanlegen();
+    void ergebnisbefehleanlegen();
     void zeileabspielen();
     void eintragentfernen(const std::string& indexfile, const std::string& mp3);
     bool allegezeigtenanfordern_ = false;
