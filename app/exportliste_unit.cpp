@@ -46,7 +46,7 @@ const char* const kFrageEnde = "\n\r(evtl. n\xF6tig je nach sp\xE4terer Verwendu
 
 Texportliste::Texportliste() : ui::TForm("exportliste", "Liste exportieren") {
     setClientWidth(420);
-    setClientHeight(250);
+    setClientHeight(266);
     Label1 = std::make_unique<ui::TLabel>(this, "Dateiname:");
     Label1->setBounds(8, 10, 80, 16);
     Dateiname = std::make_unique<ui::TEdit>(this);
@@ -56,29 +56,34 @@ Texportliste::Texportliste() : ui::TForm("exportliste", "Liste exportieren") {
     Datei->setBounds(336, 27, 76, 24);
     Datei->OnClick = [this] { DateiClick(); };
 
-    GroupBox1 = std::make_unique<ui::TPanel>(this, "Text-Export");
-    GroupBox1->setBounds(8, 60, 404, 44);
+    // Group frames with their title at the top left, as group boxes have it.
+    GroupBox1 = std::make_unique<ui::TPanel>(this);
+    GroupBox1->setBounds(8, 60, 404, 54);
+    GroupTitel1 = std::make_unique<ui::TLabel>(GroupBox1->widget(), "Text-Export");
+    GroupTitel1->setBounds(8, 3, 200, 16);
     textexport = std::make_unique<ui::TButton>(GroupBox1->widget(), "Exportieren");
-    textexport->setBounds(8, 14, 130, 24);
+    textexport->setBounds(8, 22, 130, 24);
     textexport->OnClick = [this] { textexportClick(); };
 
-    GroupBox2 = std::make_unique<ui::TPanel>(this, "Spezial-Export");
-    GroupBox2->setBounds(8, 112, 404, 130);
+    GroupBox2 = std::make_unique<ui::TPanel>(this);
+    GroupBox2->setBounds(8, 122, 404, 136);
+    GroupTitel2 = std::make_unique<ui::TLabel>(GroupBox2->widget(), "Spezial-Export");
+    GroupTitel2->setBounds(8, 3, 200, 16);
     Exportieren = std::make_unique<ui::TButton>(GroupBox2->widget(), "Playlisten-Export");
-    Exportieren->setBounds(8, 14, 130, 24);
+    Exportieren->setBounds(8, 22, 130, 24);
     Exportieren->OnClick = [this] { ExportierenClick(); };
     datenexport = std::make_unique<ui::TButton>(GroupBox2->widget(), "DB-Daten-Export");
-    datenexport->setBounds(146, 14, 130, 24);
+    datenexport->setBounds(146, 22, 130, 24);
     datenexport->OnClick = [this] { datenexportClick(); };
     Korrektur = std::make_unique<ui::TCheckBox>(GroupBox2->widget(), "konvertiere Laufwerk zu:");
-    Korrektur->setBounds(8, 48, 170, 20);
+    Korrektur->setBounds(8, 56, 170, 20);
     M3ukorrektureingabe = std::make_unique<ui::TEdit>(GroupBox2->widget());
-    M3ukorrektureingabe->setBounds(182, 47, 214, 22);
+    M3ukorrektureingabe->setBounds(182, 55, 214, 22);
     M3ukorrektureingabe->setText("\\\\Computername\\Pfad");
     konvert = std::make_unique<ui::TCheckBox>(GroupBox2->widget(), "konvertiere '\\' zu '/'");
-    konvert->setBounds(8, 76, 200, 20);
+    konvert->setBounds(8, 82, 200, 20);
     konverturl = std::make_unique<ui::TCheckBox>(GroupBox2->widget(), "konvertiere zu URL-Link");
-    konverturl->setBounds(8, 100, 200, 20);
+    konverturl->setBounds(8, 108, 200, 20);
     Korrektur->OnClick = [this] { KorrekturClick(); };
     konverturl->OnClick = [this] { konverturlClick(); };
     KorrekturClick();

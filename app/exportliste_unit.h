@@ -15,9 +15,11 @@ public:
     std::unique_ptr<ui::TLabel> Label1;
     std::unique_ptr<ui::TEdit> Dateiname;
     std::unique_ptr<ui::TButton> Datei;
-    std::unique_ptr<ui::TPanel> GroupBox1; // "Text-Export"
+    std::unique_ptr<ui::TPanel> GroupBox1;
+    std::unique_ptr<ui::TLabel> GroupTitel1; // "Text-Export"
     std::unique_ptr<ui::TButton> textexport;
-    std::unique_ptr<ui::TPanel> GroupBox2; // "Spezial-Export"
+    std::unique_ptr<ui::TPanel> GroupBox2;
+    std::unique_ptr<ui::TLabel> GroupTitel2; // "Spezial-Export"
     std::unique_ptr<ui::TButton> Exportieren;
     std::unique_ptr<ui::TButton> datenexport;
     std::unique_ptr<ui::TCheckBox> Korrektur;
