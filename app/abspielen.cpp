@@ -81,6 +81,8 @@ void TMainform::abspielelementeanlegen() {
     PopupMenu1->add("Alle gezeigten zu Playliste hinzuf\xFCgen",
                     [this] { AllegezeigtenzuPlaylistehinzufgen1Click(); });
     PopupMenu1->add("Verzeichnis im Explorer \xF6" "ffnen", [this] { Verzeichnis1Click(); });
+    PopupMenu1->add("Suchergebnis drucken", [this] { MP3ListeDrucken1Click(); });
+    PopupMenu1->add("Suchergebnis exportieren", [this] { MP3Listeexportieren1Click(); });
     PopupMenu1->add("Spieldauer ausrechnen", [this] { Spiellngeausrechnen1Click(); });
     Stringgrid1->OnContextPopup = [this](int x, int y) { PopupMenu1->popup(x, y); };
     Stringgrid1->OnDblClick = [this] { Stringgrid1DblClick(); };

@@ -8,6 +8,7 @@ Tmaininfo* maininfo = nullptr;
 Tmaininfo::Tmaininfo() : ui::TForm("maininfo", "Produktinformationen") {
     hilfe = std::make_unique<ui::TButton>(this, "Hilfe");
     hilfe->OnClick = [this] { hilfeClick(); };
+    Image1 = std::make_unique<ui::TImage>(this);
 }
 
 void Tmaininfo::hilfeClick() {

@@ -8,6 +8,7 @@ class Tmaininfo : public ui::TForm {
 public:
     Tmaininfo();
     std::unique_ptr<ui::TButton> hilfe;
+    std::unique_ptr<ui::TImage> Image1; // the program logo, also on the printout
     void hilfeClick();
 };
 

@@ -152,6 +152,11 @@ public:
     void B_DateiClick();
     std::unique_ptr<ui::TPopupMenu> PopupMenu1;
 
+    // ---- printing and export of the result list (drucken.cpp, exportliste_unit.cpp)
+    void MP3ListeDrucken1Click();
+    void printlist();
+    void MP3Listeexportieren1Click();
+
     // ---- index rewrite (m3uchange.cpp); removal when newinfo and newpath are
     // blank, else a change whose record comes from the tag editor's texts
     void M3Uchange(const std::string& indexfile, const std::string& mp3path, const std::string& newinfo,

@@ -1,4 +1,5 @@
 #include "ui/dialogs.h"
+#include "ui/printer.h"
 
 #include "platform/cp1252.h"
 #include "ui/app.h"
@@ -94,6 +95,7 @@ public:
     bool query(const DialogRequest& r, std::string& value) override {
         QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                             : QApplication::activeWindow();
+        if (r.kind == "Print") return runQtPrintDialog(parent);
         if (r.kind == "Input") {
             bool ok = false;
             QString v = QInputDialog::getText(parent, qs(r.title), qsMessage(r.text), QLineEdit::Normal,

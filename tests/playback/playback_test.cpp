@@ -47,7 +47,8 @@ TEST_F(Playback, ThePopUpMenuHoldsThePlayEntriesInOrder) {
                                                   "MP3 Info (ID3v1/Id3v2 TAG-Editor)", "MP3 Markieren (='+' Taste)",
                                                   "Alle markieren", "Alle markierten zu Playliste hinzuf\xFCgen",
                                                   "Alle gezeigten zu Playliste hinzuf\xFCgen",
-                                                  "Verzeichnis im Explorer \xF6" "ffnen", "Spieldauer ausrechnen"}));
+                                                  "Verzeichnis im Explorer \xF6" "ffnen", "Suchergebnis drucken",
+                                                  "Suchergebnis exportieren", "Spieldauer ausrechnen"}));
 }
 
 // ------------------------------------------------------ with real players
