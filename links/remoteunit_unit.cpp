@@ -139,7 +139,9 @@ std::string playername() { return player1aktiv ? "Player 1 ausgewaehlt!" : "Play
 } // namespace
 
 Tremoteunit::Tremoteunit() : ui::TForm("remoteunit", "COM-Trace") {
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // A title bar with the system menu and its close button only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     resize(1012, 420);
     Label1 = std::make_unique<ui::TLabel>(this, "Automatik:");
     Label1->setBounds(8, 8, 64, 17);
