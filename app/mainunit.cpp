@@ -243,6 +243,8 @@ void TMainform::starttimerTimer() {
     if (feedbackzeigen) Starttimer_feedback.setEnabled(true);
     repaint();
 
+    if (einstellungen.REMOTEAUTOINIT && remoteunit) remoteunit->fernsteuerunginit();
+
     startfokus = true;
     Mainformenabledtimer.setEnabled(true);
     if (remoteunit) remoteunit->remotetimer.setEnabled(true);

@@ -2,4 +2,6 @@
 
 Tsonbrixkonfig* sonbrixkonfig = nullptr;
 
-Tsonbrixkonfig::Tsonbrixkonfig() : ui::TForm("sonbrixkonfig", "Sonbrix Konfigurationen") {}
+Tsonbrixkonfig::Tsonbrixkonfig() : ui::TForm("sonbrixkonfig", "Sonbrix Konfigurationen") {
+    remotestatus = std::make_unique<ui::TLabel>(this, "nicht aktiv");
+}

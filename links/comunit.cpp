@@ -19,6 +19,8 @@ constexpr int kWriteTotalConstantMs = 50;
 constexpr int kWriteTotalMultiplierMs = 50;
 // Read time-out for one byte: interval 1 ms, multiplier 1 ms, constant 1 ms.
 constexpr int kReadTimeoutMs = 2;
+// The most bytes one drain drops.
+constexpr size_t kMaxClear = 4096;
 
 } // namespace
 
@@ -63,8 +65,10 @@ unsigned char TCOM::comread() {
 bool TCOM::comclear() {
     if (!port.isOpen())
         return false;
+    // Bounded by what a driver's input buffer holds, so a device that never
+    // stops sending cannot hold the caller for good.
     unsigned char b;
-    while (port.readByte(b, kReadTimeoutMs)) {
+    for (size_t n = 0; n < kMaxClear && port.readByte(b, kReadTimeoutMs); ++n) {
     }
     return true;
 }

@@ -1,15 +1,78 @@
 #pragma once
+// The serial terminal: a device on the serial port searches, plays and mixes
+// through a line-oriented text dialogue, driving the main window as a user
+// would. The window "COM-Trace" logs the traffic.
+#include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/grid.h"
 #include "ui/timer.h"
 
-// The serial terminal and its trace.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
 class Tremoteunit : public ui::TForm {
 public:
     Tremoteunit();
+    ~Tremoteunit() override;
+
     // Creates the serial port object; needs no window, so it runs while the
     // main window is created.
     static void remotefirst();
+    // Opens the configured port and shows its state in the settings dialog.
+    void fernsteuerunginit();
+    // Every 50 ms: reads what the device typed and runs complete lines.
+    void remotetimerTimer();
+    // Carries out one line in the current dialogue state.
+    void befehlauswerten(const std::string& zeile);
+
+    // One received byte (0: nothing), umlauts converted in DOS umlaut mode.
+    unsigned char comreadbyte();
+    // Writes a text (in pieces of 90 bytes); false when a write failed.
+    bool comwrite(const std::string& text);
+    bool comwriteln(const std::string& text);
+    void comtrace(const std::string& aktion, const std::string& daten);
+
+    // A code page 850 umlaut switches DOS umlaut mode on, a Windows-1252
+    // umlaut switches it off.
+    static void checkasciiansi(unsigned char b);
+    static std::string win2dos(std::string_view text);
+    static std::string dos2win(std::string_view text);
+    // The trace notation: 32..127 as themselves, others as "#" and the code.
+    static std::string zeichenconv(std::string_view daten);
+
+    void FormClose() override;
+
+    std::unique_ptr<ui::TStringGrid> StringGrid1;
+    std::unique_ptr<ui::TLabel> Label1;
+    std::unique_ptr<ui::TLabel> convstatus;
     ui::TTimer remotetimer{50};
+
+    // The dialogue as it stands (0: waiting for a command).
+    static int dialogzustand();
+    static bool dosumlautmodus();
+    static int64_t rxzaehler();
+    static int64_t txzaehler();
+
+    // The longest line the terminal takes; further characters are dropped
+    // unechoed until the line ends.
+    static constexpr size_t kZeilenlaenge = 250;
+    // The most rows the trace keeps; older rows go first.
+    static constexpr int kTracezeilen = 5000;
+
+private:
+    bool prompt();
+    bool banner();
+    bool zeilen(std::initializer_list<std::string> texte);
+    // The result listing, a few lines per tick so the window stays usable.
+    void auflistungweiter();
+    void auflistungende(bool abbruch);
+    // Reads one byte after a line: a control byte is dropped, any other
+    // starts the next line unechoed.
+    void folgebyte();
+    void knopfbewegen(bool fader, int ziel);
+    bool laeuft_ = false;
 };
 
 extern Tremoteunit* remoteunit;
