@@ -1,6 +1,10 @@
 #include "app/logo_animation_unit.h"
 
+#include "dist/bilder.h"
 #include "platform/clock.h"
+#include "ui/hooks.h"
+
+#include <string>
 
 TLogo_animation* Logo_animation = nullptr;
 
@@ -11,8 +15,11 @@ TLogo_animation::TLogo_animation() : ui::TForm("Logo_animation", "Sonbrix") {
     resize(400, 450);
     Sonbrix_Logo_Image = std::make_unique<ui::TImage>(this);
     Sonbrix_Logo_Image->setBounds(0, 0, 400, 400);
+    Sonbrix_Logo_Image->loadFromData(bilder::daten("splash0"));
     for (int i = 1; i <= 22; ++i) {
         Image[i] = std::make_unique<ui::TImage>(this);
+        Image[i]->setBounds(0, 0, 400, 400);
+        Image[i]->loadFromData(bilder::daten("splash" + std::to_string(i)));
         Image[i]->hide();
     }
     startmessage = std::make_unique<ui::TLabel>(this);
@@ -21,6 +28,7 @@ TLogo_animation::TLogo_animation() : ui::TForm("Logo_animation", "Sonbrix") {
     Info_label = std::make_unique<ui::TLabel>(this);
     Info_label->setBounds(0, 425, 400, 18);
     Info_label->setAutoSize(true);
+    ui::centerOnDesktop(*this);
 }
 
 void TLogo_animation::animation() {

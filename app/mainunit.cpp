@@ -92,6 +92,7 @@ TMainform::TMainform() : ui::TForm("Mainform", "Sonbrix") {
     i_volume_fader->setBounds(500, 150, 16, 12);
     skinelementeanlegen();
     mixerelementeanlegen();
+    infoelementeanlegen();
 
     starttimer.OnTimer = [this] { starttimerTimer(); };
     Starttimer_einfuehrung.OnTimer = [this] { Starttimer_einfuehrungTimer(); };

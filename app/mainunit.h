@@ -282,6 +282,11 @@ public:
 
     void skinladen();
 
+    // ---- information, help and memory windows (app/info.cpp)
+    void B_InfoClick();
+    void HilfeExecute();   // F1
+    void MeminfoExecute(); // Ctrl+M
+
     // ---- used by the album explorer
     // Resets the busy pictures' clock and state before a long loop.
     void Kaffeeanimationstart();
@@ -314,6 +319,8 @@ public:
 private:
     // Wires the player panel's images to the mixer (mixer.cpp).
     void mixerelementeanlegen();
+    // The help and memory shortcuts (app/info.cpp).
+    void infoelementeanlegen();
     void mixerauffrischen();
     void mixerlautstaerken();
     void fernsteuerungMouseUp(int player, int x, int y);

@@ -174,9 +174,7 @@ void TMainform::skinelementeanlegen() {
     knopf(*I_B_next, bNaechstes, "Spielt das n\xE4" "chste MP3 ab", "B_next_Mouseup", [this] { B_nextClick(); });
     knopf(*I_B_Datei, bDatei, "Hier kann ein MP3 ge\xF6" "ffnet und abgespielt werden", "B_datei_Mouseup",
           [this] { B_DateiClick(); });
-    knopf(*I_B_info, bInfo, "Informationen \xFC" "ber die Software", "B_info_Mouseup", [] {
-        if (maininfo) maininfo->Show();
-    });
+    knopf(*I_B_info, bInfo, "Informationen \xFC" "ber die Software", "B_info_Mouseup", [this] { B_InfoClick(); });
     knopf(*I_B_einstellungen, bEinstellungen, "Sonbrix konfigurieren", "B_Einstellungen_Mouseup", [] {
         if (sonbrixkonfig) sonbrixkonfig->Show();
     });

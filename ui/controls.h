@@ -261,6 +261,7 @@ class TImage : public TControl {
 public:
     explicit TImage(QWidget* parent);
     bool loadFromFile(std::string_view winPath); // BMP, PNG; false when unreadable
+    bool loadFromData(std::string_view bytes);   // a picture file's bytes (BMP, PNG)
     void assign(const TImage& other);
     void clearPicture();
     bool hasPicture() const;

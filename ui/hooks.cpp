@@ -59,6 +59,14 @@ void setFixedSingleBorder(TForm& f) {
 
 void setFixedClientHeight(TForm& f, int h) { f.setFixedSize(f.width(), h); }
 
+void setDialogBorder(TForm& f, bool onTop) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                            Qt::MSWindowsFixedSizeDialogHint;
+    if (onTop) flags |= Qt::WindowStaysOnTopHint;
+    f.setWindowFlags(flags);
+    f.setFixedSize(f.size());
+}
+
 void centerOnDesktop(TForm& f) {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect a = s->availableGeometry();

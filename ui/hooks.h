@@ -20,6 +20,9 @@ void setOnMouseMove(TControl& c, std::function<void()> h);
 void setFixedSingleBorder(TForm& f);
 // The height the program sets on a fixed window.
 void setFixedClientHeight(TForm& f, int h);
+// bsDialog: a title bar with the close box only, fixed size; `onTop` keeps
+// it above the other windows.
+void setDialogBorder(TForm& f, bool onTop);
 void centerOnDesktop(TForm& f);
 
 } // namespace ui

@@ -80,6 +80,14 @@ bool TImage::loadFromFile(std::string_view winPath) {
     return true;
 }
 
+bool TImage::loadFromData(std::string_view bytes) {
+    QImage im;
+    if (bytes.empty() || !im.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
+        return false;
+    img_->setPicture(im);
+    return true;
+}
+
 void TImage::assign(const TImage& other) { img_->setPicture(other.img_->picture); }
 
 void TImage::clearPicture() { img_->setPicture(QImage()); }

@@ -13,13 +13,48 @@
 #include <QMenu>
 #include <QPalette>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
 int farbe(const QColor& c) { return static_cast<int>(c.rgb() & 0xFFFFFFu); }
+
+// Notes that a window was shown.
+class Zeigewache : public QObject {
+public:
+    explicit Zeigewache(bool& gezeigt) : gezeigt_(gezeigt) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) gezeigt_ = true;
+        return false;
+    }
+
+private:
+    bool& gezeigt_;
+};
+
+// The information window opens modally: `klick` returns once it is closed
+// again. True when it showed. (A test that ended the application leaves
+// every later modal loop returning at once; the show still counts.)
+bool infofensterGeoeffnet(const std::function<void()>& klick) {
+    bool offen = false;
+    Zeigewache zeige(offen);
+    maininfo->installEventFilter(&zeige);
+    QTimer wache;
+    wache.setInterval(5);
+    QObject::connect(&wache, &QTimer::timeout, [&] {
+        if (maininfo->isVisible()) maininfo->Close();
+    });
+    wache.start();
+    klick();
+    maininfo->removeEventFilter(&zeige);
+    return offen;
+}
 
 // A 60 x 22 bitmap in the see-through colour magenta (bottom-left pixel)
 // with a blue middle; its top-left pixel decides the rule.
@@ -177,8 +212,7 @@ TEST_F(MissingFile, StopsAtThatFileAndKeepsWhatWasLoaded) {
               skinpixel("Titeltextfarbe.bmp", 5, 5));
 
     // The program goes on: its buttons work.
-    klicke(*w->I_B_info);
-    EXPECT_TRUE(maininfo->isVisible());
+    EXPECT_TRUE(infofensterGeoeffnet([&] { klicke(*w->I_B_info); }));
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
@@ -242,11 +276,12 @@ TEST_P(ReleasePoint, OnlyInsideTheImageEdgesIncludedActs) {
     ui::TImage& b = *w->I_B_info;
     druecke(mitte(b));
     ziehe(imFenster(b, b.width() + GetParam().dx, b.height() + GetParam().dy));
-    lasse(imFenster(b, b.width() + GetParam().dx, b.height() + GetParam().dy));
-    EXPECT_EQ(maininfo->isVisible(), GetParam().handelt);
-    // The normal picture comes back and the breadcrumb is written either way.
+    EXPECT_EQ(infofensterGeoeffnet([&] { lasse(imFenster(b, b.width() + GetParam().dx, b.height() + GetParam().dy)); }),
+              GetParam().handelt);
+    // The normal picture comes back and the breadcrumb is written either way;
+    // opening the window writes its own over it.
     EXPECT_EQ(b.pixelColor(30, 11), skinpixel("B_info_1.bmp", 30, 11));
-    EXPECT_NE(breadcrumb().find("B_info_Mouseup"), std::string::npos);
+    EXPECT_NE(breadcrumb().find(GetParam().handelt ? "Infoframe anzeigen" : "B_info_Mouseup"), std::string::npos);
 }
 INSTANTIATE_TEST_SUITE_P(Points, ReleasePoint,
                          ::testing::Values(LoslassFall{"bottomRightEdge", 0, 0, true},
