@@ -107,7 +107,7 @@ class OwnPairFromElsewhere : public OpenIndex, public ::testing::WithParamInterf
 TEST_P(OwnPairFromElsewhere, IsUsedWhereItLiesWhenTheCopyIsDeclined) {
     schreibeIndex(dir, "ext/CD01", titel({"Alpha - Eins", "Beta - Zwei"}));
     aktuellerIndex("Alt", titel({"Gamma - Drei"}));
-    ASSERT_EQ(alle(), std::vector<std::string>{"Gamma - Drei"});
+    ASSERT_EQ(alle(), std::vector<std::string>{"  1. Gamma - Drei"});
 
     EXPECT_EQ(lade({dir.win(std::string("ext\\CD01") + GetParam()), "No"}),
               (std::vector<std::string>{kKopieren, kFertig}));
@@ -117,14 +117,14 @@ TEST_P(OwnPairFromElsewhere, IsUsedWhereItLiesWhenTheCopyIsDeclined) {
     // The loaded index is dropped; the result list keeps its rows until the
     // next search, which reads the new index.
     EXPECT_TRUE(w->indexleer());
-    EXPECT_EQ(ergebnis(), std::vector<std::string>{"Gamma - Drei"});
+    EXPECT_EQ(ergebnis(), std::vector<std::string>{"  1. Gamma - Drei"});
     const std::string m3u = dir.win("ext\\CD01.M3U");
     EXPECT_EQ(eintraege(), (std::vector<std::string>{playlist("Alt.M3U"), m3u}));
     EXPECT_EQ(w->mp3indexwahl->text(), m3u);
     EXPECT_TRUE(listeHatFokus());
     EXPECT_TRUE(dateienIn(dir.path("Playlists")) == (std::set<std::string>{"Alt.M3U", "Alt.ALB"}));
 
-    EXPECT_EQ(sucheMitEnter("zwei"), std::vector<std::string>{"Beta - Zwei"});
+    EXPECT_EQ(sucheMitEnter("zwei"), std::vector<std::string>{"  2. Beta - Zwei"});
     EXPECT_EQ(w->backupgrid->cell(2, 0), m3u);
     EXPECT_EQ(w->backupgrid->rowCount(), 2);
 }
@@ -143,7 +143,7 @@ TEST_F(OpenIndex, AcceptingTheCopyPutsThePairIntoThePlaylistsFolderAndOpensTheCo
     EXPECT_EQ(dir.read("ext/CD01.M3U"), m3uVorher);
     EXPECT_TRUE(dateienIn(dir.path("Playlists")) == (std::set<std::string>{"CD01.M3U", "CD01.ALB"}));
     EXPECT_EQ(w->mp3indexwahl->text(), playlist("CD01.M3U"));
-    EXPECT_EQ(sucheMitEnter("alpha"), std::vector<std::string>{"Alpha - Eins"});
+    EXPECT_EQ(sucheMitEnter("alpha"), std::vector<std::string>{"  1. Alpha - Eins"});
     EXPECT_EQ(w->backupgrid->cell(2, 0), playlist("CD01.M3U"));
 }
 
@@ -152,7 +152,7 @@ TEST_F(OpenIndex, AFileOfThePlaylistsFolderInAnyLetterCaseGetsNoCopyOffer) {
     const std::string f = dir.win("PLAYLISTS\\cd02.m3u");
     EXPECT_EQ(lade({f}), std::vector<std::string>{kFertig});
     EXPECT_EQ(w->mp3indexwahl->text(), dir.win("PLAYLISTS\\cd02.M3U"));
-    EXPECT_EQ(alle(), std::vector<std::string>{"Alpha - Eins"});
+    EXPECT_EQ(alle(), std::vector<std::string>{"  1. Alpha - Eins"});
 }
 
 TEST_F(OpenIndex, APlaylistIsCopiedImportedInThePlaylistsFolderAndSearched) {
@@ -171,7 +171,7 @@ TEST_F(OpenIndex, APlaylistIsCopiedImportedInThePlaylistsFolderAndSearched) {
                 (std::set<std::string>{"Party.pls", "Party.M3U", "Party.ALB"}));
     EXPECT_EQ(eintraege(), std::vector<std::string>{playlist("Party.M3U")});
 
-    EXPECT_EQ(sucheMitEnter("beta"), std::vector<std::string>{"Beta - Zwei"});
+    EXPECT_EQ(sucheMitEnter("beta"), std::vector<std::string>{"  2. Beta - Zwei"});
     EXPECT_EQ(w->backupgrid->cell(3, 0), kDummy);
 }
 
@@ -188,7 +188,7 @@ TEST_F(OpenIndex, AnXmlPlaylistIsImportedBesideItselfWhenTheCopyIsDeclined) {
     EXPECT_EQ(dir.read("ext/Mix.ALB"), kPlsALB);
     EXPECT_TRUE(dateienIn(dir.path("Playlists")).empty());
     EXPECT_EQ(w->mp3indexwahl->text(), dir.win("ext\\Mix.M3U"));
-    EXPECT_EQ(alle(), (std::vector<std::string>{"Alpha - Eins", "Beta - Zwei"}));
+    EXPECT_EQ(alle(), (std::vector<std::string>{"  1. Alpha - Eins", "  2. Beta - Zwei"}));
 }
 
 TEST_F(OpenIndex, DecliningTheImportWritesNothingAndKeepsTheIndexChoice) {
@@ -284,7 +284,7 @@ TEST_F(OpenIndex, AMissingAlbGetsADummyOnYes) {
                                         kDummyFrage, kFertig}));
     EXPECT_EQ(dialogs.shown[2].kind, "Confirmation");
     EXPECT_EQ(dir.read("Playlists/Ohne.ALB"), kPlsALB);
-    EXPECT_EQ(alle(), (std::vector<std::string>{"Alpha - Eins", "Beta - Zwei"}));
+    EXPECT_EQ(alle(), (std::vector<std::string>{"  1. Alpha - Eins", "  2. Beta - Zwei"}));
 }
 
 TEST_F(OpenIndex, AMissingAlbWithoutADummyEndsTheOperation) {
@@ -323,7 +323,7 @@ TEST_P(RecentList, TakesTheOpenedIndex) {
     for (const std::string& n : GetParam().nachher) nachher.push_back(playlist(n));
     EXPECT_EQ(eintraege(), nachher);
     EXPECT_EQ(w->mp3indexwahl->itemIndex(), GetParam().gewaehlt);
-    EXPECT_EQ(alle(), std::vector<std::string>{"Alpha - Eins"});
+    EXPECT_EQ(alle(), std::vector<std::string>{"  1. Alpha - Eins"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
