@@ -97,6 +97,9 @@ public:
     // Group names in order of first appearance; never cleared.
     std::vector<std::string> mp3gruppenliste;
 
+    // ---- opening and importing an index file (indexoeffnen.cpp)
+    void B_LadenClick();
+
     // ---- search (suche.cpp)
     static constexpr int kSuchwoerter = 100;
     void SucheMP3();

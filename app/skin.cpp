@@ -149,9 +149,7 @@ void TMainform::skinelementeanlegen() {
             if (aktion && innerhalb(b, x, y)) aktion();
         };
     };
-    // Opening an index file arrives with its own operation; until then the
-    // button only answers with its pictures.
-    knopf(*I_B_laden, bLaden, "\xF6" "ffnen eines MP3-Index", "B_Laden_Mouseup", nullptr);
+    knopf(*I_B_laden, bLaden, "\xF6" "ffnen eines MP3-Index", "B_Laden_Mouseup", [this] { B_LadenClick(); });
     knopf(*I_B_erst, bErstellen, "erstellen eines MP3-Index", "B_Erst_Mouseup", [this] {
         Debug("Thread 01:11 stoppen");
         if (getlengththread) getlengththread->anhalten();

@@ -2,6 +2,7 @@
 #include "ui/printer.h"
 
 #include "platform/cp1252.h"
+#include "platform/winpath.h"
 #include "ui/app.h"
 #include "ui/qtext.h"
 
@@ -104,22 +105,41 @@ public:
             return ok;
         }
         QString filter = toQtFilter(r.value);
-        QString startFolder = qs(r.folder);
+        // The program speaks Windows paths; the dialog shows host folders.
+        QString startFolder = QString::fromStdString(plat::hostPath(r.folder));
+        // The labels name their masks already; the case-blind masks stay behind them.
+        const QFileDialog::Options options = QFileDialog::HideNameFilterDetails;
         QString result;
-        if (r.kind == "Open") result = QFileDialog::getOpenFileName(parent, qs(r.title), startFolder, filter);
-        else if (r.kind == "Save") result = QFileDialog::getSaveFileName(parent, qs(r.title), startFolder, filter);
+        if (r.kind == "Open")
+            result = QFileDialog::getOpenFileName(parent, qs(r.title), startFolder, filter, nullptr, options);
+        else if (r.kind == "Save")
+            result = QFileDialog::getSaveFileName(parent, qs(r.title), startFolder, filter, nullptr, options);
         else if (r.kind == "Folder") result = QFileDialog::getExistingDirectory(parent, qs(r.title), startFolder);
         if (result.isEmpty()) return false;
-        value = cps(result);
+        value = plat::winPath(result.toStdString());
         return true;
     }
 
     static QString toQtFilter(const std::string& f) {
-        // "Text|*.mp3|All|*.*" -> "Text (*.mp3);;All (*.*)"
+        // "Text|*.mp3|All|*.*" -> "Text (*.[mM][pP]3);;All (*)": Windows masks
+        // ignore letter case, the host's file dialog does not.
         QStringList parts = qs(f).split('|');
         QStringList out;
-        for (int i = 0; i + 1 < parts.size(); i += 2)
-            out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+        for (int i = 0; i + 1 < parts.size(); i += 2) {
+            QStringList masks;
+            for (const QString& m : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+                const QString t = m.trimmed();
+                if (t == "*.*") {
+                    masks << "*";
+                    continue;
+                }
+                QString blind;
+                for (QChar c : t)
+                    blind += c.isLetter() ? QString("[%1%2]").arg(c.toLower()).arg(c.toUpper()) : QString(c);
+                masks << blind;
+            }
+            out << parts[i] + " (" + masks.join(' ') + ")";
+        }
         return out.join(";;");
     }
 };

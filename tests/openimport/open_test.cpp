@@ -1,0 +1,347 @@
+// The load button of the main window: a pair or a foreign playlist picked in
+// the open dialog, copied into "\Playlists" or used where it lies, imported,
+// checked, and made the current index that the next search reads.
+#include "search/search_fixture.h"
+
+#include "app/indexfile.h"
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+const std::string kKopieren =
+    "Es wird empfohlen den MP3Index in das Sonbrix-Indexverzeichnis zu kopieren!\n\rWollen Sie dies jetzt tun?";
+const std::string kKeineAlben = "Dieses Format beinhaltet keinerlei Albeninformationen,\n\r"
+                                "d.h der Albenexplorer wird nach dem Import nicht funktionieren !\n\r"
+                                "Es wird empfohlen den MP3-Index mit Sonbrix neu zu erstellen !";
+const std::string kImportieren = "Wollen Sie die Daten aus diesem Format importieren?";
+const std::string kDummyFrage = "Es ist aber auch m\xF6gliche eine Dummydatei zu erzeugen,\n\r"
+                                "der Albenexplorer wird damit aber nicht funktionieren !\n\r"
+                                "Wollen Sie dies nun tun ?";
+const std::string kFertig = "Fertig !";
+const std::string kDummy = "Dummy-Album (by Sonbrix Import)";
+
+const std::string kPls = "[playlist]\r\n"
+                         "File1=D:\\MP3\\Alpha - Eins.mp3\r\nTitle1=Alpha - Eins\r\nLength1=201\r\n"
+                         "File2=D:\\MP3\\Beta - Zwei.mp3\r\nTitle2=Beta - Zwei\r\nLength2=-1\r\n"
+                         "NumberOfEntries=2\r\nVersion=2\r\n";
+const std::string kPlsM3U = "#EXTM3U\r\n#EXTINF:201,Alpha - Eins\r\nD:\\MP3\\Alpha - Eins.mp3\r\n"
+                            "#EXTINF:-1,Beta - Zwei\r\nD:\\MP3\\Beta - Zwei.mp3\r\n";
+const std::string kPlsALB = "#EXTALB\r\n" + kDummy + "\r\n" + kDummy + "\r\n";
+
+std::set<std::string> dateienIn(const std::string& ordner) {
+    std::set<std::string> s;
+    for (const auto& e : std::filesystem::directory_iterator(ordner)) s.insert(e.path().filename().string());
+    return s;
+}
+
+class OpenIndex : public SearchWindow {
+protected:
+    std::string iniZeilen() const override { return "SOFORTSUCHE=0\r\nZusatzinfosladen=0\r\n"; }
+
+    void SetUp() override {
+        SearchWindow::SetUp();
+        std::filesystem::create_directory(dir.path("ext"));
+    }
+
+    // Clicks the load button; the dialogs answer in this order (the file
+    // dialog first). Answers the texts of the messages after the file dialog.
+    std::vector<std::string> lade(const std::vector<std::string>& antworten) {
+        dialogs.clear();
+        for (const std::string& a : antworten) dialogs.answers.push_back(a);
+        klicke(*w->I_B_laden);
+        EXPECT_TRUE(dialogs.answers.empty()) << "fewer dialogs than answers";
+        EXPECT_FALSE(dialogs.shown.empty());
+        std::vector<std::string> t = dialogs.texts();
+        if (!t.empty()) t.erase(t.begin());
+        return t;
+    }
+    std::vector<std::string> eintraege() const { return w->mp3indexwahl->items(); }
+    // Searches the current index for everything.
+    std::vector<std::string> alle() {
+        w->B_AlleClick();
+        return ergebnis();
+    }
+};
+
+TEST_F(OpenIndex, TheFileDialogAsksForAnIndexOrAPlaylistInThePlaylistsFolder) {
+    lade({"Cancel"});
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    const ui::DialogRequest& d = dialogs.shown[0];
+    EXPECT_EQ(d.kind, "Open");
+    EXPECT_EQ(d.title, "MP3-Index \xF6" "ffnen/importieren");
+    EXPECT_EQ(d.folder, programmverzeichnis + "\\Playlists");
+    EXPECT_EQ(d.value, "Sonbrix MP3-Index (*.m3u; *.alb)|*.m3u; *.alb|"
+                       "Winamp 2.x / Sonbrix 2.x Playliste (*.m3u)|*.m3u|"
+                       "Standard Playliste (*.pls)|*.pls|"
+                       "Winamp 3x Playliste (*.b4s)|*.b4s|"
+                       "Alle Dateien (*.*)|*.*");
+}
+
+TEST_F(OpenIndex, CancellingChangesNothingAndKeepsTheLoadedIndex) {
+    aktuellerIndex("CD01", titel({"Alpha - Eins", "Beta - Zwei"}));
+    ASSERT_EQ(alle().size(), 2u);
+    const auto vorher = eintraege();
+    EXPECT_TRUE(lade({"Cancel"}).empty());
+    EXPECT_FALSE(w->indexleer());
+    EXPECT_EQ(eintraege(), vorher);
+    EXPECT_EQ(w->mp3indexwahl->text(), playlist("CD01.M3U"));
+    EXPECT_EQ(ergebnis().size(), 2u);
+    EXPECT_TRUE(listeHatFokus());
+    // The button's breadcrumb, then the operation's first.
+    EXPECT_NE(dir.read("Debug.TMP").find("Thread 01:6 stoppen"), std::string::npos);
+}
+
+TEST_F(OpenIndex, TheButtonActsOnlyOnAReleaseInsideIt) {
+    const ui::TImage& b = *w->I_B_laden;
+    QTest::mousePress(fenster, Qt::LeftButton, Qt::NoModifier, b.widget()->mapTo(w, QPoint(3, 3)));
+    QTest::mouseRelease(fenster, Qt::LeftButton, Qt::NoModifier, b.widget()->mapTo(w, QPoint(b.width() + 30, 3)));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_NE(dir.read("Debug.TMP").find("B_Laden_Mouseup"), std::string::npos);
+}
+
+// The ".ALB" of an own pair opens the same index as its ".M3U".
+class OwnPairFromElsewhere : public OpenIndex, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OwnPairFromElsewhere, IsUsedWhereItLiesWhenTheCopyIsDeclined) {
+    schreibeIndex(dir, "ext/CD01", titel({"Alpha - Eins", "Beta - Zwei"}));
+    aktuellerIndex("Alt", titel({"Gamma - Drei"}));
+    ASSERT_EQ(alle(), std::vector<std::string>{"  1. Gamma - Drei"});
+
+    EXPECT_EQ(lade({dir.win(std::string("ext\\CD01") + GetParam()), "No"}),
+              (std::vector<std::string>{kKopieren, kFertig}));
+    EXPECT_EQ(dialogs.shown[1].kind, "Warning");
+    EXPECT_EQ(dialogs.shown[1].buttons, ui::mbYesNo);
+    EXPECT_EQ(dialogs.shown[2].kind, "Information");
+    // The loaded index is dropped; the result list keeps its rows until the
+    // next search, which reads the new index.
+    EXPECT_TRUE(w->indexleer());
+    EXPECT_EQ(ergebnis(), std::vector<std::string>{"  1. Gamma - Drei"});
+    const std::string m3u = dir.win("ext\\CD01.M3U");
+    EXPECT_EQ(eintraege(), (std::vector<std::string>{playlist("Alt.M3U"), m3u}));
+    EXPECT_EQ(w->mp3indexwahl->text(), m3u);
+    EXPECT_TRUE(listeHatFokus());
+    EXPECT_TRUE(dateienIn(dir.path("Playlists")) == (std::set<std::string>{"Alt.M3U", "Alt.ALB"}));
+
+    EXPECT_EQ(sucheMitEnter("zwei"), std::vector<std::string>{"  2. Beta - Zwei"});
+    EXPECT_EQ(w->backupgrid->cell(2, 0), m3u);
+    EXPECT_EQ(w->backupgrid->rowCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(PickedFile, OwnPairFromElsewhere, ::testing::Values(".M3U", ".ALB", ".alb"));
+
+TEST_F(OpenIndex, AcceptingTheCopyPutsThePairIntoThePlaylistsFolderAndOpensTheCopy) {
+    schreibeIndex(dir, "ext/CD01", titel({"Alpha - Eins", "Beta - Zwei"}));
+    const std::string m3uVorher = dir.read("ext/CD01.M3U"), albVorher = dir.read("ext/CD01.ALB");
+    // An older pair of that name in the folder is replaced.
+    schreibeIndex(dir, "Playlists/CD01", titel({"Alt"}));
+
+    EXPECT_EQ(lade({dir.win("ext\\CD01.ALB"), "Yes"}), (std::vector<std::string>{kKopieren, kFertig}));
+    EXPECT_EQ(dir.read("Playlists/CD01.M3U"), m3uVorher);
+    EXPECT_EQ(dir.read("Playlists/CD01.ALB"), albVorher);
+    EXPECT_EQ(dir.read("ext/CD01.M3U"), m3uVorher);
+    EXPECT_TRUE(dateienIn(dir.path("Playlists")) == (std::set<std::string>{"CD01.M3U", "CD01.ALB"}));
+    EXPECT_EQ(w->mp3indexwahl->text(), playlist("CD01.M3U"));
+    EXPECT_EQ(sucheMitEnter("alpha"), std::vector<std::string>{"  1. Alpha - Eins"});
+    EXPECT_EQ(w->backupgrid->cell(2, 0), playlist("CD01.M3U"));
+}
+
+TEST_F(OpenIndex, AFileOfThePlaylistsFolderInAnyLetterCaseGetsNoCopyOffer) {
+    schreibeIndex(dir, "Playlists/CD02", titel({"Alpha - Eins"}));
+    const std::string f = dir.win("PLAYLISTS\\cd02.m3u");
+    EXPECT_EQ(lade({f}), std::vector<std::string>{kFertig});
+    EXPECT_EQ(w->mp3indexwahl->text(), dir.win("PLAYLISTS\\cd02.M3U"));
+    EXPECT_EQ(alle(), std::vector<std::string>{"  1. Alpha - Eins"});
+}
+
+TEST_F(OpenIndex, APlaylistIsCopiedImportedInThePlaylistsFolderAndSearched) {
+    dir.write("ext/Party.pls", kPls);
+    EXPECT_EQ(lade({dir.win("ext\\Party.pls"), "Yes", "OK", "Yes"}),
+              (std::vector<std::string>{kKopieren, kKeineAlben, kImportieren, kFertig}));
+    EXPECT_EQ(dialogs.shown[2].kind, "Warning");
+    EXPECT_EQ(dialogs.shown[3].kind, "Confirmation");
+    EXPECT_EQ(dialogs.shown[3].buttons, ui::mbYesNo);
+    EXPECT_EQ(dir.read("Playlists/Party.pls"), kPls);
+    EXPECT_EQ(dir.read("Playlists/Party.M3U"), kPlsM3U);
+    EXPECT_EQ(dir.read("Playlists/Party.ALB"), kPlsALB);
+    // Nothing is written beside the original.
+    EXPECT_TRUE(dateienIn(dir.path("ext")) == std::set<std::string>{"Party.pls"});
+    EXPECT_TRUE(dateienIn(dir.path("Playlists")) ==
+                (std::set<std::string>{"Party.pls", "Party.M3U", "Party.ALB"}));
+    EXPECT_EQ(eintraege(), std::vector<std::string>{playlist("Party.M3U")});
+
+    EXPECT_EQ(sucheMitEnter("beta"), std::vector<std::string>{"  2. Beta - Zwei"});
+    EXPECT_EQ(w->backupgrid->cell(3, 0), kDummy);
+}
+
+TEST_F(OpenIndex, AnXmlPlaylistIsImportedBesideItselfWhenTheCopyIsDeclined) {
+    dir.write("ext/Mix.b4s", "<?xml version=\"1.0\" encoding='UTF-8'?>\n<WinampXML><playlist num_entries=\"2\">\n"
+                             "<entry Playstring=\"file:D:\\MP3\\Alpha - Eins.mp3\"><Name>Alpha - Eins</Name>"
+                             "<Length>1500</Length></entry>\n"
+                             "<entry Playstring=\"file:Beta - Zwei.mp3\"><Name>Beta - Zwei</Name>"
+                             "<Length>2500</Length></entry>\n</playlist></WinampXML>\n");
+    EXPECT_EQ(lade({dir.win("ext\\Mix.b4s"), "No", "OK", "Yes"}),
+              (std::vector<std::string>{kKopieren, kKeineAlben, kImportieren, kFertig}));
+    EXPECT_EQ(dir.read("ext/Mix.M3U"), "#EXTM3U\r\n#EXTINF:2,Alpha - Eins\r\nD:\\MP3\\Alpha - Eins.mp3\r\n"
+                                       "#EXTINF:2,Beta - Zwei\r\nBeta - Zwei.mp3\r\n");
+    EXPECT_EQ(dir.read("ext/Mix.ALB"), kPlsALB);
+    EXPECT_TRUE(dateienIn(dir.path("Playlists")).empty());
+    EXPECT_EQ(w->mp3indexwahl->text(), dir.win("ext\\Mix.M3U"));
+    EXPECT_EQ(alle(), (std::vector<std::string>{"  1. Alpha - Eins", "  2. Beta - Zwei"}));
+}
+
+TEST_F(OpenIndex, DecliningTheImportWritesNothingAndKeepsTheIndexChoice) {
+    aktuellerIndex("Alt", titel({"Gamma - Drei"}));
+    dir.write("ext/Party.pls", kPls);
+    EXPECT_EQ(lade({dir.win("ext\\Party.pls"), "No", "OK", "No"}),
+              (std::vector<std::string>{kKopieren, kKeineAlben, kImportieren}));
+    EXPECT_TRUE(dateienIn(dir.path("ext")) == std::set<std::string>{"Party.pls"});
+    EXPECT_EQ(eintraege(), std::vector<std::string>{playlist("Alt.M3U")});
+    EXPECT_EQ(w->mp3indexwahl->text(), playlist("Alt.M3U"));
+}
+
+// Playlists come from anywhere: binary bytes, relative and hostile paths and
+// a very long line are imported as they stand and written nowhere else.
+TEST_F(OpenIndex, AHostilePlaylistIsImportedAsItStandsAndWritesOnlyThePair) {
+    const std::string lang(200000, 'z');
+    const std::string pls = std::string("[PLAYLIST]\rFile1=..\\..\\..\\etc\\passwd\rTitle1=\xFF\x01 bin\xE4r\r") +
+                            "Length1=9\nFile2=\"C:\\x.mp3\" /ADD\nTitle2=" + lang + "\nFile3=" +
+                            std::string("a\0b", 3) + "\r\nVersion=2\r\n";
+    dir.write("ext/b\xC3\xB6se.pls", pls);
+    EXPECT_EQ(lade({dir.win("ext\\b\xF6se.pls"), "No", "OK", "Yes"}),
+              (std::vector<std::string>{kKopieren, kKeineAlben, kImportieren, kFertig}));
+    EXPECT_EQ(dir.read("ext/b\xC3\xB6se.M3U"),
+              std::string("#EXTM3U\r\n#EXTINF:9,\xFF\x01 bin\xE4r\r\n..\\..\\..\\etc\\passwd\r\n") +
+                  "#EXTINF:," + lang + "\r\n\"C:\\x.mp3\" /ADD\r\n#EXTINF:,\r\n" + std::string("a\0b", 3) + "\r\n");
+    EXPECT_TRUE(dateienIn(dir.path("ext")) ==
+                (std::set<std::string>{"b\xC3\xB6se.pls", "b\xC3\xB6se.M3U", "b\xC3\xB6se.ALB"}));
+    EXPECT_TRUE(dateienIn(dir.path("Playlists")).empty());
+    alle();
+    EXPECT_EQ(w->backupgrid->rowCount(), 3);
+    EXPECT_EQ(w->backupgrid->cell(1, 2), std::string("a\0b", 3));
+}
+
+TEST_F(OpenIndex, AnUnknownFormatIsNamedByItsFoldedFirstLineAndChangesNoChoice) {
+    aktuellerIndex("Alt", titel({"Gamma - Drei"}));
+    ASSERT_EQ(alle().size(), 1u);
+    dir.write("Playlists/notiz.txt", "  hallo w\xF6rld \t\r\nzweite Zeile\r\n");
+    EXPECT_EQ(lade({playlist("notiz.txt")}),
+              std::vector<std::string>{"Dieses Format ist Sonbrix nicht bekannt !\n\r\n\r(HALLO W\xD6RLD)"});
+    EXPECT_EQ(dialogs.shown[1].kind, "Warning");
+    EXPECT_EQ(dialogs.shown[1].buttons, ui::mbOK);
+    EXPECT_TRUE(w->indexleer());
+    EXPECT_EQ(w->mp3indexwahl->text(), playlist("Alt.M3U"));
+    EXPECT_EQ(eintraege().size(), 1u);
+    EXPECT_NE(dir.read("Debug.TMP").find("MP3-Index Formatpr\xFC" "fung (01)"), std::string::npos);
+
+    // A binary file's endless first line is shown in part.
+    dir.write("Playlists/bild.bmp", std::string(100000, 'q'));
+    EXPECT_EQ(lade({playlist("bild.bmp")}),
+              std::vector<std::string>{"Dieses Format ist Sonbrix nicht bekannt !\n\r\n\r(" + std::string(200, 'Q') + ")"});
+    EXPECT_EQ(lade({playlist("leer.pls")}),
+              std::vector<std::string>{playlist("leer.pls") + " wurde nicht gefunden!"});
+}
+
+struct Ungueltig {
+    const char* name;
+    std::string m3u, alb;
+    std::string meldung; // after the folder of the pair
+};
+
+class InvalidPair : public OpenIndex, public ::testing::WithParamInterface<Ungueltig> {};
+
+TEST_P(InvalidPair, IsRefusedWithItsMessage) {
+    aktuellerIndex("Alt", titel({"Gamma - Drei"}));
+    dir.write("Playlists/X.M3U", GetParam().m3u);
+    dir.write("Playlists/X.ALB", GetParam().alb);
+    EXPECT_EQ(lade({playlist("X.M3U")}), std::vector<std::string>{playlist(GetParam().meldung)});
+    EXPECT_EQ(eintraege(), std::vector<std::string>{playlist("Alt.M3U")});
+    EXPECT_EQ(w->mp3indexwahl->text(), playlist("Alt.M3U"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InvalidPair,
+    ::testing::Values(
+        // Recognised as the own format, but the check wants the capitals.
+        Ungueltig{"SmallLetterM3U", "#extm3u\r\nD:\\a.mp3\r\n", "#EXTALB\r\nA\r\n", "X.M3U ist keine g\xFCltiger MP3-Index!"},
+        Ungueltig{"SmallLetterALB", "#EXTM3U\r\nD:\\a.mp3\r\n", "#extalb\r\nA\r\n", "X.ALB ist keine g\xFCltige Albenliste !"},
+        Ungueltig{"ForeignALB", "#EXTM3U\r\nD:\\a.mp3\r\n", "[PLAYLIST]\r\n", "X.ALB ist keine g\xFCltige Albenliste !"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenIndex, AnAlbFileWhoseM3UIsMissingNamesTheMissingFile) {
+    dir.write("Playlists/Y.ALB", "#EXTALB\r\nA\r\n");
+    EXPECT_EQ(lade({playlist("Y.ALB")}), std::vector<std::string>{playlist("Y.M3U") + " wurde nicht gefunden!"});
+    EXPECT_TRUE(eintraege().empty());
+}
+
+TEST_F(OpenIndex, AMissingAlbGetsADummyOnYes) {
+    dir.write("Playlists/Ohne.M3U", "#EXTM3U\r\n#EXTINF:1,Alpha - Eins\r\nD:\\a.mp3\r\nD:\\MP3\\Beta - Zwei.mp3\r\n");
+    const std::string alb = playlist("Ohne.ALB");
+    EXPECT_EQ(lade({playlist("Ohne.M3U"), "OK", "Yes"}),
+              (std::vector<std::string>{"Albeninformationsdatei " + alb + " fehlt !\n\r\n\r"
+                                        "Es wird empfohlen den MP3-Index mit Sonbrix neu erstellen !",
+                                        kDummyFrage, kFertig}));
+    EXPECT_EQ(dialogs.shown[2].kind, "Confirmation");
+    EXPECT_EQ(dir.read("Playlists/Ohne.ALB"), kPlsALB);
+    EXPECT_EQ(alle(), (std::vector<std::string>{"  1. Alpha - Eins", "  2. Beta - Zwei"}));
+}
+
+TEST_F(OpenIndex, AMissingAlbWithoutADummyEndsTheOperation) {
+    dir.write("Playlists/Ohne.M3U", "#EXTM3U\r\nD:\\a.mp3\r\n");
+    const auto t = lade({playlist("Ohne.M3U"), "OK", "No"});
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[1], kDummyFrage);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Playlists/Ohne.ALB")));
+    EXPECT_TRUE(eintraege().empty());
+}
+
+TEST_F(OpenIndex, AFailedCopyNamesItsSourceAndLeavesNothingInThePlaylistsFolder) {
+    dir.write("ext/CD03.M3U", "#EXTM3U\r\nD:\\a.mp3\r\n");
+    std::filesystem::create_directory(dir.path("ext/CD03.ALB")); // exists, but no file to copy
+    EXPECT_EQ(lade({dir.win("ext\\CD03.M3U"), "Yes"}),
+              (std::vector<std::string>{kKopieren, "Fehler beim kopieren der Datei " + dir.win("ext\\CD03.ALB")}));
+    EXPECT_TRUE(dateienIn(dir.path("Playlists")).empty());
+    EXPECT_TRUE(eintraege().empty());
+}
+
+struct Merkliste {
+    const char* name;
+    std::vector<std::string> vorher; // below "\Playlists"
+    std::vector<std::string> nachher;
+    int gewaehlt;
+};
+
+class RecentList : public OpenIndex, public ::testing::WithParamInterface<Merkliste> {};
+
+TEST_P(RecentList, TakesTheOpenedIndex) {
+    for (const std::string& n : GetParam().vorher) w->mp3indexwahl->addItem(playlist(n));
+    w->mp3indexwahl->setItemIndex(0);
+    schreibeIndex(dir, "Playlists/Neu", titel({"Alpha - Eins"}));
+    EXPECT_EQ(lade({playlist("Neu.M3U")}), std::vector<std::string>{kFertig});
+    std::vector<std::string> nachher;
+    for (const std::string& n : GetParam().nachher) nachher.push_back(playlist(n));
+    EXPECT_EQ(eintraege(), nachher);
+    EXPECT_EQ(w->mp3indexwahl->itemIndex(), GetParam().gewaehlt);
+    EXPECT_EQ(alle(), std::vector<std::string>{"  1. Alpha - Eins"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecentList,
+    ::testing::Values(
+        Merkliste{"FiveGetTheNewOneFirstAndDropTheFifth", {"A.M3U", "B.M3U", "C.M3U", "D.M3U", "E.M3U"},
+                  {"Neu.M3U", "A.M3U", "B.M3U", "C.M3U", "D.M3U"}, 0},
+        Merkliste{"ThreeGetItAppended", {"A.M3U", "B.M3U", "C.M3U"}, {"A.M3U", "B.M3U", "C.M3U", "Neu.M3U"}, 3},
+        Merkliste{"AnEntryInOtherLetterCaseIsChosen", {"A.M3U", "NEU.m3u"}, {"A.M3U", "NEU.m3u"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenIndex, TheChoiceIsStoredWithTheSettings) {
+    schreibeIndex(dir, "Playlists/Neu", titel({"Alpha - Eins"}));
+    lade({playlist("Neu.M3U")});
+    w->Konfigspeichern();
+    EXPECT_EQ(iniValue("AKTUELL"), playlist("Neu.M3U"));
+    EXPECT_EQ(iniValue("DATEI1"), playlist("Neu.M3U"));
+    EXPECT_EQ(iniValue("DATEI2"), "");
+}
+
+} // namespace
