@@ -80,6 +80,8 @@ void TMainform::abspielelementeanlegen() {
     PopupMenu1->add("Alle markierten zu Playliste hinzuf\xFCgen", [this] { allezuPlaylistClick(); });
     PopupMenu1->add("Alle gezeigten zu Playliste hinzuf\xFCgen",
                     [this] { AllegezeigtenzuPlaylistehinzufgen1Click(); });
+    PopupMenu1->add("MP3(s) kopieren/verschieben", [this] { MP3skopieren1Click(); });
+    Fastcopy = std::make_unique<ui::TShortcut>(this, 'K', true, [this] { FastcopyExecute(); });
     PopupMenu1->add("Spieldauer ausrechnen", [this] { Spiellngeausrechnen1Click(); });
     Stringgrid1->OnContextPopup = [this](int x, int y) { PopupMenu1->popup(x, y); };
     Stringgrid1->OnDblClick = [this] { Stringgrid1DblClick(); };

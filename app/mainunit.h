@@ -6,6 +6,7 @@
 #include "ui/form.h"
 #include "ui/grid.h"
 #include "ui/popupmenu.h"
+#include "ui/shortcut.h"
 #include "ui/timer.h"
 
 #include <cstdint>
@@ -159,6 +160,12 @@ public:
 
     // ---- the tag editor for the current result row (tageditoraufruf.cpp)
     void MP3Info1Click();
+
+    // ---- copying and moving the results' MP3s (kopieraufruf.cpp)
+    void MP3skopieren1Click();
+    // Ctrl+K: the current MP3 into FASTCOPY_Ziel.
+    void FastcopyExecute();
+    std::unique_ptr<ui::TShortcut> Fastcopy;
 
     // ---- mixer (mixer.cpp): the active player, the cross-fader, the
     // master volume and play/pause of the two player instances

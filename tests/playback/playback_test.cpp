@@ -47,6 +47,7 @@ TEST_F(Playback, ThePopUpMenuHoldsThePlayEntriesInOrder) {
                                                   "MP3 Info (ID3v1/Id3v2 TAG-Editor)", "MP3 Markieren (='+' Taste)",
                                                   "Alle markieren", "Alle markierten zu Playliste hinzuf\xFCgen",
                                                   "Alle gezeigten zu Playliste hinzuf\xFCgen",
+                                                  "MP3(s) kopieren/verschieben",
                                                   "Spieldauer ausrechnen"}));
 }
 
