@@ -138,16 +138,20 @@ void TCopyFrage::JaClick() {
         eine(auswahl.front());
         s.Gauge1->setProgress(s.Gauge1->maxValue());
     } else {
+        auto abgebrochen = [&] {
+            if (s.isVisible()) return false;
+            s.Memo1->add("");
+            s.Memo1->add("*** Kopiervorgang abgebrochen");
+            return true;
+        };
         size_t k = 0;
         for (int r = 0; r < static_cast<int>(genommen.size()); ++r) {
             s.Gauge1->setProgress(r + 1);
             if (genommen[static_cast<size_t>(r)]) eine(auswahl[k++]);
-            if (!s.isVisible()) {
-                s.Memo1->add("");
-                s.Memo1->add("*** Kopiervorgang abgebrochen");
-                return;
-            }
+            if (abgebrochen()) return;
             ui::processMessages();
+            // A close while messages were processed takes no further file.
+            if (abgebrochen()) return;
         }
     }
     s.Memo1->add("");
