@@ -4,6 +4,8 @@
 // nothing, the abort through the copy-status window, and Ctrl+K.
 #include "copymove_fixture.h"
 
+#include "links/downloadunit_unit.h"
+
 #include <sys/stat.h>
 
 namespace {
@@ -367,9 +369,57 @@ TEST_F(CopyMove, ClosingTheStatusWindowStopsAnAllRunAfterTheCurrentFile) {
     const size_t kopiert = l.size() - 5;
     for (size_t i = 0; i < e.size(); ++i) {
         const std::string name = std::string(1, static_cast<char>('a' + i)) + ".MP3";
-        if (i < kopiert) EXPECT_EQ(l[3 + i], e[i].pfad);
+        if (i < kopiert) {
+            EXPECT_EQ(l[3 + i], e[i].pfad);
+        }
         EXPECT_EQ(fs::exists(ziel.path(name)), i < kopiert) << name;
     }
+}
+
+TEST_F(CopyMove, AWebEntryIsCopiedFromItsLocalCopyOrSkippedWithoutALine) {
+    downloadunit = new Tdownloadunit();
+    const std::string dw = kleinesmp3("W", "X", "Web");
+    dir.write("download/w.mp3", dw);
+    indexUndSuche({{"X - W", "http://server/musik/w.mp3", albzeile("Web")},
+                   {"X - N", "http://server/musik/n.mp3", albzeile("Web")}});
+    // The entry without a local copy asks whether to download it: not now.
+    dialogs.answers = {"No"};
+    kopierfenster([&](TDateicopy& d) {
+        zielordner(d, ziel.win());
+        klickeIn(*d.alleangezeigten);
+    });
+    menue();
+    std::vector<std::string> erwartet = kopf();
+    erwartet.insert(erwartet.end(), {dir.win("download\\w.mp3"), "", "*** Kopiervorgang beendet"});
+    EXPECT_EQ(log(), erwartet);
+    EXPECT_TRUE(ziel.read("w.MP3") == dw);
+    EXPECT_FALSE(fs::exists(ziel.path("n.MP3")));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "Confirmation");
+    delete downloadunit;
+    downloadunit = nullptr;
+}
+
+// With the reader's information appended to the display text, the index
+// still gets the entry's bare title.
+class CopyMoveInfoImTitel : public CopyMove {
+protected:
+    std::string iniZeilen() const override { return "SOFORTSUCHE=0\r\nZusatzinfosladen=1\r\nAlseigeneSpalte=0\r\n"; }
+};
+
+TEST_F(CopyMoveInfoImTitel, TheIndexUpdateTakesTheTitleWithoutTheAppendedInformation) {
+    const std::string a = mp3("a.mp3", kleinesmp3("A", "X", "Alb"));
+    aktuellerIndex("Liste", {{"X - A", a, albzeile("Alb")}});
+    sucheMitEnter("*");
+    ASSERT_TRUE(waitUntil([] { return getlengththread && getlengththread->threadbeendet.load(); }));
+    ASSERT_TRUE(waitUntil([&] { return w->Stringgrid1->cell(0, 0).size() > std::string("  1. X - A").size(); }));
+    kopierfenster([&](TDateicopy& d) {
+        zielordner(d, ziel.win());
+        klickeIn(*d.Verschieben);
+    });
+    menue();
+    EXPECT_EQ(log().at(3), a);
+    EXPECT_EQ(m3u(), "#EXTM3U\r\n#EXTINF:0,X - A\r\n" + ziel.win("a.MP3") + "\r\n");
 }
 
 // ------------------------------------------------------------ Ctrl+K
