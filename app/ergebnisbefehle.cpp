@@ -1,13 +1,9 @@
-// Commands of the result list that act on the current entry's file: its
-// folder in the file manager, and the one-key copy into a fixed folder.
+// Commands of the result list on the current entry: its folder in the file
+// manager, and the key of the fast copy.
 #include "app/mainunit.h"
 
-#include "platform/files.h"
 #include "platform/shellopen.h"
-#include "ui/app.h"
-#include "ui/dialogs.h"
-
-#include <cmath>
+#include "ui/shortcut.h"
 
 namespace {
 
@@ -24,12 +20,10 @@ std::string gross(std::string s) {
     return s;
 }
 
-const char* const kSchnellkopie = "Schnellkopierfunktion:\n\r";
-
 } // namespace
 
 void TMainform::ergebnisbefehleanlegen() {
-    ui::addShortcut(this, "Ctrl+K", [this] { FastcopyExecute(); });
+    ui::addShortcut(*this, 'K', true, [this] { FastcopyExecute(); });
 }
 
 void TMainform::Verzeichnis1Click() {
@@ -40,33 +34,4 @@ void TMainform::Verzeichnis1Click() {
         gross(getrimmt(path.substr(0, 7))) == "HTTP://" ? einstellungen.DOWNLOADDIR : FilePath2path(path);
     // Always on this computer: the folder is for the user in front of it.
     plat::shellExecute(0, "Open", "Explorer", "\"" + ordner + "\"", "", plat::SW_SHOW);
-}
-
-void TMainform::FastcopyExecute() {
-    if (!einstellungen.FASTCOPY_aktiv) return;
-    const int r = Stringgrid1->row();
-    if (getrimmt(Stringgrid1->cell(0, r)).empty()) {
-        ui::messageDlg(std::string(kSchnellkopie) +
-                           "Sie m\xFCssen zuerst \xFC" "ber die Suchfunktion MP3s suchen bevor Sie diese kopieren "
-                           "k\xF6nnen!",
-                       ui::MsgType::Information, ui::mbOK);
-        return;
-    }
-    std::string path = StringGrid2->cell(0, r);
-    if (!checktodownload(path)) return;
-    if (!plat::directoryExists(einstellungen.FASTCOPY_Ziel)) {
-        ui::messageDlg(std::string(kSchnellkopie) + "Das angegebene Zielverzeichnis existiert nicht!",
-                       ui::MsgType::Information, ui::mbOK);
-        return;
-    }
-    bittewarten->setLeft(static_cast<int>(std::nearbyint(width() / 2.0 - bittewarten->width() / 2.0)));
-    bittewarten->setTop(static_cast<int>(std::nearbyint(height() / 2.0 - bittewarten->height() / 2.0 + 25)));
-    bittewarten->show();
-    bittewarten->bringToFront();
-    bittewarten->repaint();
-    const std::string ziel = einstellungen.FASTCOPY_Ziel + "\\" + FilePath2file(path);
-    // Never over an existing file.
-    if (!plat::copyFile(path, ziel, true))
-        ui::messageDlg("Fehler beim kopieren der Datei nach " + ziel, ui::MsgType::Warning, ui::mbOK);
-    bittewarten->hide();
 }

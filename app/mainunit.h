@@ -168,6 +168,11 @@ public:
     // ---- the tag editor for the current result row (tageditoraufruf.cpp)
     void MP3Info1Click();
 
+    // ---- copying and moving the results' MP3s (kopieraufruf.cpp)
+    void MP3skopieren1Click();
+    // Ctrl+K: the current MP3 into FASTCOPY_Ziel.
+    void FastcopyExecute();
+
     // ---- mixer (mixer.cpp): the active player, the cross-fader, the
     // master volume and play/pause of the two player instances
     int volumefaderpos() const; // 0 (knob at the bottom) .. 100 (top)
@@ -315,9 +320,8 @@ public:
     // The sum of the play lengths of the listed rows; empty when refused.
     void gesamtlaenge(std::string& s);
 
-    // ---- the current entry's folder and the fast copy (ergebnisbefehle.cpp)
+    // ---- the current entry's folder in the file manager (ergebnisbefehle.cpp)
     void Verzeichnis1Click();
-    void FastcopyExecute();
 
 private:
     // Wires the player panel's images to the mixer (mixer.cpp).

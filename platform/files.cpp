@@ -343,6 +343,8 @@ bool copyFile(std::string_view from, std::string_view to, bool failIfExists) {
         struct timespec ts[2] = {sa.st_atim, sa.st_mtim};
         ::utimensat(AT_FDCWD, ht.c_str(), ts, 0);
     } else {
+        // A half-written copy that this call created must not pass for one.
+        if (failIfExists) ::unlink(ht.c_str());
         errno = e;
     }
     return ok;

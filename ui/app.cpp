@@ -4,8 +4,6 @@
 #include "ui/qtext.h"
 
 #include <QApplication>
-#include <QKeySequence>
-#include <QShortcut>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -16,12 +14,6 @@
 namespace ui {
 
 void processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-void addShortcut(QWidget* window, std::string_view keys, std::function<void()> action) {
-    auto* s = new QShortcut(QKeySequence(QString::fromLatin1(keys.data(), static_cast<int>(keys.size()))), window);
-    s->setContext(Qt::WindowShortcut);
-    QObject::connect(s, &QShortcut::activated, [action = std::move(action)] { guarded(action); });
-}
 
 void postToMainThread(std::function<void()> call) {
     QCoreApplication* app = QCoreApplication::instance();

@@ -20,9 +20,6 @@ void beep();
 void minimizeApplication();
 // Ends the message loop (Application.Terminate).
 void terminateApplication();
-// A key combination of `window` and everything in it, such as Ctrl+K
-// ("Ctrl+K" in Qt's key-sequence text), that runs `action`.
-void addShortcut(QWidget* window, std::string_view keys, std::function<void()> action);
 // Runs `call` on the main thread when it next processes messages, in the
 // order of posting; safe from any thread. Dropped when no application runs.
 void postToMainThread(std::function<void()> call);

@@ -435,9 +435,16 @@ void TListBox::setItemIndex(int i) {
 TRadioButton::TRadioButton(QWidget* parent, std::string_view caption) : TControl(new QRadioButton(parent)) {
     r_ = static_cast<QRadioButton*>(w_);
     r_->setText(qs(caption));
+    QObject::connect(r_, &QRadioButton::clicked, [this] {
+        if (OnClick) guarded(OnClick);
+    });
 }
 bool TRadioButton::checked() const { return r_->isChecked(); }
-void TRadioButton::setChecked(bool on) { r_->setChecked(on); }
+void TRadioButton::setChecked(bool on) {
+    const bool wird = on && !r_->isChecked();
+    r_->setChecked(on);
+    if (wird && OnClick) guarded(OnClick);
+}
 std::string TRadioButton::caption() const { return cps(r_->text()); }
 
 // -------------------------------------------------------------------- TPanel

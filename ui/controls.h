@@ -214,8 +214,10 @@ class TRadioButton : public TControl {
 public:
     explicit TRadioButton(QWidget* parent, std::string_view caption = {});
     bool checked() const;
+    // Runs OnClick when it becomes checked, as a click does.
     void setChecked(bool on);
     std::string caption() const;
+    std::function<void()> OnClick;
 private:
     QRadioButton* r_;
 };
