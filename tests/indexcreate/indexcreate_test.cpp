@@ -247,7 +247,8 @@ TEST_F(IndexCreation, WebChecksKeepTheWindowAndNameTheFault) {
     dialogs.clear();
     imFenster([&] {
         waehleOrdner(R + "\\anders");
-        f().web_mp3index->setChecked(true);
+        modal(*webconfig, [this] { klickeIn(f(), *f().web_mp3index); },
+              [] { klickeIn(*webconfig, *webconfig->ok); });
         klickeIn(f(), *f().erstellen);
     });
     EXPECT_EQ(dialogs.texts().back(), "\"" + TMainform::strupper1(R + "\\anders\\") + "\"\n\rliegt nicht unter dem "
