@@ -238,6 +238,13 @@ public:
     static std::string getfield(std::string_view s, int n);
     static std::string int2Hex(int value, int digits);
 
+    // ---- index creation
+    // Title, artist, album, year, genre, comment and track of one file from
+    // its ID3v2 tag when that names a title, artist or album, else from its
+    // ID3v1 tag; counts the tag used in id3v1anzahl/id3v2anzahl.
+    void ReadHeaderall(const std::string& filename, std::string& title, std::string& artist, std::string& album,
+                       std::string& year, std::string& genre, std::string& comment, std::string& track);
+
     // ---- controls of this window that start and stop use
     std::unique_ptr<ui::TLabel> Titellabel;
     std::unique_ptr<ui::TComboBox> Suchbegriffeingabe;

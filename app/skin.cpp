@@ -158,7 +158,7 @@ void TMainform::skinelementeanlegen() {
         clearstringgrid(StringGrid2);
         if (AlbenExplorer) clearstringgrid(*AlbenExplorer->ergebnissgrid);
         zeigeeingabesplash(true);
-        if (mp3indexerstellen) mp3indexerstellen->Show();
+        if (mp3indexerstellen) mp3indexerstellen->anzeigen(true);
     });
     knopf(*I_B_alle, bAlle, "alle MP3s anzeigen", "B_Alle_Mouseup", [this] {
         I_B_alle->repaint();

@@ -4,6 +4,10 @@
 // moving with snapping, resizing and the close button.
 #include "album_fixture.h"
 
+#include "app/mp3indexerstellen_unit.h"
+
+#include <QTimer>
+
 namespace {
 
 using Alben = std::vector<std::pair<std::string, std::string>>;
@@ -218,6 +222,15 @@ TEST_F(Explorer, TheIndexCreationButtonEmptiesTheAlbumList) {
     oeffnen();
     suche("*");
     ASSERT_FALSE(alben().empty());
+    // The creation window runs modally; it closes again at once.
+    auto* zu = new QTimer(w);
+    zu->setInterval(0);
+    QObject::connect(zu, &QTimer::timeout, [zu] {
+        if (!mp3indexerstellen || !mp3indexerstellen->isVisible()) return;
+        zu->stop();
+        mp3indexerstellen->Close();
+    });
+    zu->start();
     klicke(*w->I_B_erst);
     EXPECT_TRUE(alben().empty());
     EXPECT_TRUE(w->indexleer());

@@ -6,6 +6,7 @@
 
 #include "app/maininfo_unit.h"
 #include "app/mp3indexerstellen_unit.h"
+#include <QTimer>
 #include "app/sonbrixkonfig_unit.h"
 #include "platform/shellopen.h"
 
@@ -177,8 +178,20 @@ TEST_F(WhiteInputPicture, NeverShowsTheInputPicture) {
     w->mp3indexwahlChange();
     EXPECT_FALSE(w->Eingabesplash->visible());
     // The index-creation button shows the picture too, where a skin allows.
+    // The creation window runs modally; a look while it is up, then it closes.
+    bool offen = false;
+    auto* zu = new QTimer(w);
+    zu->setInterval(0);
+    QObject::connect(zu, &QTimer::timeout, [&, zu] {
+        if (!mp3indexerstellen->isVisible()) return;
+        zu->stop();
+        offen = mp3indexerstellen->isVisible();
+        mp3indexerstellen->Close();
+    });
+    zu->start();
     klicke(*w->I_B_erst);
-    EXPECT_TRUE(mp3indexerstellen->isVisible());
+    zu->stop();
+    EXPECT_TRUE(offen);
     EXPECT_FALSE(w->Eingabesplash->visible());
     w->resize(600, 400);
     QCoreApplication::processEvents();
@@ -296,13 +309,26 @@ TEST_F(PictureButton, IndexCreationDropsTheIndexAndOpensItsWindow) {
     w->Stringgrid1->setRowCount(2);
     w->Stringgrid1->setCell(0, 1, "  2. Titel");
     w->Eingabesplash->hide();
+    // The creation window runs modally: what holds while it is up.
+    bool offen = false, splash = false;
+    auto* zu = new QTimer(w);
+    zu->setInterval(0);
+    QObject::connect(zu, &QTimer::timeout, [&, zu] {
+        if (!mp3indexerstellen->isVisible()) return;
+        zu->stop();
+        offen = mp3indexerstellen->isVisible();
+        splash = w->Eingabesplash->visible();
+        mp3indexerstellen->Close();
+    });
+    zu->start();
     klicke(*w->I_B_erst);
+    zu->stop();
     EXPECT_NE(breadcrumb().find("Thread 01:11 stoppen"), std::string::npos);
     EXPECT_TRUE(w->indexleer());
     EXPECT_EQ(w->Stringgrid1->rowCount(), 1);
     EXPECT_EQ(w->StringGrid2->rowCount(), 1);
-    EXPECT_TRUE(w->Eingabesplash->visible());
-    EXPECT_TRUE(mp3indexerstellen->isVisible());
+    EXPECT_TRUE(splash);
+    EXPECT_TRUE(offen);
 }
 
 TEST_F(PictureButton, TheContextMenuOpensBesideTheSelectedRow) {

@@ -1,0 +1,266 @@
+// Index creation through its window: the folders come from the directory
+// chooser, the options are clicked, and the pair that lands in "\Playlists"
+// is compared byte for byte and searched through the main window.
+#include "indexcreate_fixture.h"
+
+namespace {
+
+const std::string F(1, '\xA1');
+
+// The record of a lame-made three-second MP3 of 128 kbit with the date and
+// the rest as given.
+std::string satz(const std::string& album, const std::string& wertung = "0", const std::string& gruppe = "",
+                 const std::string& datum = "2003-05-17", const std::string& track = "-") {
+    return album + F + "0:03" + F + "MPEG Version 1" + F + "Layer III" + F + "Joint stereo" + F + "44100 Hz" + F +
+           "128 kbit" + F + " " + F + wertung + F + gruppe + F + datum + F + track + F;
+}
+
+} // namespace
+
+TEST_F(IndexCreation, NamesFromTagsWithTheCompleteRecordAndSearchable) {
+    const std::string a = mp3("a/v2.mp3");
+    werkzeug("a/v2.mp3", "id3v2 -2 -t Song -a Band -A Platte -T 7/12 %f");
+    bewerte(a, 4, "Rock");
+    datiere("a/v2.mp3", "2003-05-17 12:00");
+    const std::string b = mp3("b/nur titel.mp3");
+    werkzeug("b/nur titel.mp3", "id3v2 -1 -t Solo -T 3 %f");
+    datiere("b/nur titel.mp3", "2010-01-02 08:00");
+    const std::string c = mp3("b/ohne tags.mp3");
+    dialogs.answers = {"OK"};
+    erstelle("Sammlung");
+
+    ASSERT_EQ(dialogs.texts(), std::vector<std::string>{"MP3 Liste wurde erstellt!\n\r\n\r"
+                                                        "Verwendete ID3v1Tags/Dateinamen: 2\n\r"
+                                                        "Verwendete ID3v2Tags: 1"});
+    EXPECT_EQ(dialogs.shown[0].kind, "Information");
+    EXPECT_EQ(m3u("Sammlung"), "#EXTM3U\r\n"
+                               "#EXTINF:3,Band - Song\r\n" + a + "\r\n"
+                               "#EXTINF:3,Solo\r\n" + b + "\r\n"
+                               "#EXTINF:3,ohne tags\r\n" + c + "\r\n");
+    EXPECT_EQ(alb("Sammlung"), "#EXTALB\r\n" + satz("Platte", "4", "Rock", "2003-05-17", "7/12") + "\r\n" +
+                                   satz("", "0", "", "2010-01-02", "3") + "\r\n" + satz("") + "\r\n");
+    // Nothing is left beside the pair.
+    EXPECT_EQ(playlistsOrdner(), (std::vector<std::string>{"Sammlung.ALB", "Sammlung.M3U"}));
+
+    // The new index is the current one, the result lists are empty, and the
+    // search finds its entries.
+    EXPECT_EQ(w->mp3indexwahl->text(), playlist("Sammlung.M3U"));
+    EXPECT_EQ(ergebnis(), std::vector<std::string>{});
+    EXPECT_FALSE(statusframe->isVisible());
+    EXPECT_EQ(sucheMitEnter("band"), std::vector<std::string>{"  1. Band - Song"});
+    EXPECT_EQ(sucheMitEnter("ohne"), std::vector<std::string>{"  3. ohne tags"});
+}
+
+TEST_F(IndexCreation, WithoutTheCompleteRecordEveryLineIsTheAlbumAndZeroSeconds) {
+    const std::string a = mp3("x.mp3");
+    werkzeug("x.mp3", "id3v2 -2 -t Song -a Band -A Platte %f");
+    const std::string b = mp3("y.mp3");
+    werkzeug("y.mp3", "id3v2 -1 -a Nur -A Eins %f");
+    dialogs.answers = {"OK", "OK"};
+    erstelle("Klein", [this] { klickeIn(f(), *f().alles_eintragen); });
+    ASSERT_EQ(dialogs.texts(),
+              (std::vector<std::string>{"Sonbrix muss mit dieser Einstellung die MP3-Zusatzinformationen dyn. "
+                                        "nachladen!\n\rDiese Einstellung wird nicht emfohle, au\xDF" "er Sie m\xFC"
+                                        "ssen extrem Arbeitsspeicher/Festplattenspeicher sparen!",
+                                        "MP3 Liste wurde erstellt!\n\r\n\rVerwendete ID3v1Tags/Dateinamen: 1\n\r"
+                                        "Verwendete ID3v2Tags: 1"}));
+    EXPECT_EQ(m3u("Klein"), "#EXTM3U\r\n#EXTINF:0,Band - Song\r\n" + a + "\r\n#EXTINF:0,Nur\r\n" + b + "\r\n");
+    EXPECT_EQ(alb("Klein"), "#EXTALB\r\nPlatte\r\nEins\r\n");
+}
+
+TEST_F(IndexCreation, FileNamesWithTheCompleteRecordLeaveTheAlbumEmpty) {
+    const std::string a = mp3("Interpret - Lied.mp3");
+    werkzeug("Interpret - Lied.mp3", "id3v2 -2 -t Song -a Band -A Platte %f");
+    datiere("Interpret - Lied.mp3", "2003-05-17 12:00");
+    erstelle("Namen", [this] { klickeIn(f(), *f().use_datei_check); });
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"MP3 Liste wurde erstellt!\n\r\n\r"
+                                                        "Verwendete ID3v1Tags/Dateinamen: 0\n\rVerwendete ID3v2Tags: 0"});
+    EXPECT_EQ(m3u("Namen"), "#EXTM3U\r\n#EXTINF:3,Interpret - Lied\r\n" + a + "\r\n");
+    EXPECT_EQ(alb("Namen"), "#EXTALB\r\n" + satz("") + "\r\n");
+}
+
+TEST_F(IndexCreation, AnExistingIndexIsReplacedOnlyAfterYesOrWithoutAskingForTheUpdate) {
+    const std::string a = mp3("neu.mp3");
+    schreibeIndex(dir, "Playlists/CD01", titel({"alt"}));
+    const std::string altM3u = m3u("CD01");
+    dialogs.answers = {"No"};
+    erstelle("CD01");
+    ASSERT_EQ(dialogs.texts(), std::vector<std::string>{"MP3-Index CD01.M3U ist bereits vorhanden!\n\r\n\r"
+                                                        "Wollen Sie diese \xFC" "berschreiben?"});
+    EXPECT_EQ(dialogs.shown[0].kind, "Confirmation");
+    EXPECT_EQ(dialogs.shown[0].buttons, ui::mbYesNo);
+    EXPECT_EQ(m3u("CD01"), altM3u);
+
+    dialogs.clear();
+    dialogs.answers = {"Yes", "OK"};
+    erstelle("CD01");
+    EXPECT_EQ(dialogs.texts().size(), 2u);
+    EXPECT_EQ(m3u("CD01"), "#EXTM3U\r\n#EXTINF:3,neu\r\n" + a + "\r\n");
+
+    // The automatic update asks nothing before it replaces the pair.
+    schreibeIndex(dir, "Playlists/Autoload", titel({"alt"}));
+    dialogs.clear();
+    modal(f(), [this] { f().anzeigen(true); }, [&] {
+        waehleOrdner(R);
+        f().indexname->setText("Autoload");
+        f().doerstellen(false);
+    });
+    EXPECT_EQ(dialogs.texts().size(), 1u);
+    EXPECT_EQ(m3u("Autoload"), "#EXTM3U\r\n#EXTINF:3,neu\r\n" + a + "\r\n");
+}
+
+TEST_F(IndexCreation, ClosingTheStatusWindowAbortsAndLeavesNoIndexOfThatName) {
+    for (int i = 0; i < 6; ++i) mp3("f" + std::to_string(i) + ".mp3");
+    schreibeIndex(dir, "Playlists/Weg", titel({"alt"}));
+    dialogs.answers = {"Yes"};
+    bool geklickt = false;
+    auto* t = new QTimer(w);
+    t->setInterval(0);
+    QObject::connect(t, &QTimer::timeout, [&] {
+        if (!statusframe->isVisible() || statusframe->zahl2->caption() != "2") return;
+        t->stop();
+        geklickt = true;
+        klickeIn(*statusframe, *statusframe->Abbruch);
+    });
+    t->start();
+    erstelle("Weg");
+    t->stop();
+    delete t;
+    EXPECT_TRUE(geklickt);
+    // Only the overwrite question: the abort itself says nothing.
+    EXPECT_EQ(dialogs.texts().size(), 1u);
+    EXPECT_EQ(playlistsOrdner(), std::vector<std::string>{});
+    EXPECT_FALSE(statusframe->isVisible());
+}
+
+TEST_F(IndexCreation, AFileThatVanishedKeepsItsNameZeroSecondsAndAnEmptyRecord) {
+    const std::string a = mp3("bleibt.mp3");
+    const std::string b = mp3("geht.mp3");
+    imFenster([&] {
+        waehleOrdner(R);
+        fs::remove(baum.path("geht.mp3"));
+        f().indexname->setText("Luecke");
+        klickeIn(f(), *f().erstellen);
+    });
+    EXPECT_EQ(m3u("Luecke"), "#EXTM3U\r\n#EXTINF:3,bleibt\r\n" + a + "\r\n#EXTINF:0,geht\r\n" + b + "\r\n");
+    EXPECT_EQ(alb("Luecke"), "#EXTALB\r\n" + satz("") + "\r\n\r\n");
+}
+
+TEST_F(IndexCreation, WithoutFoldersOrFilesNothingIsWritten) {
+    // No folder: the warning, then the chooser opens.
+    bool chooser = false;
+    imFenster([&] {
+        modal(*verzeichniswahl, [this] { klickeIn(f(), *f().erstellen); }, [&] { chooser = true; });
+    });
+    EXPECT_TRUE(chooser);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Es mu\xDF mindestens ein Laufwerk angegeben werden!"});
+    EXPECT_EQ(dialogs.shown[0].kind, "Warning");
+
+    // A folder without MP3s: the old pair of that name is gone.
+    fs::create_directories(baum.path("leer"));
+    schreibeIndex(dir, "Playlists/Leer", titel({"alt"}));
+    dialogs.clear();
+    dialogs.answers = {"Yes", "OK"};
+    erstelle("Leer");
+    EXPECT_EQ(dialogs.texts().back(), "Keine Eintr\xE4ge in der Playliste");
+    EXPECT_EQ(playlistsOrdner(), std::vector<std::string>{});
+}
+
+TEST_F(IndexCreation, EnterInTheNameStartsAndTheIndexListTakesTheNewestFirst) {
+    mp3("a.mp3");
+    for (int i = 1; i <= 5; ++i) w->mp3indexwahl->addItem("Z:\\alt\\L" + std::to_string(i) + ".M3U");
+    w->mp3indexwahl->setItemIndex(2);
+    imFenster([&] {
+        // The name proposed is that of the current index.
+        EXPECT_EQ(f().indexname->text(), "L3");
+        EXPECT_EQ(f().Dateicountlabel->caption(), "=> 0 Datei(n) / 0 Verz. ");
+        waehleOrdner(R);
+        f().indexname->setText("Neu");
+        f().indexname->setFocus();
+        QTest::keyClick(f().windowHandle(), Qt::Key_Return);
+    });
+    EXPECT_EQ(w->mp3indexwahl->items(),
+              (std::vector<std::string>{playlist("Neu.M3U"), "Z:\\alt\\L1.M3U", "Z:\\alt\\L2.M3U", "Z:\\alt\\L3.M3U",
+                                        "Z:\\alt\\L4.M3U"}));
+    EXPECT_EQ(w->mp3indexwahl->itemIndex(), 0);
+    // An index already listed keeps its place.
+    w->mp3indexwahl->setItemIndex(3);
+    dialogs.answers = {"Yes", "OK"};
+    erstelle("Neu");
+    EXPECT_EQ(w->mp3indexwahl->count(), 5);
+    EXPECT_EQ(w->mp3indexwahl->itemIndex(), 0);
+}
+
+TEST_F(IndexCreation, AWebIndexHoldsAddressesWithThePlaceholdersOfTheSettings) {
+    const std::string a = mp3("web/a/Lied.mp3");
+    imFenster([&] {
+        waehleOrdner(R + "\\web\\a");
+        f().indexname->setText("Web");
+        // Choosing the web index explains and opens its settings.
+        modal(*webconfig, [this] { klickeIn(f(), *f().web_mp3index); }, [&] {
+            webconfig->webroot->setText(R + "\\web");
+            webconfig->internetadresse->setText("http://server/musik");
+            klickeIn(*webconfig, *webconfig->ok);
+            EXPECT_FALSE(webconfig->isVisible());
+        });
+        dialogs.answers = {"Yes", "OK"};
+        klickeIn(f(), *f().erstellen);
+    });
+    const std::vector<std::string> t = dialogs.texts();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0], "Hiemit erstellen Sie eine Web-Playliste die es Ihnen erm\xF6glicht \xFC" "ber Webserver auf Ihre "
+                    "MP3s zuzugreifen!\n\rBitte machen Sie zuerst alle ben\xF6tigten Einstellungen!");
+    EXPECT_EQ(t[1], R + "\\web\\a\\\n\rwird konvertiert zu \n\rhttp://server/musik/a/\n\rSind diese Einstellungen korrekt?");
+    EXPECT_EQ(m3u("Web"), "#EXTM3U\r\n#EXTINF:3,Lied\r\nhttp://$user:$pw@server/musik/a/Lied.mp3\r\n");
+    EXPECT_EQ(webconfig->internetadresse->text(), "http://server/musik/");
+}
+
+TEST_F(IndexCreation, WebChecksKeepTheWindowAndNameTheFault) {
+    mp3("anders/x.mp3");
+    struct Fall {
+        std::string root, adresse, user;
+        bool eigene;
+        std::string meldung;
+    };
+    const std::vector<Fall> faelle = {
+        {"", "http://s/", "", false, "Es muss ein Root-Laufwerk f\xFCr den Webserver angegeben werden!"},
+        {R + "\\web", " ", "", false, "Es muss eine Internetadresse f\xFCr den Webserver angegeben werden!"},
+        {R + "\\web", "ftp://s", "", false, "Die Internetadresse f\xFCr den Webserver muss mit \"http://\" beginnen!"},
+        {R + "\\web", "http://s", "", true, "Username und Passwort m\xFCssen je mindestens ein Zeichen haben!"},
+    };
+    for (const Fall& fall : faelle) {
+        webconfig->webroot->setText(fall.root);
+        webconfig->internetadresse->setText(fall.adresse);
+        webconfig->username->setText(fall.user);
+        webconfig->pwd->setText("");
+        webconfig->inmp3indexspeichern->setChecked(fall.eigene);
+        webconfig->konfigverwenden->setChecked(!fall.eigene);
+        // The settings window's own check answers the same.
+        dialogs.clear();
+        modal(*webconfig, [] { webconfig->ShowModal(); }, [] { klickeIn(*webconfig, *webconfig->ok); });
+        if (!fall.eigene) EXPECT_EQ(dialogs.texts(), std::vector<std::string>{fall.meldung}) << fall.meldung;
+    }
+    // A folder outside the web root.
+    webconfig->webroot->setText(R + "\\web");
+    webconfig->internetadresse->setText("http://s");
+    webconfig->konfigverwenden->setChecked(true);
+    dialogs.clear();
+    imFenster([&] {
+        waehleOrdner(R + "\\anders");
+        modal(*webconfig, [this] { klickeIn(f(), *f().web_mp3index); },
+              [] { klickeIn(*webconfig, *webconfig->ok); });
+        klickeIn(f(), *f().erstellen);
+    });
+    EXPECT_EQ(dialogs.texts().back(), "\"" + TMainform::strupper1(R + "\\anders\\") + "\"\n\rliegt nicht unter dem "
+              "Root-Laufwerk\n\r\"" + TMainform::strupper1(R + "\\web\\") + "\"");
+    EXPECT_EQ(playlistsOrdner(), std::vector<std::string>{});
+}
+
+TEST(IndexCreationText, SecondsOfTheLengthText) {
+    const std::vector<std::pair<std::string, int>> faelle = {
+        {"3:07", 187}, {"??", 0}, {" 12:00 ", 720}, {"", 0}, {"1:x5", 65}, {":9", 9}};
+    for (const auto& [text, sekunden] : faelle) EXPECT_EQ(indexerstellung::sekunden(text), sekunden) << text;
+    EXPECT_EQ(indexerstellung::fuehrendezahl(" 7/12"), 7);
+    EXPECT_EQ(indexerstellung::fuehrendezahl("0"), 0);
+    EXPECT_EQ(indexerstellung::fuehrendezahl("A1"), 0);
+}
