@@ -10,10 +10,7 @@ void TMainform::MP3Info1Click() {
     // The reader writes into the result lists, which the editor's save
     // changes; it starts again with the next search.
     Debug("Thread 01:1 stoppen");
-    if (getlengththread && getlengththread->threadlaeuft) {
-        getlengththread->stopthread = true;
-        getlengththread->WaitFor();
-    }
+    if (getlengththread) getlengththread->anhalten();
     const int r = Stringgrid1->row();
     std::string path = StringGrid2->cell(0, r);
     Debug("MP3 Info: " + path);

@@ -18,12 +18,12 @@ fs::file_time_type mtime(const std::string& host) { return fs::last_write_time(h
 
 // ------------------------------------------------------------ the window
 
-TEST_F(CopyMove, TheMenuEntryStandsBeforeThePlayLengthAndResetsTheCopyWindow) {
+TEST_F(CopyMove, TheMenuEntryFollowsTheShownEntriesAndResetsTheCopyWindow) {
     const std::string a = mp3("a.mp3", kleinesmp3("A", "X", "Alb"));
     indexUndSuche({{"X - A", a, albzeile("Alb")}, {"X - B", quelle.win("b.mp3"), albzeile("Alb")}});
     const int i = menuEintrag("MP3(s) kopieren/verschieben");
     ASSERT_GE(i, 0);
-    EXPECT_EQ(w->PopupMenu1->caption(i + 1), "Spieldauer ausrechnen");
+    EXPECT_EQ(w->PopupMenu1->caption(i + 1), "Verzeichnis im Explorer \xF6" "ffnen");
     EXPECT_EQ(w->PopupMenu1->caption(i - 1), "Alle gezeigten zu Playliste hinzuf\xFCgen");
 
     // A previous use left "Verschieben" and "alle angezeigen MP3s" chosen.
