@@ -4,6 +4,7 @@
 // output) and its dialogs written to a file. Tests that need the port take
 // `PortLock` first: it serialises them across test processes.
 #include "../platform/tempdir.h"
+#include "common/port1309.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -28,40 +29,9 @@ extern char** environ;
 
 namespace playtest {
 
-inline constexpr int kPort = 1309;
-
-class PortLock {
-public:
-    PortLock() {
-        fd_ = ::open("/tmp/sonbrix-tests-port-1309.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        for (int i = 0; i < 3000 && fd_ >= 0; ++i) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-                held_ = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    ~PortLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool held() const { return held_; }
-
-private:
-    int fd_ = -1;
-    bool held_ = false;
-};
-
-inline bool listening(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
+using porttest::kPort;
+using porttest::listening;
+using porttest::PortLock;
 
 class SoundserverProcess {
 public:

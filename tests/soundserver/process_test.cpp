@@ -3,6 +3,7 @@
 // always starts on 1309, so these tests take turns through a lock file.
 #include "links/ipcom/ipcom_unit.h"
 #include "peer.h"
+#include "common/port1309.h"
 #include "platform/files.h"
 #include "platform/winpath.h"
 #include "platform/winreg.h"
@@ -31,30 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPort = 1309;
-
-// Serialises every test that needs port 1309, across test processes.
-class PortLock {
-public:
-    PortLock() {
-        fd_ = ::open("/tmp/sonbrix-tests-port-1309.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        for (int i = 0; i < 3000 && fd_ >= 0; ++i) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-                held_ = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    ~PortLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool held() const { return held_; }
-
-private:
-    int fd_ = -1;
-    bool held_ = false;
-};
+using porttest::kPort;
+using porttest::PortLock;
 
 bool portFree() {
     Peer probe(kPort);

@@ -3,6 +3,7 @@
 // mode against a scripted TCP peer on 127.0.0.1 (wire bytes, replies, the
 // 4.32 s wait) and against the built Sonbrix_Soundserver as a process.
 #include "app/app_fixture.h"
+#include "common/port1309.h"
 #include "links/ipcom/ipcom_unit.h"
 #include "platform/shellopen.h"
 #include "platform/winpath.h"
@@ -549,39 +550,8 @@ TEST_F(SoundserverClient, AReplyAfterTheWaitIsTakenByTheNextCommandThatWaits) {
 
 // ---------------------------------------------------------------- Sonbrix_Soundserver
 
-// Serialises every test that needs port 1309, across test processes.
-class PortLock {
-public:
-    PortLock() {
-        fd_ = ::open("/tmp/sonbrix-tests-port-1309.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        for (int i = 0; i < 3000 && fd_ >= 0; ++i) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-                held_ = true;
-                break;
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-    }
-    ~PortLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool held() const { return held_; }
-
-private:
-    int fd_ = -1;
-    bool held_ = false;
-};
-
-bool listening(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
+using porttest::listening;
+using porttest::PortLock;
 
 class WithSoundserver : public SoundserverClient {
 protected:
