@@ -7,13 +7,6 @@
 
 namespace {
 
-std::string getrimmt(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return std::string(s.substr(b, e - b));
-}
-
 std::string gross(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -28,10 +21,10 @@ void TMainform::ergebnisbefehleanlegen() {
 
 void TMainform::Verzeichnis1Click() {
     if (!ergebnisvorhanden()) return;
-    const std::string path = getrimmt(StringGrid2->cell(0, Stringgrid1->row()));
+    const std::string path = TMainform::specialtrim(StringGrid2->cell(0, Stringgrid1->row()));
     if (path.empty()) return;
     const std::string ordner =
-        gross(getrimmt(path.substr(0, 7))) == "HTTP://" ? einstellungen.DOWNLOADDIR : FilePath2path(path);
+        gross(TMainform::specialtrim(path.substr(0, 7))) == "HTTP://" ? einstellungen.DOWNLOADDIR : FilePath2path(path);
     // Always on this computer: the folder is for the user in front of it.
     plat::shellExecute(0, "Open", "Explorer", "\"" + ordner + "\"", "", plat::SW_SHOW);
 }

@@ -17,13 +17,6 @@ const char* const kKeinErgebnis = "Sie m\xFCssen zuerst \xFC" "ber die Suchfunkt
 const char* const kLeserLaeuft = "Es wurden noch nicht alle Dateien eingelesen, bitte versuchen Sie es sp\xE4ter noch "
                                  "einmal !\n\r(wenn der rote Punkt links unten verschwunden ist)";
 
-std::string_view getrimmt(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return s.substr(b, e - b);
-}
-
 bool leserLaeuft() { return getlengththread && getlengththread->threadlaeuft; }
 
 std::string links0(std::string s, size_t breite) {
@@ -141,7 +134,7 @@ void TMainform::sortieren(int key, bool aufwaerts) {
         case 1: {
             const std::string& zelle = Stringgrid1->cell(0, r);
             const size_t p = zelle.find('.');
-            k = std::string(getrimmt(p == std::string::npos ? std::string_view(zelle)
+            k = std::string(TMainform::specialtrim(p == std::string::npos ? std::string_view(zelle)
                                                              : std::string_view(zelle).substr(p + 1)));
             break;
         }
@@ -217,28 +210,28 @@ void TMainform::sortieren(int key, bool aufwaerts) {
 void TMainform::Markieren1Click() {
     const int r = Stringgrid1->row();
     const std::string zelle = Stringgrid1->cell(0, r);
-    if (getrimmt(zelle).empty()) {
+    if (TMainform::specialtrim(zelle).empty()) {
         ui::messageDlg(kKeinErgebnis, ui::MsgType::Information, ui::mbOK);
         return;
     }
     if (zelle[0] == kMarke) {
         std::string ohne = zelle;
         ohne[0] = ' ';
-        Stringgrid1->setCell(0, r, "  " + std::string(getrimmt(ohne)));
+        Stringgrid1->setCell(0, r, "  " + std::string(TMainform::specialtrim(ohne)));
     } else {
-        Stringgrid1->setCell(0, r, kMarke + std::string(getrimmt(zelle)));
+        Stringgrid1->setCell(0, r, kMarke + std::string(TMainform::specialtrim(zelle)));
     }
 }
 
 void TMainform::allemarkieren1Click() {
-    if (getrimmt(Stringgrid1->cell(0, Stringgrid1->row())).empty()) {
+    if (TMainform::specialtrim(Stringgrid1->cell(0, Stringgrid1->row())).empty()) {
         ui::messageDlg(kKeinErgebnis, ui::MsgType::Information, ui::mbOK);
         return;
     }
     Stringgrid1->beginUpdate();
     for (int r = 0; r < Stringgrid1->rowCount(); ++r) {
         const std::string& zelle = Stringgrid1->cell(0, r);
-        if (zelle.empty() || zelle[0] != kMarke) Stringgrid1->setCell(0, r, kMarke + std::string(getrimmt(zelle)));
+        if (zelle.empty() || zelle[0] != kMarke) Stringgrid1->setCell(0, r, kMarke + std::string(TMainform::specialtrim(zelle)));
     }
     Stringgrid1->endUpdate();
 }
@@ -275,7 +268,7 @@ void TMainform::gesamtlaenge(std::string& s) {
 }
 
 void TMainform::Spiellngeausrechnen1Click() {
-    if (getrimmt(Stringgrid1->cell(0, Stringgrid1->row())).empty()) {
+    if (TMainform::specialtrim(Stringgrid1->cell(0, Stringgrid1->row())).empty()) {
         ui::messageDlg(kKeinErgebnis, ui::MsgType::Information, ui::mbOK);
         return;
     }

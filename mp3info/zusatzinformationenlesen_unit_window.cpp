@@ -14,16 +14,9 @@
 
 namespace {
 
-std::string_view getrimmt(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return s.substr(b, e - b);
-}
-
 // A whole decimal number (sign allowed); nothing otherwise.
-std::optional<long> alsZahl(std::string_view s) {
-    s = getrimmt(s);
+std::optional<long> alsZahl(std::string_view text) {
+    const std::string s = TMainform::specialtrim(text);
     size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
     if (i >= s.size()) return std::nullopt;
     long v = 0;
@@ -216,12 +209,12 @@ std::string infotext(std::string_view record, std::string_view path, const Infoa
     }
     if (a.Gruppe) {
         const std::string g = feld(10);
-        item(getrimmt(g).empty() ? std::string_view("_keine Gruppe_") : std::string_view(g));
+        item(TMainform::specialtrim(g).empty() ? std::string_view("_keine Gruppe_") : std::string_view(g));
     }
     if (a.Datum) item(feld(11));
     if (a.Album) item(feld(1));
     if (a.TrackNr) {
-        const std::string t(getrimmt(feld(12)));
+        const std::string t(TMainform::specialtrim(feld(12)));
         item(t.size() == 1 && t != "-" ? "0" + t : t);
     }
     if (text.empty()) return text;
@@ -241,7 +234,7 @@ std::string ergaenzedatensatz(std::string_view album, const std::string& path, s
         if (zahlUeberNull(t1)) track = t1;
         if (zahlUeberNull(t2)) track = t2;
     }
-    if (r.id3v2 && !getrimmt(v2.PRIV).empty()) {
+    if (r.id3v2 && !TMainform::specialtrim(v2.PRIV).empty()) {
         int rating = 1;
         std::string group;
         if (readwertunggruppe(v2.PRIV, rating, group)) {
