@@ -3,81 +3,31 @@
 #include "app/mainunit.h"
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 #include <array>
 
-namespace {
+namespace txt = plat::text;
 
-constexpr std::array<unsigned char, 256> makeFold() {
-    std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<unsigned char>(i);
-    for (int c = 'a'; c <= 'z'; ++c) t[static_cast<size_t>(c)] = static_cast<unsigned char>(c - 32);
-    t[0xE4] = 0xC4; // ä
-    t[0xF6] = 0xD6; // ö
-    t[0xFC] = 0xDC; // ü
-    return t;
-}
-constexpr std::array<unsigned char, 256> kFold = makeFold();
-
-inline unsigned char fold(char c) { return kFold[static_cast<unsigned char>(c)]; }
-inline bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-// A text counts only up to its first zero byte.
-std::string_view uptoNul(std::string_view s) {
-    size_t z = s.find('\0');
-    return z == std::string_view::npos ? s : s.substr(0, z);
-}
-
-std::string_view trimBlanks(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
-// Folded containment without building folded copies.
-bool containsFolded(std::string_view s, std::string_view p) {
-    if (p.empty() || p.size() > s.size()) return false;
-    const unsigned char first = fold(p[0]);
-    for (size_t i = 0; i + p.size() <= s.size(); ++i) {
-        if (fold(s[i]) != first) continue;
-        size_t k = 1;
-        while (k < p.size() && fold(s[i + k]) == fold(p[k])) ++k;
-        if (k == p.size()) return true;
-    }
-    return false;
-}
-
-} // namespace
-
-std::string TMainform::strupper1(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = static_cast<char>(fold(c));
-    return r;
-}
+std::string TMainform::strupper1(std::string_view s) { return txt::fold(s); }
 
 bool TMainform::Beinhaltet(std::string_view s, std::string_view part) {
-    s = uptoNul(s);
-    part = uptoNul(part);
+    s = txt::uptoNul(s);
+    part = txt::uptoNul(part);
     if (s.empty() || part.empty()) return false;
-    return containsFolded(s, trimBlanks(part));
+    return txt::containsFolded(s, txt::trimView(part));
 }
 
 bool TMainform::Beinhaltet6(std::string_view s, std::string_view w1, std::string_view w2, std::string_view w3,
                             std::string_view w4, std::string_view w5, std::string_view w6) {
-    s = uptoNul(s);
+    s = txt::uptoNul(s);
     if (s.empty()) return false;
     for (std::string_view w : {w1, w2, w3, w4, w5, w6})
-        if (containsFolded(s, uptoNul(w))) return true;
+        if (txt::containsFolded(s, txt::uptoNul(w))) return true;
     return false;
 }
 
-bool TMainform::Gleich(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
+bool TMainform::Gleich(std::string_view a, std::string_view b) { return txt::equalsFolded(a, b); }
 
 std::string TMainform::norm(std::string_view s, bool keepcrlf) {
     std::string kept;
@@ -86,10 +36,10 @@ std::string TMainform::norm(std::string_view s, bool keepcrlf) {
         unsigned char u = static_cast<unsigned char>(c);
         if (u >= 32 || (keepcrlf && (u == 10 || u == 13))) kept += c;
     }
-    return std::string(trimBlanks(kept));
+    return txt::trim(kept);
 }
 
-std::string TMainform::specialtrim(std::string_view s) { return std::string(trimBlanks(s)); }
+std::string TMainform::specialtrim(std::string_view s) { return txt::trim(s); }
 
 std::string TMainform::Name(std::string_view path) {
     size_t p = path.rfind('\\');
@@ -108,7 +58,7 @@ std::string TMainform::FilePath2path(std::string_view path) {
 std::string TMainform::FilePath2file(std::string_view path) {
     size_t p = path.rfind('\\');
     if (p == std::string_view::npos) return {};
-    return std::string(trimBlanks(path.substr(p + 1)));
+    return txt::trim(path.substr(p + 1));
 }
 
 bool TMainform::Fileexists2(std::string_view name) { return plat::fileExists(name); }

@@ -1,0 +1,120 @@
+#include "platform/text.h"
+
+namespace plat::text {
+
+namespace {
+
+constexpr std::array<unsigned char, 256> makeFoldTable() {
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = static_cast<unsigned char>(i);
+    for (int c = 'a'; c <= 'z'; ++c) t[static_cast<size_t>(c)] = static_cast<unsigned char>(c - 32);
+    t[0xE4] = 0xC4; // ä
+    t[0xF6] = 0xD6; // ö
+    t[0xFC] = 0xDC; // ü
+    return t;
+}
+constexpr std::array<unsigned char, 256> kFold = makeFoldTable();
+
+long long digitsFrom(std::string_view s, size_t i, long long limit) {
+    long long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        if (v < limit) v = v * 10 + (s[i] - '0');
+    return v;
+}
+
+} // namespace
+
+std::string_view trimLeftView(std::string_view s) {
+    size_t b = 0;
+    while (b < s.size() && isBlank(s[b])) ++b;
+    return s.substr(b);
+}
+
+std::string_view trimRightView(std::string_view s) {
+    size_t e = s.size();
+    while (e > 0 && isBlank(s[e - 1])) --e;
+    return s.substr(0, e);
+}
+
+std::string_view trimView(std::string_view s) { return trimRightView(trimLeftView(s)); }
+
+std::string_view trimSpaceTabView(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
+std::string_view uptoNul(std::string_view s) {
+    const size_t z = s.find('\0');
+    return z == std::string_view::npos ? s : s.substr(0, z);
+}
+
+std::string upperAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = upperAscii(c);
+    return r;
+}
+
+std::string lowerAscii(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = lowerAscii(c);
+    return r;
+}
+
+bool equalsNoCaseAscii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    return true;
+}
+
+bool startsWithNoCaseAscii(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && equalsNoCaseAscii(s.substr(0, prefix.size()), prefix);
+}
+
+const std::array<unsigned char, 256>& foldTable() { return kFold; }
+
+std::string fold(std::string_view s) {
+    std::string r;
+    appendFolded(r, s);
+    return r;
+}
+
+void appendFolded(std::string& out, std::string_view s) {
+    const size_t at = out.size();
+    out.resize(at + s.size());
+    char* d = out.data() + at;
+    for (size_t i = 0; i < s.size(); ++i) d[i] = static_cast<char>(kFold[static_cast<unsigned char>(s[i])]);
+}
+
+bool equalsFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+}
+
+bool containsFolded(std::string_view s, std::string_view p) {
+    if (p.empty() || p.size() > s.size()) return false;
+    const char first = fold(p[0]);
+    for (size_t i = 0; i + p.size() <= s.size(); ++i) {
+        if (fold(s[i]) != first) continue;
+        size_t k = 1;
+        while (k < p.size() && fold(s[i + k]) == fold(p[k])) ++k;
+        if (k == p.size()) return true;
+    }
+    return false;
+}
+
+long long leadingDigits(std::string_view s, long long limit) { return digitsFrom(s, 0, limit); }
+
+long long leadingSignedDigits(std::string_view s, long long limit) {
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        const long long v = digitsFrom(s, 1, limit);
+        return s[0] == '-' ? -v : v;
+    }
+    return digitsFrom(s, 0, limit);
+}
+
+} // namespace plat::text
