@@ -120,13 +120,10 @@ void TMainform::skinelementeanlegen() {
     };
     I_groesseveraendern->OnMouseMove = [this, spaltenbreite](int x, int y) {
         if (!groesseaendern_) return;
-        // Above the minimum any change is taken; at or below it only growth.
-        auto regel = [](int jetzt, int neu, int minimum) {
-            if (jetzt > minimum) return neu;
-            return neu > jetzt ? neu : minimum;
-        };
-        const int h = regel(height(), height() + (y - druckY_), kMindesthoehe);
-        const int w = regel(width(), width() + (x - druckX_), kMindestbreite);
+        // The minimum holds for every move: a fast drag delivers one large
+        // step, which must not take the window below it either.
+        const int h = std::max(height() + (y - druckY_), kMindesthoehe);
+        const int w = std::max(width() + (x - druckX_), kMindestbreite);
         setBoundsRect(this->x(), this->y(), w, h);
         if (AlbenExplorer && AlbenExplorer->angedockt()) AlbenExplorer->setposition(true);
         spaltenbreite();

@@ -423,28 +423,42 @@ TEST_F(Borderless, TheTitleBarMovesTheWindow) {
     EXPECT_EQ(w->pos(), QPoint(50, 105));
 }
 
-TEST_F(Borderless, TheGripKeepsTheMinimumByItsOwnRule) {
+TEST_F(Borderless, TheGripKeepsTheMinimumForEveryMove) {
     w->einstellungen.Spaltenposition = 180;
-    w->setBoundsRect(50, 50, 535, 330);
+    w->setBoundsRect(50, 50, 560, 330);
     QCoreApplication::processEvents();
     ui::TImage& g = *w->I_groesseveraendern;
     QPoint p = mitte(g);
     druecke(p);
     EXPECT_NE(breadcrumb().find("B_groesse_Mousedown"), std::string::npos);
-    // From above 320 to below it in one move: taken as it is.
-    p += QPoint(0, -20);
-    ziehe(p);
-    EXPECT_EQ(w->height(), 310);
-    EXPECT_EQ(w->width(), 535);
-    // At or below 320 a move that does not enlarge sets 320.
-    p += QPoint(0, -5);
+    // From above the minimum to below it in one move: stops at the minimum.
+    p += QPoint(-40, -20);
     ziehe(p);
     EXPECT_EQ(w->height(), 320);
-    // That jump put the grip 10 pixels below the pointer, so the next step
-    // measures from there. Downward always grows; the width the same way.
+    EXPECT_EQ(w->width(), 535);
+    lasse(p);
+    // One fast move far beyond the minimum, as a quick drag delivers it.
+    w->setBoundsRect(50, 50, 900, 700);
+    QCoreApplication::processEvents();
+    p = mitte(g);
+    druecke(p);
+    p += QPoint(-3000, -2000);
+    ziehe(p);
+    EXPECT_EQ(w->width(), 535);
+    EXPECT_EQ(w->height(), 320);
+    // The grip now lies far below and right of the pointer; moving back
+    // towards it keeps the minimum until the pointer passes the corner.
+    p += QPoint(2000, 1000);
+    ziehe(p);
+    EXPECT_EQ(w->width(), 535);
+    EXPECT_EQ(w->height(), 320);
+    lasse(p);
+    // Downward and to the right always grows.
+    p = mitte(g);
+    druecke(p);
     p += QPoint(40, 30);
     ziehe(p);
-    EXPECT_EQ(w->height(), 335);
+    EXPECT_EQ(w->height(), 350);
     EXPECT_EQ(w->width(), 575);
     lasse(p);
     EXPECT_NE(breadcrumb().find("B_groesse_Mouseup"), std::string::npos);
