@@ -4,6 +4,7 @@
 #include "ui/hooks.h"
 #include "ui/textstyle.h"
 
+#include <algorithm>
 #include <utility>
 
 Tmemoryinfo* memoryinfo = nullptr;
@@ -21,10 +22,13 @@ std::string zahlformatieren(int64_t n) {
 
 Tmemoryinfo::Tmemoryinfo() : ui::TForm("memoryinfo", "dyn. memory info") {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    resize(340, 250);
     sysinfo_memo = std::make_unique<ui::TMemo>(this);
     sysinfo_memo->setReadOnly(true);
     ui::setFixedPitch(*sysinfo_memo);
+    // A figure's line scrolls rather than breaking, and the window opens
+    // wide enough for a line of a label and a 19-character figure.
+    sysinfo_memo->setWordWrap(false);
+    resize(std::max(340, sysinfo_memo->widthFor(std::string(38, '0'))), 250);
     sysinfo_memo->add("einen moment bitte....");
     FormResize();
     akttimer.OnTimer = [this] { akttimerTimer(); };
@@ -56,4 +60,9 @@ void Tmemoryinfo::datenladen() {
     sysinfo_memo->add(bezeichnung("Allocmem:") + zahlformatieren(m.allocated));
     sysinfo_memo->add(bezeichnung(std::string(18, '-')));
     for (const auto& [text, wert] : zahlen) sysinfo_memo->add(bezeichnung(text) + zahlformatieren(wert));
+    // A figure of more than 15 digits makes its line longer: the window
+    // widens so that every digit stays in view.
+    int breite = width();
+    for (const std::string& zeile : sysinfo_memo->lines()) breite = std::max(breite, sysinfo_memo->widthFor(zeile));
+    if (breite > width()) setClientWidth(breite);
 }

@@ -128,13 +128,16 @@ TTageditor::TTageditor() : ui::TForm("Tageditor", "MP3 Info - ID3v1-, ID3v2-TAG-
         beschriftung(b, "Wertung:", 8, 4);
         mp3wertung = std::make_unique<ui::TTrackBar>(b, 1, 5, 1);
         mp3wertung->setBounds(90, 4, 160, 30);
-        // The cover lets the mouse through: a click on it moves the track
-        // bar below, which rates the file.
+        // The cover says that the file is unrated and lets the mouse
+        // through: a click on it puts the track bar below at the rating
+        // under the pointer, and the file counts as rated from then on,
+        // also when that rating is the bar's 1.
         dummy_mp3wertung = std::make_unique<ui::TGauge>(b, false);
         dummy_mp3wertung->setBounds(90, 4, 160, 30);
-        dummy_mp3wertung->setShowText(false);
+        dummy_mp3wertung->setText("unbew.");
         dummy_mp3wertung->setMouseTransparent(true);
         dummy_mp3wertung->bringToFront();
+        mp3wertung->OnMouseDown = [this] { mp3wertungChange(); };
         beschriftung(b, "1", 92, 36, 12);
         beschriftung(b, "5", 240, 36, 12);
         beschriftung(b, "(1=schlecht, 5=gut)", 110, 36, 130);

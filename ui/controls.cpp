@@ -1,6 +1,7 @@
 #include "ui/controls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/app.h"
 #include "ui/keys.h"
@@ -15,6 +16,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QFontMetrics>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -270,6 +274,15 @@ void TMemo::setText(std::string_view t) {
     syncFromWidget();
 }
 void TMemo::setReadOnly(bool on) { m_->setReadOnly(on); }
+void TMemo::setWordWrap(bool on) { m_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
+int TMemo::widthFor(std::string_view line) const {
+    const QFontMetrics fm(m_->font());
+    const int text = fm.horizontalAdvance(qs(line));
+    const int raender = static_cast<int>(std::ceil(2 * m_->document()->documentMargin())) + 2 * m_->frameWidth();
+    const int leiste = m_->verticalScrollBar()->sizeHint().width();
+    // A pixel more: the text layout rounds each glyph's advance up.
+    return text + raender + leiste + fm.averageCharWidth() / 2 + 1;
+}
 
 // ------------------------------------------------------------------- TButton
 
@@ -503,6 +516,11 @@ void TGauge::setMaxValue(int v) {
 }
 void TGauge::setProgress(int v) { g_->setValue(std::clamp(v, g_->minimum(), g_->maximum())); }
 void TGauge::setShowText(bool on) { g_->setTextVisible(on); }
+void TGauge::setText(std::string_view t) {
+    g_->setFormat(qs(t));
+    g_->setAlignment(Qt::AlignCenter);
+    g_->setTextVisible(true);
+}
 void TGauge::setColors(int bar, int background, int text) {
     g_->setStyleSheet(QString("QProgressBar{background:#%1;color:#%2;text-align:center;border:1px solid gray}"
                               "QProgressBar::chunk{background:#%3}")

@@ -119,6 +119,10 @@ public:
     std::string text() const;                   // lines joined by CR LF
     void setText(std::string_view t);
     void setReadOnly(bool on);
+    // Off: a line longer than the memo scrolls instead of breaking.
+    void setWordWrap(bool on);
+    // The width the memo needs to show `line` whole, without scrolling.
+    int widthFor(std::string_view line) const;
     std::function<void()> OnChange;             // user edits only
 private:
     void syncFromWidget();
@@ -252,6 +256,8 @@ public:
     void setMaxValue(int v);
     void setProgress(int v);
     void setShowText(bool on);
+    // A fixed text in place of the percentage (shown).
+    void setText(std::string_view t);
     // Colours as 0xRRGGBB.
     void setColors(int bar, int background, int text);
 private:

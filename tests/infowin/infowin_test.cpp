@@ -11,7 +11,12 @@
 #include "platform/clock.h"
 #include "platform/shellopen.h"
 
+#include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTableView>
 #include <QTimer>
 
@@ -282,6 +287,17 @@ TEST_F(InfoFenster, CtrlMShowsTheMemoryWindowWhoseTimerRefreshesItWhileShown) {
     }
     EXPECT_EQ(zeilen[11], "HeapErrorCode:     " + zahlformatieren(0));
     EXPECT_NE(zeilen[0], "Allocmem:          " + zahlformatieren(0));
+
+    // Every digit is in view: no line breaks, none runs beyond the memo.
+    auto* memo = static_cast<QPlainTextEdit*>(memoryinfo->sysinfo_memo->widget());
+    QCoreApplication::processEvents();
+    const QFontMetrics fm(memo->font());
+    const int platz = memo->viewport()->width() - static_cast<int>(2 * memo->document()->documentMargin());
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+        EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+        EXPECT_LE(fm.horizontalAdvance(b.text()), platz) << b.text().toStdString();
+    }
+    EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
 
     // Hidden, it is left as it is.
     memoryinfo->Close();

@@ -8,6 +8,8 @@
 #include "mp3info/id3v2.h"
 #include "app/indexfile.h"
 
+#include <QProgressBar>
+
 #include <gtest/gtest.h>
 
 using namespace tagtest;
@@ -63,6 +65,41 @@ TEST_F(TagEditor, OpensOnTheRowAndOkWithoutAChangeWritesNothing) {
     EXPECT_EQ(breadcrumb(), crumb("MP3 im Tageditor anzeigen: Preset"));
 }
 
+// An unrated file shows the cover with "unbew."; a click anywhere on the bar
+// chooses the rating under the pointer, also the bar's own 1.
+TEST_F(TagEditor, AClickOnTheRatingBarChoosesTheRatingUnderThePointer) {
+    const std::string f = markiert("Musik/a.mp3");
+    liste({f});
+    // The middle of the n-th fifth of the bar.
+    auto fuenftel = [this](int n) { return QPoint(ed().mp3wertung->width() * (2 * n - 1) / 10, 10); };
+    imEditor([&] {
+        ui::TGauge& deckel = *ed().dummy_mp3wertung;
+        ASSERT_TRUE(deckel.visible());
+        const auto* balken = static_cast<QProgressBar*>(deckel.widget());
+        EXPECT_TRUE(balken->isTextVisible());
+        EXPECT_EQ(balken->text(), "unbew.");
+        EXPECT_EQ(deckel.progress(), deckel.minValue()) << "an empty bar";
+        EXPECT_EQ(ed().mp3wertung->position(), 1);
+        // The bar's 1 is its position already: the click still rates the file.
+        klicke(deckel, fuenftel(1));
+        EXPECT_FALSE(deckel.visible());
+        EXPECT_TRUE(ed().bewertet());
+        EXPECT_TRUE(Tageditor_unit::geaendert);
+        EXPECT_EQ(ed().mp3wertung->position(), 1);
+        for (int n : {4, 2, 5, 3}) {
+            klicke(*ed().mp3wertung, fuenftel(n));
+            EXPECT_EQ(ed().mp3wertung->position(), n);
+        }
+        klicke(*ed().Ok);
+    });
+    infoUeberMenue(0);
+    ASSERT_TRUE(waitUntil([this] { return skripteFertig(); }));
+    EXPECT_TRUE(dialogs.shown.empty());
+    TID3v2Tag v2;
+    ASSERT_TRUE(v2.readtag(f));
+    EXPECT_EQ(v2.PRIV, std::string("SONBRIX\xA1" "3\xA1"));
+}
+
 TEST_F(TagEditor, TypedTagsRatingAndGroupReachTheFileTheRowAndTheIndex) {
     const std::string f = markiert("Musik/a.mp3");
     liste({f});
@@ -75,10 +112,13 @@ TEST_F(TagEditor, TypedTagsRatingAndGroupReachTheFileTheRowAndTheIndex) {
         tippe("Zeile A");
         taste(Qt::Key_Return);
         tippe("Zeile B");
-        // A click on the cover moves the track bar below it: the file is rated.
+        // A click on the cover puts the track bar below it at the rating
+        // under the pointer: the file is rated.
         klicke(*ed().dummy_mp3wertung, QPoint(ed().dummy_mp3wertung->width() - 4, 10));
         EXPECT_TRUE(ed().bewertet());
-        taste(Qt::Key_Right);
+        EXPECT_EQ(ed().mp3wertung->position(), 5);
+        taste(Qt::Key_Left);
+        taste(Qt::Key_Left);
         EXPECT_EQ(ed().mp3wertung->position(), 3);
         klicke(*ed().mp3gruppe);
         tippe("Oldies");
