@@ -56,6 +56,8 @@ bool innerhalb(const ui::TImage& bild, int x, int y) {
 TAlbenExplorer::TAlbenExplorer() : ui::TForm("AlbenExplorer", "Albenexplorer") {
     setBorderless(true);
     resize(299, 297);
+    // It places itself beside the main window.
+    setKeepOnScreen(false);
 
     auto bild = [this](std::unique_ptr<ui::TImage>& b, bool gestreckt) {
         b = std::make_unique<ui::TImage>(this);

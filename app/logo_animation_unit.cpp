@@ -22,12 +22,16 @@ TLogo_animation::TLogo_animation() : ui::TForm("Logo_animation", "Sonbrix") {
         Image[i]->loadFromData(bilder::daten("splash" + std::to_string(i)));
         Image[i]->hide();
     }
-    startmessage = std::make_unique<ui::TLabel>(this);
-    startmessage->setBounds(0, 405, 400, 18);
-    startmessage->setAutoSize(true);
+    // The status lies on the picture's white foot, so that it shows also
+    // without the greeting, whose 50 pixels below the picture the start
+    // opens only for it.
     Info_label = std::make_unique<ui::TLabel>(this);
-    Info_label->setBounds(0, 425, 400, 18);
+    Info_label->setBounds(0, 381, 400, 16);
     Info_label->setAutoSize(true);
+    Info_label->bringToFront();
+    startmessage = std::make_unique<ui::TLabel>(this);
+    startmessage->setBounds(0, 412, 400, 18);
+    startmessage->setAutoSize(true);
     ui::centerOnDesktop(*this);
 }
 
@@ -35,8 +39,10 @@ void TLogo_animation::animation() {
     int64_t now = plat::monotonicUs();
     // A step within 0.864 ms of the previous one does not count.
     if (framecounter > 0 && now - lastStepUs_ <= 864) return;
-    if (framecounter == 0) Show();
-    else if (framecounter <= 22) Sonbrix_Logo_Image->assign(*Image[framecounter]);
+    if (framecounter == 0) {
+        Show();
+        paintNow();
+    } else if (framecounter <= 22) Sonbrix_Logo_Image->assign(*Image[framecounter]);
     Sonbrix_Logo_Image->repaint();
     lastStepUs_ = now;
     ++framecounter;

@@ -53,6 +53,8 @@ int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 TMainform::TMainform() : ui::TForm("Mainform", "Sonbrix") {
     setBorderless(true);
     resize(535, 350);
+    // The other windows open on this window's screen.
+    ui::setMainWindow(this);
 
     Titellabel = std::make_unique<ui::TLabel>(this);
     Titellabel->setBounds(8, 4, 300, 18);

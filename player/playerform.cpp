@@ -20,6 +20,8 @@ TPlayerform::TPlayerform(std::string className, std::string audioOutput)
       audio_(std::move(audioOutput)),
       playlist_(audio_) {
     setBoundsRect(100, 100, 420, 300);
+    // A new player opens beside Sonbrix's main window rather than over it.
+    placeBeside(ui::publishedMainWindow());
     Anzeige = new ui::TLabel(this);
     Anzeige->setBounds(8, 8, 404, 36);
     Liste = new ui::TListBox(this);

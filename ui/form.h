@@ -2,6 +2,7 @@
 // A window of the programs: created once, shown and hidden, never created
 // again. Handlers are virtual members the window classes override.
 #include <QEventLoop>
+#include <QRect>
 #include <QWidget>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ public:
     bool visibleNow() const { return isVisible(); }
     void Show();
     void Hide();
+    // Draws the shown window at once, as the class library's Repaint does:
+    // first waits (at most 2 s) until the window system has put it on the
+    // screen, which an X server does only some time after the show.
+    void paintNow();
     // Runs the window modally: windows that exist are disabled until it
     // closes; answers modalResult (mrCancel when closed otherwise).
     int ShowModal();
@@ -33,6 +38,18 @@ public:
     void setClientWidth(int w);
     void setBorderless(bool on);
     void setBackgroundColor(int rgb); // 0xRRGGBB
+
+    // Where a window opens: every show puts it fully on the screen that
+    // holds the main window, centred there when it is a centred window.
+    // Windows that place themselves (the main window, a docked neighbour)
+    // switch this off.
+    void setCentred(bool on) { centred_ = on; }
+    bool centred() const { return centred_; }
+    void setKeepOnScreen(bool on) { keepOnScreen_ = on; }
+    void placeOnScreen();
+    // Puts the window beside `avoid` (right, left, below or above it) on
+    // the screen that holds it, where the window fits there whole.
+    void placeBeside(const QRect& avoid);
 
     // The class library's events.
     virtual void FormShow() {}
@@ -49,6 +66,20 @@ protected:
 private:
     bool modalRunning_ = false;
     QEventLoop* loop_ = nullptr;
+    bool centred_ = false;
+    bool keepOnScreen_ = true;
 };
+
+// The program's main window: other windows open on its screen. Its place
+// is also published in the per-user runtime folder while it lives, so that
+// the players that the program starts open beside it.
+void setMainWindow(QWidget* w);
+QWidget* mainWindow();
+// The main window's place as Sonbrix publishes it (frame included); empty
+// when no main window lives.
+QRect publishedMainWindow();
+// The free space of the screen that holds the main window (this program's,
+// else the published one), else of the primary screen.
+QRect mainScreenArea();
 
 } // namespace ui

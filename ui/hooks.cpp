@@ -68,10 +68,10 @@ void setDialogBorder(TForm& f, bool onTop) {
 }
 
 void centerOnDesktop(TForm& f) {
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect a = s->availableGeometry();
-        f.move(a.x() + (a.width() - f.width()) / 2, a.y() + (a.height() - f.height()) / 2);
-    }
+    // Centred again at every show, on the screen of the main window.
+    f.setCentred(true);
+    const QRect a = mainScreenArea();
+    if (!a.isEmpty()) f.move(a.x() + (a.width() - f.width()) / 2, a.y() + (a.height() - f.height()) / 2);
 }
 
 } // namespace ui

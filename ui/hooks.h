@@ -23,6 +23,7 @@ void setFixedClientHeight(TForm& f, int h);
 // bsDialog: a title bar with the close box only, fixed size; `onTop` keeps
 // it above the other windows.
 void setDialogBorder(TForm& f, bool onTop);
+// Centred on the screen of the main window, now and at every show.
 void centerOnDesktop(TForm& f);
 
 } // namespace ui

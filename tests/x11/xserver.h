@@ -1,0 +1,43 @@
+#pragma once
+// A private X server (Xvfb) for tests of what is really drawn: started on a
+// free display of its own, ended with the test.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+struct XServer {
+    pid_t pid = -1;
+    std::string display; // ":N"
+
+    // Starts Xvfb with one screen of w x h; false when it cannot start.
+    bool start(int w = 1024, int h = 768) {
+        int fds[2];
+        if (::pipe(fds) != 0) return false;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                     "-noreset", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // Xvfb writes its display number once it accepts clients.
+        std::string n;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') n += c;
+        ::close(fds[0]);
+        if (n.empty()) return false;
+        display = ":" + n;
+        return true;
+    }
+    ~XServer() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
