@@ -12,6 +12,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    ui::setUiFont();
     ui::installDialogHandlerFromEnvironment();
     for (const QString& a : QCoreApplication::arguments().mid(1)) kommandozeile.push_back(ui::cps(a));
 

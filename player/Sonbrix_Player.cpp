@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    ui::setUiFont();
     ui::setApplicationTitle("Sonbrix Player");
     const char* out = std::getenv("SONBRIX_AUDIO_OUT");
     auto* form = new TPlayerform(command.className, out ? out : "");

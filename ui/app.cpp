@@ -4,6 +4,8 @@
 #include "ui/qtext.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -12,6 +14,15 @@
 #include <unistd.h>
 
 namespace ui {
+
+void setUiFont() {
+    // fonts-wine keeps its fonts outside fontconfig's folders.
+    for (const char* f : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        QFontDatabase::addApplicationFont(QString::fromLatin1(f));
+    QFont font(QString::fromLatin1(kUiFontFamily));
+    font.setPixelSize(kUiFontPixelSize);
+    QApplication::setFont(font);
+}
 
 void processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 

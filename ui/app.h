@@ -10,6 +10,14 @@ class QWidget;
 
 namespace ui {
 
+// The windows' font: the metrics of the Windows dialog font (Tahoma, 8
+// points at 96 dpi) for which the windows' pixel layouts are made. Called
+// once, right after the application object is created.
+void setUiFont();
+// The family and pixel size that setUiFont chooses.
+constexpr const char* kUiFontFamily = "Tahoma";
+constexpr int kUiFontPixelSize = 11;
+
 // Application.ProcessMessages.
 void processMessages();
 // The application's title (also the task-bar entry): "Sonbrix", "Sonbrix (42%)".

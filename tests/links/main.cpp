@@ -2,6 +2,8 @@
 // recorder, so no dialog is ever shown and every text can be read back.
 #include "links_test_env.h"
 
+#include "ui/app.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ui::setUiFont();
     ::testing::InitGoogleTest(&argc, argv);
     ui::ScriptedDialogs dialogs;
     recorder = &dialogs;
