@@ -26,20 +26,8 @@
 
 namespace {
 
-// Captions that a window's own layout cannot hold; each with its reason.
-struct Ausnahme {
-    const char* fenster;
-    const char* text;
-    const char* grund;
-};
-const std::vector<Ausnahme> kAusnahmen = {
-};
-
-bool ausgenommen(const std::string& fenster, const std::string& text) {
-    for (const Ausnahme& a : kAusnahmen)
-        if (fenster == a.fenster && text == a.text) return true;
-    return false;
-}
+// No caption needs an exception: in this font every caption of the windows'
+// layouts fits its control.
 
 // The text as drawn: "&" marks the shortcut letter, "&&" is an "&".
 QString gezeigt(const QString& t) {
@@ -90,7 +78,7 @@ TEST_F(Captions, EveryCaptionFitsItsControl) {
         // The layouts size their controls as a show would.
         for (QLayout* l : form->findChildren<QLayout*>()) l->activate();
         auto melde = [&](QWidget* w, const QString& text, int braucht, int hat) {
-            if (braucht <= hat || ausgenommen(fenster, text.toStdString())) return;
+            if (braucht <= hat) return;
             std::ostringstream s;
             s << fenster << ": " << w->metaObject()->className() << " \"" << text.toStdString() << "\" needs " << braucht
               << " px, has " << hat;
@@ -105,9 +93,18 @@ TEST_F(Captions, EveryCaptionFitsItsControl) {
                 if (l->wordWrap()) {
                     melde(w, text, l->heightForWidth(l->width()), l->height());
                 } else if (l->property("autosize").toBool()) {
-                    // An auto-sized label grows with its text: it must stay inside its window.
+                    // An auto-sized label grows with its text: it must stay inside its
+                    // window and keep a pixel of air before the next control on its row.
                     const int links = l->mapTo(form, QPoint(0, 0)).x();
-                    melde(w, text, links + breitesteZeile(fm, text), form->width());
+                    const int breite = breitesteZeile(fm, text);
+                    melde(w, text, links + breite, form->width());
+                    const QRect zeile(l->x(), l->y(), breite, fm.height());
+                    for (QObject* o : l->parentWidget()->children()) {
+                        auto* n = qobject_cast<QWidget*>(o);
+                        if (!n || n == l || n->isHidden() || n->x() <= l->x()) continue;
+                        if (n->geometry().top() >= zeile.bottom() || n->geometry().bottom() <= zeile.top()) continue;
+                        melde(w, text, zeile.left() + breite + 1, n->x());
+                    }
                 } else {
                     melde(w, text, breitesteZeile(fm, text), l->width() - 2 * l->frameWidth());
                 }
