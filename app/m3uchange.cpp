@@ -22,15 +22,6 @@ void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warnin
 
 bool leer(std::string_view s) { return plat::text::blankOnly(s); }
 
-// A line break would split a line of the pair.
-std::string zeilentext(std::string_view s) {
-    std::string r;
-    r.reserve(s.size());
-    for (char c : s)
-        if (c != '\r' && c != '\n') r += c;
-    return r;
-}
-
 // The leading number of a trimmed text ("7/12" is 7); 0 without digits.
 long long fuehrendeZahl(std::string_view s) {
     return plat::text::leadingSignedDigits(plat::text::trimView(s), 100000);
@@ -99,8 +90,8 @@ void TMainform::M3Uchange(const std::string& indexfile, const std::string& mp3pa
     if (aenderung) {
         // A blank name or path is none: the entry keeps its own.
         mp3index::Aenderung a;
-        if (!leer(newinfo)) a.titel = zeilentext(newinfo);
-        if (!leer(newpath)) a.pfad = zeilentext(newpath);
+        if (!leer(newinfo)) a.titel = mp3index::zeilentext(newinfo);
+        if (!leer(newpath)) a.pfad = mp3index::zeilentext(newpath);
         a.record = neuealbzeile();
         ergebnis = mp3index::aendereEintrag(indexfile, albfile, k, a);
         // Once the ".M3U" is replaced the change stands; a ".ALB" copy that

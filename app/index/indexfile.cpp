@@ -149,6 +149,14 @@ bool isHeader(std::string_view line, std::string_view header) {
 
 // -------------------------------------------------------------------- record
 
+std::string zeilentext(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (char c : s)
+        if (c != '\r' && c != '\n') r += c;
+    return r;
+}
+
 std::string feldtext(std::string_view s) {
     std::string r;
     r.reserve(s.size());

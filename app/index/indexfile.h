@@ -53,6 +53,9 @@ struct Albfelder {
     std::string album, laenge, version, layer, modus, samplingrate, bitrate;
     std::string wertung, gruppe, datum, track;
 };
+// A text as it may stand in one line of the pair: a line break would end
+// the line early and shift every later line against its partner, so it goes.
+std::string zeilentext(std::string_view s);
 // The text of one field as it may stand in a record: a 0xA1 would end the
 // field early and a line break would end the ".ALB" line, so both go.
 std::string feldtext(std::string_view s);

@@ -66,17 +66,6 @@ private:
     Paarschreiber paar_;
 };
 
-// A line end inside an XML element's text would split the index line it
-// ends up in and break the pair's line parallelism.
-std::string ohneZeilenenden(std::string&& s) {
-    if (s.find_first_of("\r\n") == std::string::npos) return std::move(s);
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s)
-        if (c != '\r' && c != '\n') out.push_back(c);
-    return out;
-}
-
 // The tag search of the XML reader: the text since the last "<" equals the
 // tag after folding. Once it is longer than the tag it cannot match before
 // the next "<", so it stops growing (a text without tags costs nothing).
@@ -127,7 +116,7 @@ bool beginntMit(std::string_view datei, std::string_view kopf) {
 int64_t xmlSekunden(std::string_view laenge) {
     // Far beyond any play length; keeps the division exact in a double.
     constexpr long long kGrenze = 1LL << 52;
-    const long long ms = plat::text::leadingDigits(plat::text::trimLeftView(laenge), kGrenze);
+    const long long ms = std::min(plat::text::leadingDigits(plat::text::trimLeftView(laenge), kGrenze), kGrenze);
     // nearbyint rounds in the default mode: to nearest, halves to even.
     return static_cast<int64_t>(std::nearbyint(static_cast<double>(ms) / 1000.0));
 }
@@ -233,8 +222,10 @@ Importergebnis importiereXML(std::string_view quelle, std::string_view m3u, std:
                 else laenge.push_back(c);
                 break;
             default: // 7: the character after the closing "<" is dropped
-                paar.eintrag(std::to_string(xmlSekunden(laenge)), ohneZeilenenden(std::move(titel)),
-                             ohneZeilenenden(std::move(pfad)));
+                // Line ends inside the element texts would split the lines
+                // they end up in.
+                paar.eintrag(std::to_string(xmlSekunden(laenge)), zeilentext(titel),
+                             zeilentext(pfad));
                 pfad.clear();
                 titel.clear();
                 laenge.clear();
