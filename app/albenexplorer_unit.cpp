@@ -3,7 +3,7 @@
 // index and the hand-over of a chosen album to the main window's search.
 #include "app/albenexplorer_unit.h"
 
-#include "app/indexfile.h"
+#include "app/index/indexfile.h"
 #include "app/mainunit.h"
 #include "links/comunit.h"
 

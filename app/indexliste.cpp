@@ -1,8 +1,8 @@
 // Index loading: the pair of the current index, or every index of the
 // "\Playlists" folder, into the hidden grid `backupgrid`.
 #include "app/albenexplorer_unit.h"
-#include "app/indexfile.h"
-#include "app/indexrewrite.h"
+#include "app/index/indexfile.h"
+#include "app/index/indexrewrite.h"
 #include "app/mainunit.h"
 
 #include "mp3info/getlength.h"

@@ -1,6 +1,6 @@
 // The load button: opening an index pair from anywhere on disk, or importing
 // a foreign playlist into one, and making it the current index.
-#include "app/indeximport.h"
+#include "app/index/indeximport.h"
 #include "app/mainunit.h"
 
 #include "mp3info/getlength.h"
@@ -25,6 +25,13 @@ constexpr size_t kZeileImText = 200;
 void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
 
 bool frage(const std::string& text, ui::MsgType art) { return ui::messageDlg(text, art, ui::mbYesNo) == ui::mrYes; }
+
+// Before a copy or an import puts a new pair over an existing one (the
+// user's own index may bear the name of a playlist), the user is asked.
+bool ueberschreibenErlaubt(const std::string& m3u, const std::string& alb) {
+    if (!plat::isRegularFile(m3u) && !plat::isRegularFile(alb)) return true;
+    return frage("Wollen Sie die vorhandene Datei \xFC" "berschreiben?", ui::MsgType::Confirmation);
+}
 
 bool gleichePfade(std::string_view a, std::string_view b) {
     return TMainform::strupper1(TMainform::specialtrim(a)) == TMainform::strupper1(TMainform::specialtrim(b));
@@ -107,9 +114,22 @@ void TMainform::B_LadenClick() {
             warnung("Fehler beim kopieren der Datei " + quelle);
             return false;
         };
-        if (Fileexists2(alb) && !kopiere(alb, albZiel, albKopie)) return;
-        if (Fileexists2(m3u) && !kopiere(m3u, m3uZiel, m3uKopie)) return;
+        const bool mitAlb = Fileexists2(alb), mitM3u = Fileexists2(m3u);
+        if ((mitAlb || mitM3u) && !ueberschreibenErlaubt(m3uZiel, albZiel)) return;
+        if (mitAlb && !kopiere(alb, albZiel, albKopie)) return;
+        if (mitM3u && !kopiere(m3u, m3uZiel, m3uKopie)) return;
         if (fExtra && !kopiere(f, fZiel, fKopie)) return;
+        // A partner in the target folder whose source is missing belongs to
+        // another index: left there, it would pair with the new copy. It
+        // goes first, so that no moment pairs it with the new file.
+        if (mitAlb != mitM3u) {
+            const std::string& waise = mitAlb ? m3uZiel : albZiel;
+            if (plat::isRegularFile(waise) && !plat::deleteFile(waise)) {
+                verwerfen();
+                warnung("Fehler beim kopieren der Datei " + (mitAlb ? alb : m3u));
+                return;
+            }
+        }
         std::string fehler;
         if (!mp3index::paarEinsetzen(m3uKopie, m3uZiel, albKopie, albZiel, fehler)) {
             if (!fKopie.empty()) plat::deleteFile(fKopie);
@@ -140,6 +160,7 @@ void TMainform::B_LadenClick() {
                 "d.h der Albenexplorer wird nach dem Import nicht funktionieren !\n\r"
                 "Es wird empfohlen den MP3-Index mit Sonbrix neu zu erstellen !");
         if (!frage("Wollen Sie die Daten aus diesem Format importieren?", ui::MsgType::Confirmation)) return;
+        if (!ueberschreibenErlaubt(m3u, alb)) return;
         mp3index::Importergebnis r;
         if (format == mp3index::Indexformat::Playlist) {
             Debug("MP3-Index-Import (Standard)");

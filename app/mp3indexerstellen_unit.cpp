@@ -1,16 +1,21 @@
 #include "app/mp3indexerstellen_unit.h"
 
+#include "app/index/indexfile.h"
+#include "app/index/zeilenschreiber.h"
 #include "app/mainunit.h"
 #include "app/statusframe_unit.h"
 #include "app/verzeichniswahl_unit.h"
 #include "app/webconfig_unit.h"
 #include "mp3info/tageditor_unit.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 #include "ui/app.h"
 #include "ui/hooks.h"
 
 #include <QRadioButton>
+
+#include <optional>
 
 Tmp3indexerstellen* mp3indexerstellen = nullptr;
 int id3v1anzahl = 0;
@@ -18,14 +23,9 @@ int id3v2anzahl = 0;
 
 namespace {
 
-std::string getrimmt(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
+std::string getrimmt(std::string_view s) { return plat::text::trim(s); }
 
-bool leer(std::string_view s) { return getrimmt(s).empty(); }
+bool leer(std::string_view s) { return plat::text::blankOnly(s); }
 
 std::string gross(std::string_view s) { return TMainform::strupper1(s); }
 
@@ -39,81 +39,6 @@ void beiAuswahl(ui::TRadioButton& r, std::function<void()> handler) {
     QObject::connect(q, &QRadioButton::toggled, [handler](bool an) {
         if (an) ui::guarded(handler);
     });
-}
-
-// The two new files of a pair, written beside their final names and
-// renamed over them only when both are complete, so a crash or a failed
-// write never leaves a half pair behind; lines are collected and written in
-// large blocks.
-class Paarschreiber {
-public:
-    Paarschreiber(std::string m3u, std::string alb) : ziel_{std::move(m3u), std::move(alb)} {}
-    ~Paarschreiber() { verwerfen(); }
-
-    // False with the failed file's name in `datei`.
-    bool anlegen(std::string& datei) {
-        for (int i = 0; i < 2; ++i) {
-            temp_[i] = plat::createTemporaryBeside(ziel_[i], f_[i]);
-            if (temp_[i].empty()) {
-                datei = ziel_[i];
-                return false;
-            }
-        }
-        return true;
-    }
-    bool zeile(int i, std::string_view text) {
-        puffer_[i].append(text);
-        puffer_[i].append("\r\n");
-        return puffer_[i].size() < kBlock || leeren(i);
-    }
-    // Writes what is left and renames both over their final names.
-    bool uebernehmen(std::string& datei) {
-        for (int i = 0; i < 2; ++i) {
-            if (!leeren(i) || !f_[i].sync()) {
-                datei = ziel_[i];
-                return false;
-            }
-            f_[i].close();
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (!plat::commitTemporary(temp_[i], ziel_[i])) {
-                datei = ziel_[i];
-                return false;
-            }
-            temp_[i].clear();
-        }
-        return true;
-    }
-    const std::string& fehlerdatei(int i) const { return ziel_[i]; }
-    void verwerfen() {
-        for (int i = 0; i < 2; ++i) {
-            f_[i].close();
-            if (!temp_[i].empty()) plat::deleteFile(temp_[i]);
-            temp_[i].clear();
-        }
-    }
-
-private:
-    static constexpr size_t kBlock = 1 << 18;
-    bool leeren(int i) {
-        if (puffer_[i].empty()) return true;
-        if (!f_[i].writeAt(offset_[i], puffer_[i].data(), puffer_[i].size())) return false;
-        offset_[i] += static_cast<int64_t>(puffer_[i].size());
-        puffer_[i].clear();
-        return true;
-    }
-    std::string ziel_[2];
-    std::string temp_[2];
-    plat::FileHandle f_[2];
-    std::string puffer_[2];
-    int64_t offset_[2] = {0, 0};
-};
-
-bool loeschenWennDa(const std::string& datei) {
-    if (!plat::isRegularFile(datei)) return true;
-    if (plat::deleteFile(datei)) return true;
-    warnung("Vorhandene Playliste konnte nicht gel\xF6scht werden!\n\r" + datei);
-    return false;
 }
 
 } // namespace
@@ -136,13 +61,7 @@ int sekunden(std::string_view laenge) {
 }
 
 int fuehrendezahl(std::string_view s) {
-    const std::string t = getrimmt(s);
-    long long n = 0;
-    for (char c : t) {
-        if (c < '0' || c > '9') break;
-        if (n < 100000000) n = n * 10 + (c - '0');
-    }
-    return static_cast<int>(n);
+    return static_cast<int>(plat::text::leadingDigits(plat::text::trimView(s), 100000000));
 }
 
 std::string webadresse(std::string_view pfad, std::string_view webroot, std::string_view adresse, bool platzhalter) {
@@ -323,9 +242,9 @@ void Tmp3indexerstellen::doerstellen(bool interactive) {
             ui::messageDlg("MP3-Index " + name + ".M3U ist bereits vorhanden!\n\r\n\rWollen Sie diese \xFC" "berschreiben?",
                            ui::MsgType::Confirmation, ui::mbYesNo) != ui::mrYes)
             return;
-        if (!loeschenWennDa(m3u)) return;
     }
-    if (!loeschenWennDa(alb)) return;
+    // The old pair stays as it is until the new one is complete and takes
+    // its place; an abort or a failure on the way leaves it whole.
 
     if (StringGrid2->rowCount() <= 1) {
         if (Mainform) Mainform->speicherfreigeben();
@@ -338,7 +257,7 @@ void Tmp3indexerstellen::doerstellen(bool interactive) {
     Tstatusframe& status = *statusframe;
     status.setCaption("Lese MP3's - Bitte warten");
     status.Show();
-    Paarschreiber paar(m3u, alb);
+    mp3index::Paarschreiber paar(m3u, alb);
     std::string fehlerdatei;
     auto schreibfehler = [&] {
         paar.verwerfen();
@@ -359,7 +278,6 @@ void Tmp3indexerstellen::doerstellen(bool interactive) {
         Mainform->einstellungen.SERVER_USER = webconfig->username->text();
         Mainform->einstellungen.SERVER_PW = webconfig->pwd->text();
     }
-    const std::string t(1, feldtrenner);
     TTageditor& ed = *Tageditor;
 
     const int n = StringGrid2->rowCount() - 1;
@@ -373,7 +291,9 @@ void Tmp3indexerstellen::doerstellen(bool interactive) {
             paar.verwerfen();
             return;
         }
-        std::string album, schwanz;
+        std::string album;
+        // The record's fields after the album, when all information is stored.
+        std::optional<mp3index::Albfelder> felder;
         int sek = 0;
         std::string anzeige = getrimmt(TMainform::Name(s));
         if (s.size() <= 1) continue;
@@ -388,14 +308,19 @@ void Tmp3indexerstellen::doerstellen(bool interactive) {
                 ed.laden(s, true);
                 status.setaktion("Daten verarbeiten");
                 sek = indexerstellung::sekunden(ed.Laenge->caption());
-                std::string track = "-";
-                if (indexerstellung::fuehrendezahl(ed.id3v1track->text()) > 0) track = ed.id3v1track->text();
-                if (indexerstellung::fuehrendezahl(ed.id3v2track->text()) > 0) track = ed.id3v2track->text();
-                const std::string wertung =
-                    ed.dummy_mp3wertung->visible() ? "0" : std::to_string(ed.mp3wertung->position());
-                schwanz = t + ed.Laenge->caption() + t + ed.MPEGAudioversion->caption() + t + ed.Layer->caption() + t +
-                          ed.mode->caption() + t + ed.samplingrate->caption() + t + ed.Bitrate->caption() + t + " " +
-                          t + wertung + t + ed.mp3gruppe->text() + t + datum + t + track + t;
+                mp3index::Albfelder& f = felder.emplace();
+                f.track = "-";
+                if (indexerstellung::fuehrendezahl(ed.id3v1track->text()) > 0) f.track = ed.id3v1track->text();
+                if (indexerstellung::fuehrendezahl(ed.id3v2track->text()) > 0) f.track = ed.id3v2track->text();
+                f.wertung = ed.dummy_mp3wertung->visible() ? "0" : std::to_string(ed.mp3wertung->position());
+                f.laenge = ed.Laenge->caption();
+                f.version = ed.MPEGAudioversion->caption();
+                f.layer = ed.Layer->caption();
+                f.modus = ed.mode->caption();
+                f.samplingrate = ed.samplingrate->caption();
+                f.bitrate = ed.Bitrate->caption();
+                f.gruppe = ed.mp3gruppe->text();
+                f.datum = datum;
             }
             if (tags) {
                 std::string titel, artist, jahr, genre, kommentar, track;
@@ -426,21 +351,33 @@ void Tmp3indexerstellen::doerstellen(bool interactive) {
 
         status.setaktion("Playliste schreiben");
         bool gut = true;
-        if (!kopf) gut = paar.zeile(0, "#EXTINF:" + std::to_string(sek) + "," + anzeige);
-        if (!web || kopf) gut = gut && paar.zeile(0, getrimmt(s));
-        else gut = gut && paar.zeile(0, indexerstellung::webadresse(s, webroot, adresse, platzhalter));
+        if (!kopf) gut = paar.m3uZeile("#EXTINF:" + std::to_string(sek) + "," + anzeige);
+        if (!web || kopf) gut = gut && paar.m3uZeile(getrimmt(s));
+        else gut = gut && paar.m3uZeile(indexerstellung::webadresse(s, webroot, adresse, platzhalter));
         if (!gut) {
-            fehlerdatei = paar.fehlerdatei(0);
+            fehlerdatei = paar.m3uName();
             schreibfehler();
             return;
         }
-        if (!paar.zeile(1, getrimmt(album + schwanz))) {
-            fehlerdatei = paar.fehlerdatei(1);
+        std::string satz;
+        if (kopf) {
+            satz = album;
+        } else if (felder) {
+            felder->album = album;
+            satz = getrimmt(mp3index::albzeile(*felder));
+        } else {
+            satz = getrimmt(mp3index::feldtext(album));
+        }
+        if (!paar.albZeile(satz)) {
+            fehlerdatei = paar.albName();
             schreibfehler();
             return;
         }
     }
-    if (!paar.uebernehmen(fehlerdatei)) {
+    // A failed rename of the ".ALB" copy leaves it beside the new ".M3U",
+    // where the next reader puts it in place; every other failure leaves the
+    // old pair.
+    if (paar.einsetzen(fehlerdatei) != mp3index::Paarschreiber::Ergebnis::Fertig) {
         schreibfehler();
         return;
     }

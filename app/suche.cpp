@@ -1,6 +1,6 @@
 // The search of the main window: the search box, the source and method
 // switches, the matching over the loaded index and the two result lists.
-#include "app/indexfile.h"
+#include "app/index/indexfile.h"
 #include "app/mainunit.h"
 
 #include "mp3info/getlength.h"

@@ -1,5 +1,6 @@
 #include "mp3info/zusatzinformationenlesen_unit.h"
 
+#include "app/index/indexfile.h"
 #include "app/mainunit.h"
 #include "mp3info/getlength.h"
 #include "mp3info/mp3read.h"
@@ -242,18 +243,19 @@ std::string ergaenzedatensatz(std::string_view album, const std::string& path, s
             gruppe = group;
         }
     }
-    std::string s(album);
-    for (const std::string* f : {&h.Laenge, &h.MPEGAudioversion, &h.Layer, &h.mode, &h.samplingrate, &h.Bitrate}) {
-        s += feldtrenner;
-        s += *f;
-    }
-    const std::string datum = plat::dosToYyyyMmDd(static_cast<uint32_t>(TMainform::fileage2(path)));
-    for (const std::string& f : {std::string(" "), wertung, gruppe, datum, track}) {
-        s += feldtrenner;
-        s += f;
-    }
-    s += feldtrenner;
-    return s;
+    mp3index::Albfelder f;
+    f.album = std::string(album);
+    f.laenge = h.Laenge;
+    f.version = h.MPEGAudioversion;
+    f.layer = h.Layer;
+    f.modus = h.mode;
+    f.samplingrate = h.samplingrate;
+    f.bitrate = h.Bitrate;
+    f.wertung = wertung;
+    f.gruppe = gruppe;
+    f.datum = plat::dosToYyyyMmDd(static_cast<uint32_t>(TMainform::fileage2(path)));
+    f.track = track;
+    return mp3index::albzeile(f);
 }
 
 void readadditionalinfo(int row) {

@@ -3,6 +3,18 @@
 // is compared byte for byte and searched through the main window.
 #include "indexcreate_fixture.h"
 
+#include "app/index/indexfile.h"
+#include "platform/files.h"
+
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 const std::string F(1, '\xA1');
@@ -109,9 +121,10 @@ TEST_F(IndexCreation, AnExistingIndexIsReplacedOnlyAfterYesOrWithoutAskingForThe
     EXPECT_EQ(m3u("Autoload"), "#EXTM3U\r\n#EXTINF:3,neu\r\n" + a + "\r\n");
 }
 
-TEST_F(IndexCreation, ClosingTheStatusWindowAbortsAndLeavesNoIndexOfThatName) {
+TEST_F(IndexCreation, ClosingTheStatusWindowAbortsAndKeepsTheOldIndexOfThatName) {
     for (int i = 0; i < 6; ++i) mp3("f" + std::to_string(i) + ".mp3");
     schreibeIndex(dir, "Playlists/Weg", titel({"alt"}));
+    const std::string altM3u = m3u("Weg"), altAlb = alb("Weg");
     dialogs.answers = {"Yes"};
     bool geklickt = false;
     auto* t = new QTimer(w);
@@ -127,9 +140,12 @@ TEST_F(IndexCreation, ClosingTheStatusWindowAbortsAndLeavesNoIndexOfThatName) {
     t->stop();
     delete t;
     EXPECT_TRUE(geklickt);
-    // Only the overwrite question: the abort itself says nothing.
+    // Only the overwrite question: the abort itself says nothing, and the
+    // old pair is left as it was, with nothing beside it.
     EXPECT_EQ(dialogs.texts().size(), 1u);
-    EXPECT_EQ(playlistsOrdner(), std::vector<std::string>{});
+    EXPECT_EQ(playlistsOrdner(), (std::vector<std::string>{"Weg.ALB", "Weg.M3U"}));
+    EXPECT_EQ(m3u("Weg"), altM3u);
+    EXPECT_EQ(alb("Weg"), altAlb);
     EXPECT_FALSE(statusframe->isVisible());
 }
 
@@ -156,14 +172,16 @@ TEST_F(IndexCreation, WithoutFoldersOrFilesNothingIsWritten) {
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Es mu\xDF mindestens ein Laufwerk angegeben werden!"});
     EXPECT_EQ(dialogs.shown[0].kind, "Warning");
 
-    // A folder without MP3s: the old pair of that name is gone.
+    // A folder without MP3s: nothing replaces the old pair of that name.
     fs::create_directories(baum.path("leer"));
     schreibeIndex(dir, "Playlists/Leer", titel({"alt"}));
+    const std::string altM3u = m3u("Leer");
     dialogs.clear();
     dialogs.answers = {"Yes", "OK"};
     erstelle("Leer");
     EXPECT_EQ(dialogs.texts().back(), "Keine Eintr\xE4ge in der Playliste");
-    EXPECT_EQ(playlistsOrdner(), std::vector<std::string>{});
+    EXPECT_EQ(playlistsOrdner(), (std::vector<std::string>{"Leer.ALB", "Leer.M3U"}));
+    EXPECT_EQ(m3u("Leer"), altM3u);
 }
 
 TEST_F(IndexCreation, EnterInTheNameStartsAndTheIndexListTakesTheNewestFirst) {
@@ -254,6 +272,129 @@ TEST_F(IndexCreation, WebChecksKeepTheWindowAndNameTheFault) {
     EXPECT_EQ(dialogs.texts().back(), "\"" + TMainform::strupper1(R + "\\anders\\") + "\"\n\rliegt nicht unter dem "
               "Root-Laufwerk\n\r\"" + TMainform::strupper1(R + "\\web\\") + "\"");
     EXPECT_EQ(playlistsOrdner(), std::vector<std::string>{});
+}
+
+// A separator in a tag value would add a field to the record and shift
+// every later one; the record keeps its twelve fields and the album loses
+// the separator, also as an album-only line (which would else read as a
+// complete record).
+TEST_F(IndexCreation, AnAlbumHoldingTheSeparatorKeepsTheRecordsTwelveFields) {
+    const std::string a = mp3("viva.mp3");
+    TID3v2Tag t;
+    t.readtag(a);
+    t.TIT2 = "Lied";
+    t.TALB = "\xA1Viva!";
+    ASSERT_TRUE(t.writetag(a)) << t.error;
+    datiere("viva.mp3", "2003-05-17 12:00");
+    erstelle("Viva");
+    const std::vector<std::string> zeilen = plat::splitLines(alb("Viva"));
+    ASSERT_EQ(zeilen.size(), 2u);
+    EXPECT_EQ(zeilen[1], satz("Viva!"));
+    EXPECT_EQ(std::count(zeilen[1].begin(), zeilen[1].end(), '\xA1'), 12);
+    EXPECT_EQ(mp3index::recordField(zeilen[1], 2), "0:03");
+
+    dialogs.clear();
+    dialogs.answers = {"OK", "Yes", "OK"};
+    erstelle("Viva", [this] { klickeIn(f(), *f().alles_eintragen); });
+    EXPECT_EQ(alb("Viva"), "#EXTALB\r\nViva!\r\n");
+}
+
+// A rewrite cut off between its renames left a ".ALB" copy that fits the
+// new pair line for line; the next load must not put it over the records
+// the creation has just written.
+TEST_F(IndexCreation, AStaleRewriteCopyDoesNotOverwriteTheNewIndex) {
+    const std::string a = mp3("neu.mp3");
+    schreibeIndex(dir, "Playlists/CD01", titel({"alt"}));
+    dir.write("Playlists/CD01.ALB.TMP", "#EXTALB\r\nveraltet\r\n");
+    dialogs.answers = {"Yes", "OK"};
+    erstelle("CD01");
+    ASSERT_EQ(dialogs.texts().size(), 2u);
+    const std::string neu = alb("CD01");
+    EXPECT_EQ(neu, "#EXTALB\r\n" + satz("") + "\r\n");
+    EXPECT_EQ(playlistsOrdner(), (std::vector<std::string>{"CD01.ALB", "CD01.M3U"}));
+
+    // A copy older than the pair it would complete is no cut-off rewrite of
+    // it: the load leaves the new records as they are.
+    dir.write("Playlists/CD01.ALB.TMP", "#EXTALB\r\nveraltet\r\n");
+    fs::last_write_time(dir.path("Playlists/CD01.ALB.TMP"),
+                        fs::last_write_time(dir.path("Playlists/CD01.M3U")) - std::chrono::seconds(3));
+    w->mp3indexwahl->setItemIndex(0);
+    EXPECT_EQ(sucheMitEnter("neu"), std::vector<std::string>{"  1. neu"});
+    EXPECT_EQ(alb("CD01"), neu);
+}
+
+// Re-creating an index with a kill -9 at any moment: afterwards the pair
+// loads as the old index or as the new one, never as nothing or a mix.
+TEST_F(IndexCreation, AKillAtAnyMomentLeavesTheOldIndexOrTheNewOne) {
+    // 3,000 MP3s (links to one file, so the tree costs no space) and an
+    // index of 500 other entries under the same name.
+    ASSERT_FALSE(tonvorlage().empty());
+    std::string liste;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string rel = "d" + std::to_string(i / 100) + "/f" + std::to_string(i) + ".mp3";
+        fs::create_directories(fs::path(baum.path(rel)).parent_path());
+        fs::create_hard_link(tonvorlage(), baum.path(rel));
+        liste += R + "\\" + winRel(rel) + "\r\n";
+    }
+    dir.write("liste.txt", liste);
+    std::vector<Eintrag> alt;
+    for (int i = 0; i < 500; ++i) alt.push_back({"alt " + std::to_string(i), "D:\\alt\\" + std::to_string(i) + ".mp3",
+                                                 albzeile("Alt")});
+    schreibeIndex(dir, "Playlists/Autoload", alt);
+    const std::string altM3u = m3u("Autoload"), altAlb = alb("Autoload");
+
+    auto starte = [&] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::string exe = KILL_HELPER, p = dir.win(), n = "Autoload", l = dir.win("liste.txt");
+            char* argv[] = {exe.data(), p.data(), n.data(), l.data(), nullptr};
+            ::execv(argv[0], argv);
+            ::_exit(127);
+        }
+        return pid;
+    };
+    auto ende = [](pid_t pid) {
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        return WIFSIGNALED(st) ? -WTERMSIG(st) : WEXITSTATUS(st);
+    };
+
+    // One whole run gives the new pair and its duration.
+    QElapsedTimer uhr;
+    uhr.start();
+    ASSERT_EQ(ende(starte()), 0);
+    const qint64 dauer = uhr.elapsed();
+    const std::string neuM3u = m3u("Autoload"), neuAlb = alb("Autoload");
+    ASSERT_EQ(std::count(neuAlb.begin(), neuAlb.end(), '\n'), 3001);
+
+    std::mt19937 zufall(std::random_device{}());
+    int alteGesehen = 0, neueGesehen = 0;
+    for (int runde = 0; runde < 12; ++runde) {
+        dir.write("Playlists/Autoload.M3U", altM3u);
+        dir.write("Playlists/Autoload.ALB", altAlb);
+        // Half the kills anywhere, half near the end, where the pair is
+        // replaced.
+        const double von = runde % 2 ? 0.0 : 0.85, bis = runde % 2 ? 1.0 : 1.1;
+        const auto warte = static_cast<qint64>(std::uniform_real_distribution<double>(von, bis)(zufall) * dauer);
+        const pid_t pid = starte();
+        std::this_thread::sleep_for(std::chrono::milliseconds(warte));
+        ::kill(pid, SIGKILL);
+        ende(pid);
+
+        std::string err;
+        w->loescheliste();
+        ASSERT_TRUE(w->Listehinzufuegen(playlist("Autoload.M3U"), err)) << "round " << runde << ": " << err;
+        const std::string m = m3u("Autoload"), a = alb("Autoload");
+        const bool istAlt = m == altM3u && a == altAlb, istNeu = m == neuM3u && a == neuAlb;
+        ASSERT_TRUE(istAlt || istNeu) << "round " << runde << " after " << warte << " ms: a mix of "
+                                      << std::count(m.begin(), m.end(), '\n') << " and "
+                                      << std::count(a.begin(), a.end(), '\n') << " lines";
+        EXPECT_EQ(w->backupgrid->rowCount(), istAlt ? 500 : 3000);
+        ++(istAlt ? alteGesehen : neueGesehen);
+    }
+    RecordProperty("old", alteGesehen);
+    RecordProperty("new", neueGesehen);
+    EXPECT_GT(alteGesehen, 0) << "no kill came before the pair was replaced";
 }
 
 TEST(IndexCreationText, SecondsOfTheLengthText) {

@@ -1,8 +1,8 @@
 // The import of foreign playlists into an index pair, the format recognition
 // and the crash-safe placing of new files. No window.
-#include "app/indexfile.h"
-#include "app/indeximport.h"
-#include "app/indexrewrite.h"
+#include "app/index/indexfile.h"
+#include "app/index/indeximport.h"
+#include "app/index/indexrewrite.h"
 #include "mp3info/failing_io.h"
 #include "platform/tempdir.h"
 

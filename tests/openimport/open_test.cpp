@@ -3,7 +3,7 @@
 // checked, and made the current index that the next search reads.
 #include "search/search_fixture.h"
 
-#include "app/indexfile.h"
+#include "app/index/indexfile.h"
 
 #include <filesystem>
 #include <set>
@@ -20,6 +20,7 @@ const std::string kDummyFrage = "Es ist aber auch m\xF6gliche eine Dummydatei zu
                                 "der Albenexplorer wird damit aber nicht funktionieren !\n\r"
                                 "Wollen Sie dies nun tun ?";
 const std::string kFertig = "Fertig !";
+const std::string kUeberschreiben = "Wollen Sie die vorhandene Datei \xFC" "berschreiben?";
 const std::string kDummy = "Dummy-Album (by Sonbrix Import)";
 
 const std::string kPls = "[playlist]\r\n"
@@ -134,10 +135,14 @@ INSTANTIATE_TEST_SUITE_P(PickedFile, OwnPairFromElsewhere, ::testing::Values(".M
 TEST_F(OpenIndex, AcceptingTheCopyPutsThePairIntoThePlaylistsFolderAndOpensTheCopy) {
     schreibeIndex(dir, "ext/CD01", titel({"Alpha - Eins", "Beta - Zwei"}));
     const std::string m3uVorher = dir.read("ext/CD01.M3U"), albVorher = dir.read("ext/CD01.ALB");
-    // An older pair of that name in the folder is replaced.
+    // An older pair of that name in the folder is replaced once the user
+    // agrees.
     schreibeIndex(dir, "Playlists/CD01", titel({"Alt"}));
 
-    EXPECT_EQ(lade({dir.win("ext\\CD01.ALB"), "Yes"}), (std::vector<std::string>{kKopieren, kFertig}));
+    EXPECT_EQ(lade({dir.win("ext\\CD01.ALB"), "Yes", "Yes"}),
+              (std::vector<std::string>{kKopieren, kUeberschreiben, kFertig}));
+    EXPECT_EQ(dialogs.shown[2].kind, "Confirmation");
+    EXPECT_EQ(dialogs.shown[2].buttons, ui::mbYesNo);
     EXPECT_EQ(dir.read("Playlists/CD01.M3U"), m3uVorher);
     EXPECT_EQ(dir.read("Playlists/CD01.ALB"), albVorher);
     EXPECT_EQ(dir.read("ext/CD01.M3U"), m3uVorher);
@@ -145,6 +150,66 @@ TEST_F(OpenIndex, AcceptingTheCopyPutsThePairIntoThePlaylistsFolderAndOpensTheCo
     EXPECT_EQ(w->mp3indexwahl->text(), playlist("CD01.M3U"));
     EXPECT_EQ(sucheMitEnter("alpha"), std::vector<std::string>{"  1. Alpha - Eins"});
     EXPECT_EQ(w->backupgrid->cell(2, 0), playlist("CD01.M3U"));
+}
+
+// The user's own index of the same name is not replaced without asking; No
+// ends the operation without a further word and changes nothing.
+TEST_F(OpenIndex, ACopyOverAnExistingPairAsksFirstAndNoKeepsIt) {
+    aktuellerIndex("Alt", titel({"Gamma - Drei"}));
+    schreibeIndex(dir, "ext/CD01", titel({"Alpha - Eins"}));
+    schreibeIndex(dir, "Playlists/CD01", titel({"Eigene"}));
+    const std::string m3uVorher = dir.read("Playlists/CD01.M3U"), albVorher = dir.read("Playlists/CD01.ALB");
+    EXPECT_EQ(lade({dir.win("ext\\CD01.M3U"), "Yes", "No"}), (std::vector<std::string>{kKopieren, kUeberschreiben}));
+    EXPECT_EQ(dir.read("Playlists/CD01.M3U"), m3uVorher);
+    EXPECT_EQ(dir.read("Playlists/CD01.ALB"), albVorher);
+    EXPECT_TRUE(dateienIn(dir.path("Playlists")) == (std::set<std::string>{"CD01.M3U", "CD01.ALB", "Alt.M3U", "Alt.ALB"}));
+    EXPECT_EQ(w->mp3indexwahl->text(), playlist("Alt.M3U"));
+}
+
+TEST_F(OpenIndex, AnImportOverAnExistingPairAsksFirstAndNoKeepsIt) {
+    schreibeIndex(dir, "Playlists/Party", titel({"Eigene"}));
+    const std::string m3uVorher = dir.read("Playlists/Party.M3U"), albVorher = dir.read("Playlists/Party.ALB");
+    dir.write("Playlists/Party.pls", kPls);
+    EXPECT_EQ(lade({playlist("Party.pls"), "OK", "Yes", "No"}),
+              (std::vector<std::string>{kKeineAlben, kImportieren, kUeberschreiben}));
+    EXPECT_EQ(dialogs.shown[3].kind, "Confirmation");
+    EXPECT_EQ(dir.read("Playlists/Party.M3U"), m3uVorher);
+    EXPECT_EQ(dir.read("Playlists/Party.ALB"), albVorher);
+    EXPECT_TRUE(eintraege().empty());
+
+    // Yes replaces it.
+    EXPECT_EQ(lade({playlist("Party.pls"), "OK", "Yes", "Yes"}),
+              (std::vector<std::string>{kKeineAlben, kImportieren, kUeberschreiben, kFertig}));
+    EXPECT_EQ(dir.read("Playlists/Party.M3U"), kPlsM3U);
+    EXPECT_EQ(dir.read("Playlists/Party.ALB"), kPlsALB);
+    EXPECT_TRUE(dateienIn(dir.path("Playlists")) == (std::set<std::string>{"Party.pls", "Party.M3U", "Party.ALB"}));
+}
+
+// An ".M3U" copied without an ".ALB" must not be paired with the older
+// ".ALB" of that name in the folder (equal counts would show wrong albums):
+// that one goes with the copy, and the dummy offer comes.
+TEST_F(OpenIndex, ACopiedM3UWithoutAlbTakesNoStaleAlbOfTheFolder) {
+    dir.write("ext/CD01.M3U", "#EXTM3U\r\n#EXTINF:1,Alpha - Eins\r\nD:\\MP3\\Alpha - Eins.mp3\r\n");
+    schreibeIndex(dir, "Playlists/CD01", titel({"Alt"}));
+    const std::string alb = playlist("CD01.ALB");
+    EXPECT_EQ(lade({dir.win("ext\\CD01.M3U"), "Yes", "Yes", "OK", "Yes"}),
+              (std::vector<std::string>{kKopieren, kUeberschreiben,
+                                        "Albeninformationsdatei " + alb + " fehlt !\n\r\n\r"
+                                        "Es wird empfohlen den MP3-Index mit Sonbrix neu erstellen !",
+                                        kDummyFrage, kFertig}));
+    EXPECT_EQ(dir.read("Playlists/CD01.M3U"), dir.read("ext/CD01.M3U"));
+    EXPECT_EQ(dir.read("Playlists/CD01.ALB"), "#EXTALB\r\n" + kDummy + "\r\n");
+    EXPECT_EQ(alle(), std::vector<std::string>{"  1. Alpha - Eins"});
+    EXPECT_EQ(w->backupgrid->cell(3, 0), kDummy);
+
+    // The same for an ".ALB" copied without its ".M3U".
+    std::filesystem::remove(dir.path("ext/CD01.M3U"));
+    schreibeIndex(dir, "Playlists/CD02", titel({"Alt"}));
+    dir.write("ext/CD02.ALB", "#EXTALB\r\nNeu\r\n");
+    EXPECT_EQ(lade({dir.win("ext\\CD02.ALB"), "Yes", "Yes"}),
+              (std::vector<std::string>{kKopieren, kUeberschreiben, playlist("CD02.M3U") + " wurde nicht gefunden!"}));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Playlists/CD02.M3U")));
+    EXPECT_EQ(dir.read("Playlists/CD02.ALB"), "#EXTALB\r\nNeu\r\n");
 }
 
 TEST_F(OpenIndex, AFileOfThePlaylistsFolderInAnyLetterCaseGetsNoCopyOffer) {

@@ -4,7 +4,7 @@
 // when the rewrite reaches <step>, as a program killed at that moment. Exit 0
 // when the step never came, 2 when the entry is not in the index, 3 when the
 // rewrite failed.
-#include "app/indexrewrite.h"
+#include "app/index/indexrewrite.h"
 
 #include <csignal>
 #include <string>

@@ -2,8 +2,8 @@
 // lines go, what every other byte does, the warnings, and what a failure or
 // a kill in the middle of the rewrite leaves.
 #include "app/app_fixture.h"
-#include "app/indexfile.h"
-#include "app/indexrewrite.h"
+#include "app/index/indexfile.h"
+#include "app/index/indexrewrite.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +149,40 @@ TEST_F(Removal, ACopyThatCannotBeWrittenLeavesThePairWhole) {
     EXPECT_EQ(m3uText(), kDrei);
     EXPECT_EQ(albText(), kDreiAlb);
 }
+
+// A disk that fails in the middle of a file: the rewrite must not take the
+// lines read so far for the whole file and replace the pair with them.
+class ReadFailure : public Removal, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReadFailure, StopsTheRewriteAndLeavesThePairByteForByte) {
+    std::string m = "#EXTM3U\r\n", a = "#EXTALB\r\n";
+    for (int i = 1; i <= 10000; ++i) {
+        const std::string n = std::to_string(i);
+        m += "#EXTINF:61,Titel " + n + "\r\nC:\\M\\" + n + ".mp3\r\n";
+        a += "album " + n + "\xA1" "3:01\xA1MPEG Version 1\xA1Layer III\xA1Joint stereo\xA1" "44100 Hz\xA1\r\n";
+    }
+    ASSERT_GT(m.size(), 256u * 1024);
+    ASSERT_GT(a.size(), 256u * 1024);
+    pair(m, a);
+    const std::string kaputt = dir.win(std::string("Playlists\\CD01.") + GetParam());
+    mp3index::lesefehler = [&](std::string_view datei, int64_t offset) {
+        return TMainform::Gleich(std::string(datei), kaputt) && offset >= 256 * 1024;
+    };
+    form->M3Uchange(m3u(), "C:\\M\\3.mp3", "", "");
+    mp3index::lesefehler = nullptr;
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kIntern + "\n\r\n\r(Index nicht gefunden [2])"});
+    EXPECT_TRUE(m3uText() == m) << "the .M3U changed";
+    EXPECT_TRUE(albText() == a) << "the .ALB changed";
+    EXPECT_FALSE(copiesLeft());
+
+    // Once the disk reads again, the same removal works.
+    dialogs.clear();
+    form->M3Uchange(m3u(), "C:\\M\\3.mp3", "", "");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(m3uText().size(), m.size() - std::string("#EXTINF:61,Titel 3\r\nC:\\M\\3.mp3\r\n").size());
+}
+
+INSTANTIATE_TEST_SUITE_P(File, ReadFailure, ::testing::Values("M3U", "ALB"));
 
 // ------------------------------------------------- killed in the middle
 

@@ -2,8 +2,8 @@
 // path line and record built from the tag editor's texts, what every other
 // byte does, and what a kill in the middle of the change leaves.
 #include "app/app_fixture.h"
-#include "app/indexfile.h"
-#include "app/indexrewrite.h"
+#include "app/index/indexfile.h"
+#include "app/index/indexrewrite.h"
 #include "mp3info/tageditor_unit.h"
 #include "platform/files.h"
 

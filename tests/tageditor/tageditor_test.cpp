@@ -6,7 +6,7 @@
 
 #include "mp3info/id3v1.h"
 #include "mp3info/id3v2.h"
-#include "app/indexfile.h"
+#include "app/index/indexfile.h"
 
 #include <QProgressBar>
 

@@ -24,15 +24,44 @@ public:
     bool readLine(std::string& line);
     // True when no byte is left (the text file's Eof).
     bool eof();
+    // True once a read failed: the lines handed out so far are not the whole
+    // file, so nothing may be written from them as if they were.
+    bool failed() const { return failed_; }
 
 private:
     bool fill();
     plat::FileHandle file_;
+    std::string name_;
     std::string buf_;
     size_t pos_ = 0;
     int64_t offset_ = 0;
+    int64_t size_ = -1; // at the open; a file that grows is read on all the same
     bool exhausted_ = false;
+    bool failed_ = false;
 };
+
+// Test seam: answers true for a read of `datei` at `offset` that is to fail,
+// as a failing disk does.
+extern std::function<bool(std::string_view datei, int64_t offset)> lesefehler;
+
+// The field separator of the information record.
+inline constexpr char kFeldtrenner = '\xA1';
+
+// The fields of a complete information record in their order; field 8, the
+// single blank, is not among them since it never varies.
+struct Albfelder {
+    std::string album, laenge, version, layer, modus, samplingrate, bitrate;
+    std::string wertung, gruppe, datum, track;
+};
+// A text as it may stand in one line of the pair: a line break would end
+// the line early and shift every later line against its partner, so it goes.
+std::string zeilentext(std::string_view s);
+// The text of one field as it may stand in a record: a 0xA1 would end the
+// field early and a line break would end the ".ALB" line, so both go.
+std::string feldtext(std::string_view s);
+// The complete record: the twelve fields, each ended by 0xA1. Every writer
+// of a record builds it here, so no field can shift the ones after it.
+std::string albzeile(const Albfelder& f);
 
 // The ".ALB" name of an ".M3U" name: its last four characters replaced by
 // ".alb" (the extension itself is not looked at).

@@ -1,8 +1,12 @@
-#include "app/indexfile.h"
+#include "app/index/indexfile.h"
+
+#include "platform/text.h"
 
 #include <cstring>
 
 namespace mp3index {
+
+std::function<bool(std::string_view datei, int64_t offset)> lesefehler;
 
 namespace {
 
@@ -10,16 +14,9 @@ constexpr size_t kChunk = 256 * 1024;
 
 // Only a to z can fold into the ASCII header and title markers, so folding
 // the umlauts as well would change no comparison here.
-inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-std::string_view trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return s.substr(b, e - b);
-}
-
-bool blank(std::string_view s) { return trimmed(s).empty(); }
+using plat::text::upperAscii;
+using plat::text::trimView;
+using plat::text::blankOnly;
 
 } // namespace
 
@@ -27,13 +24,17 @@ bool blank(std::string_view s) { return trimmed(s).empty(); }
 
 bool LineReader::open(std::string_view winPath) {
     file_.close();
+    name_.assign(winPath);
     buf_.clear();
     pos_ = 0;
     offset_ = 0;
     exhausted_ = false;
+    failed_ = false;
     // A folder or a device is no index file, even where it opens.
     if (!plat::isRegularFile(winPath)) return false;
-    return file_.open(winPath, plat::FileHandle::Read);
+    if (!file_.open(winPath, plat::FileHandle::Read)) return false;
+    size_ = file_.size();
+    return true;
 }
 
 bool LineReader::fill() {
@@ -43,12 +44,18 @@ bool LineReader::fill() {
         pos_ = 0;
     }
     const size_t have = buf_.size();
-    buf_.resize(have + kChunk);
-    long n = file_.readAt(offset_, buf_.data() + have, kChunk);
+    // A small file gets a buffer of its size (one byte more, to see its end
+    // in the same read), not a whole chunk.
+    size_t want = kChunk;
+    if (size_ >= offset_ && size_ - offset_ < static_cast<int64_t>(kChunk)) want = static_cast<size_t>(size_ - offset_) + 1;
+    buf_.resize(have + want);
+    long n = (lesefehler && lesefehler(name_, offset_)) ? -1 : file_.readAt(offset_, buf_.data() + have, want);
     if (n <= 0) {
-        // A read error ends the file where it stands, like an end of file.
+        // No more lines either way; a read error is told apart, so that no
+        // caller takes the lines so far for the whole file.
         buf_.resize(have);
         exhausted_ = true;
+        failed_ = n < 0;
         return false;
     }
     buf_.resize(have + static_cast<size_t>(n));
@@ -111,7 +118,7 @@ bool isTitleLine(std::string_view line) {
 std::string titleOfLine(std::string_view line) {
     size_t comma = line.find(',');
     if (comma == std::string_view::npos) return {};
-    return std::string(trimmed(line.substr(comma + 1)));
+    return std::string(trimView(line.substr(comma + 1)));
 }
 
 std::string titleOfPath(std::string_view path) {
@@ -138,6 +145,40 @@ bool isHeader(std::string_view line, std::string_view header) {
     for (size_t i = 0; i < line.size(); ++i)
         if (upperAscii(line[i]) != header[i]) return false;
     return true;
+}
+
+// -------------------------------------------------------------------- record
+
+std::string zeilentext(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (char c : s)
+        if (c != '\r' && c != '\n') r += c;
+    return r;
+}
+
+std::string feldtext(std::string_view s) {
+    std::string r;
+    r.reserve(s.size());
+    for (char c : s)
+        if (c != kFeldtrenner && c != '\r' && c != '\n') r += c;
+    return r;
+}
+
+std::string albzeile(const Albfelder& f) {
+    std::string r;
+    for (const std::string* feld : {&f.album, &f.laenge, &f.version, &f.layer, &f.modus, &f.samplingrate,
+                                    &f.bitrate}) {
+        r += feldtext(*feld);
+        r += kFeldtrenner;
+    }
+    r += ' ';
+    r += kFeldtrenner;
+    for (const std::string* feld : {&f.wertung, &f.gruppe, &f.datum, &f.track}) {
+        r += feldtext(*feld);
+        r += kFeldtrenner;
+    }
+    return r;
 }
 
 // ------------------------------------------------------------------- reading
@@ -185,13 +226,13 @@ bool readPair(std::string_view m3uName, std::string_view albNameText, const Entr
 
     // Trailing empty lines are harmless; anything else is a broken pair.
     while (a.readLine(line)) {
-        if (!blank(line)) {
+        if (!blankOnly(line)) {
             err = alb + " ist passt nicht zur M3U Datei! (ALB ist zu lang)";
             return false;
         }
     }
     while (m.readLine(line)) {
-        if (!blank(line)) {
+        if (!blankOnly(line)) {
             err = m3u + " ist passt nicht zur ALB Datei! (M3U ist zu lang)";
             return false;
         }

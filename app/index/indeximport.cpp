@@ -1,8 +1,10 @@
-#include "app/indeximport.h"
+#include "app/index/indeximport.h"
 
-#include "app/indexfile.h"
-#include "app/indexrewrite.h"
+#include "app/index/indexfile.h"
+#include "app/index/indexrewrite.h"
+#include "app/index/zeilenschreiber.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,119 +23,48 @@ void schritt(std::string_view name) {
     if (importschritt) importschritt(name);
 }
 
-inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-std::string_view trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return s.substr(b, e - b);
-}
+using plat::text::upperAscii;
 
 void entferne(const std::string& datei) {
     if (!datei.empty()) plat::deleteFile(datei);
 }
 
-// A new file written in blocks into a temporary file beside its target.
-class Ausgabe {
-public:
-    ~Ausgabe() { verwerfen(); }
-    bool anlegen(std::string_view ziel) {
-        name_ = plat::createTemporaryBeside(ziel, file_);
-        return !name_.empty();
-    }
-    void zeile(std::string_view text) {
-        buf_.append(text);
-        buf_.append("\r\n");
-        if (buf_.size() >= kBlock) leeren();
-    }
-    // Flushed to the disk; the temporary name of the complete file, "" on
-    // a write error (the file is removed then).
-    std::string schliessen() {
-        leeren();
-        ok_ = ok_ && file_.sync();
-        file_.close();
-        if (!ok_) verwerfen();
-        return std::exchange(name_, std::string());
-    }
-    void verwerfen() {
-        file_.close();
-        entferne(name_);
-        name_.clear();
-    }
-
-private:
-    void leeren() {
-        if (buf_.empty()) return;
-        ok_ = ok_ && file_.writeAt(offset_, buf_.data(), buf_.size());
-        offset_ += static_cast<int64_t>(buf_.size());
-        buf_.clear();
-    }
-    plat::FileHandle file_;
-    std::string name_;
-    std::string buf_;
-    int64_t offset_ = 0;
-    bool ok_ = true;
-};
-
 // The new pair of an import, put in place only once both files are whole.
 class Neuespaar {
 public:
-    Neuespaar(std::string_view m3u, std::string_view alb) : m3u_(m3u), alb_(alb) {}
+    Neuespaar(std::string_view m3u, std::string_view alb) : paar_(m3u, alb, importschritt) {}
     // False with the file that cannot be written in `fehler`.
     bool anlegen(std::string& fehler) {
-        if (!m3uAus_.anlegen(m3u_)) {
-            fehler = m3u_;
+        if (!paar_.anlegen(fehler)) {
+            paar_.verwerfen();
             return false;
         }
-        if (!albAus_.anlegen(alb_)) {
-            fehler = alb_;
-            return false;
-        }
-        albAus_.zeile("#EXTALB");
-        m3uAus_.zeile("#EXTM3U");
+        paar_.albZeile("#EXTALB");
+        paar_.m3uZeile("#EXTM3U");
         return true;
     }
     void eintrag(std::string_view laenge, std::string_view titel, std::string_view pfad) {
         // Read back as a title line, such a path would shift every later
         // entry against its ".ALB" line; it names no file anyway.
         if (isTitleLine(pfad)) return;
-        albAus_.zeile(kDummyAlbum);
+        paar_.albZeile(kDummyAlbum);
         std::string zeile = "#EXTINF:";
         zeile.append(laenge).append(",").append(titel);
-        m3uAus_.zeile(zeile);
-        m3uAus_.zeile(pfad);
+        paar_.m3uZeile(zeile);
+        paar_.m3uZeile(pfad);
     }
     bool einsetzen(std::string& fehler) {
-        const std::string m3uKopie = m3uAus_.schliessen();
-        if (m3uKopie.empty()) {
-            fehler = m3u_;
-            return false;
-        }
-        const std::string albKopie = albAus_.schliessen();
-        if (albKopie.empty()) {
-            entferne(m3uKopie);
-            fehler = alb_;
-            return false;
-        }
-        return paarEinsetzen(m3uKopie, m3u_, albKopie, alb_, fehler);
+        const Paarschreiber::Ergebnis e = paar_.einsetzen(fehler);
+        if (e == Paarschreiber::Ergebnis::Fertig) return true;
+        if (e != Paarschreiber::Ergebnis::ALBUmbenennen) paar_.verwerfen();
+        return false;
     }
+    // A source that could not be read to its end gives no pair.
+    void verwerfen() { paar_.verwerfen(); }
 
 private:
-    std::string m3u_, alb_;
-    Ausgabe m3uAus_, albAus_;
+    Paarschreiber paar_;
 };
-
-// A line end inside an XML element's text would split the index line it
-// ends up in and break the pair's line parallelism.
-std::string ohneZeilenenden(std::string&& s) {
-    if (s.find_first_of("\r\n") == std::string::npos) return std::move(s);
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s)
-        if (c != '\r' && c != '\n') out.push_back(c);
-    return out;
-}
 
 // The tag search of the XML reader: the text since the last "<" equals the
 // tag after folding. Once it is longer than the tag it cannot match before
@@ -183,13 +114,9 @@ bool beginntMit(std::string_view datei, std::string_view kopf) {
 }
 
 int64_t xmlSekunden(std::string_view laenge) {
-    size_t i = 0;
-    while (i < laenge.size() && static_cast<unsigned char>(laenge[i]) <= 32) ++i;
     // Far beyond any play length; keeps the division exact in a double.
-    constexpr int64_t kGrenze = int64_t(1) << 52;
-    int64_t ms = 0;
-    for (; i < laenge.size() && laenge[i] >= '0' && laenge[i] <= '9'; ++i)
-        ms = std::min<int64_t>(ms * 10 + (laenge[i] - '0'), kGrenze);
+    constexpr long long kGrenze = 1LL << 52;
+    const long long ms = std::min(plat::text::leadingDigits(plat::text::trimLeftView(laenge), kGrenze), kGrenze);
     // nearbyint rounds in the default mode: to nearest, halves to even.
     return static_cast<int64_t>(std::nearbyint(static_cast<double>(ms) / 1000.0));
 }
@@ -209,7 +136,7 @@ Importergebnis importierePlaylist(std::string_view quelle, std::string_view m3u,
     while (in.readLine(zeile)) {
         const size_t gleich = zeile.rfind('=');
         const std::string_view wert =
-            gleich == std::string::npos ? std::string_view() : trimmed(std::string_view(zeile).substr(gleich + 1));
+            gleich == std::string::npos ? std::string_view() : plat::text::trimView(std::string_view(zeile).substr(gleich + 1));
         const char art = zeile.empty() ? '\0' : upperAscii(zeile[0]);
         if (art == 'F' || art == 'V') {
             // An entry is complete only when the next file or the closing
@@ -223,6 +150,12 @@ Importergebnis importierePlaylist(std::string_view quelle, std::string_view m3u,
         } else if (art == 'L') {
             laenge.assign(wert);
         }
+    }
+    if (in.failed()) {
+        paar.verwerfen();
+        r.quelle = true;
+        r.datei = std::string(quelle);
+        return r;
     }
     r.ok = paar.einsetzen(r.datei);
     return r;
@@ -246,8 +179,14 @@ Importergebnis importiereXML(std::string_view quelle, std::string_view m3u, std:
     int64_t offset = 0;
     for (;;) {
         const long n = in.readAt(offset, block.data(), block.size());
-        // A read error ends the file where it stands.
-        if (n <= 0) break;
+        if (n < 0) {
+            // Half a playlist is no import of it.
+            paar.verwerfen();
+            r.quelle = true;
+            r.datei = std::string(quelle);
+            return r;
+        }
+        if (n == 0) break;
         offset += n;
         for (long i = 0; i < n; ++i) {
             const char c = block[static_cast<size_t>(i)];
@@ -283,8 +222,10 @@ Importergebnis importiereXML(std::string_view quelle, std::string_view m3u, std:
                 else laenge.push_back(c);
                 break;
             default: // 7: the character after the closing "<" is dropped
-                paar.eintrag(std::to_string(xmlSekunden(laenge)), ohneZeilenenden(std::move(titel)),
-                             ohneZeilenenden(std::move(pfad)));
+                // Line ends inside the element texts would split the lines
+                // they end up in.
+                paar.eintrag(std::to_string(xmlSekunden(laenge)), zeilentext(titel),
+                             zeilentext(pfad));
                 pfad.clear();
                 titel.clear();
                 laenge.clear();
@@ -319,6 +260,12 @@ bool paarEinsetzen(const std::string& m3uKopie, std::string_view m3uName, const 
         fehler = ziel;
         return false;
     };
+    // A rewrite of the target that was cut off is finished first; any copy
+    // of the target pair still lying beside it is stale then, and must not
+    // be taken later for a part of the new pair.
+    vollendeUmschreibung(m3u);
+    if (!mitM3U && plat::isRegularFile(m3uTmp)) entferne(m3uTmp);
+    if (!mitALB && plat::isRegularFile(albTmp)) entferne(albTmp);
     // Under the rewrite's copy names, the ".M3U" copy first: while both are
     // named so, the ".ALB" copy never lies alone.
     if (mitM3U && !plat::commitTemporary(m3uKopie, m3uTmp)) return aufgeben(m3u, {&m3uKopie, &albKopie});

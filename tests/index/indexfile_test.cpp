@@ -1,6 +1,6 @@
 // The index pair codec alone: line ends, titles, record fields, the pairing
 // and its failures, the dummy ".ALB" file. No window.
-#include "app/indexfile.h"
+#include "app/index/indexfile.h"
 #include "mp3info/failing_io.h"
 #include "platform/tempdir.h"
 

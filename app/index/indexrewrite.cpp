@@ -1,0 +1,188 @@
+// The index rewrite: removal or change of one entry of an MP3 index pair,
+// through copies beside the pair that replace it only once they are complete.
+#include "app/index/indexrewrite.h"
+
+#include "app/index/indexfile.h"
+#include "app/index/zeilenschreiber.h"
+#include "platform/files.h"
+#include "platform/text.h"
+#include "platform/winpath.h"
+
+#include <ctime>
+
+namespace mp3index {
+
+std::function<void(std::string_view)> umschreibschritt;
+
+namespace {
+
+// Upper-cases a to z only: a path with umlauts in another case is another
+// path to the rewrite.
+bool gleichAZ(std::string_view a, std::string_view b) { return plat::text::equalsNoCaseAscii(a, b); }
+
+// Every writer of the program produces "#EXTINF" in capitals; the rewrite
+// takes nothing else for a title line.
+bool titelzeile(std::string_view line) { return line.substr(0, 7) == "#EXTINF"; }
+
+// Entry lines of an ".M3U" (after the header, no title line), -1 when it
+// cannot be read.
+long eintragszeilen(const std::string& m3u) {
+    LineReader in;
+    if (!in.open(m3u)) return -1;
+    std::string line;
+    long n = 0;
+    if (!in.readLine(line)) return in.failed() ? -1 : 0;
+    while (in.readLine(line))
+        if (!titelzeile(line)) ++n;
+    return in.failed() ? -1 : n;
+}
+
+long zeilen(const std::string& file) {
+    LineReader in;
+    if (!in.open(file)) return -1;
+    std::string line;
+    long n = 0;
+    while (in.readLine(line)) ++n;
+    return in.failed() ? -1 : n;
+}
+
+// The last write time of a file in seconds, -1 when it cannot be read.
+std::time_t geschrieben(const std::string& datei) {
+    const size_t schraeg = datei.rfind('\\');
+    if (schraeg == std::string::npos) return -1;
+    const std::string name = datei.substr(schraeg + 1);
+    for (const plat::DirEntry& e : plat::listDirectory(datei.substr(0, schraeg), name))
+        if (!e.isDirectory && plat::namesEqualNoCase(e.name, name)) return e.mtime;
+    return -1;
+}
+
+} // namespace
+
+std::string umschreibAlbName(std::string_view m3uName) {
+    if (m3uName.size() <= 4) return {};
+    return std::string(plat::text::trimView(m3uName.substr(0, m3uName.size() - 4))) + ".ALB";
+}
+
+int sucheEintrag(std::string_view m3uName, std::string_view mp3path) {
+    LineReader in;
+    if (!in.open(m3uName)) return 0;
+    std::string line;
+    if (!in.readLine(line)) return 0;
+    int k = 0;
+    while (in.readLine(line)) {
+        if (titelzeile(line)) continue;
+        ++k;
+        if (gleichAZ(line, mp3path)) return k;
+    }
+    return 0;
+}
+
+namespace {
+
+// The one copy routine of every rewrite: the k-th entry goes (no change) or
+// is replaced; the pair is replaced only by complete, flushed copies.
+Umschreibung umschreiben(std::string_view m3uName, std::string_view albName, int k, const Aenderung* aenderung) {
+    const std::string m3u(m3uName), alb(albName);
+
+    // A rewrite cut off before is finished first: the old files to read are
+    // the ones it left.
+    vollendeUmschreibung(m3u);
+    LineReader altM3U, altALB;
+    if (!altM3U.open(m3u) || !altALB.open(alb)) return Umschreibung::KopieFehler;
+    Paarschreiber neu(m3u, alb, umschreibschritt);
+    std::string fehler;
+    if (!neu.anlegen(fehler)) {
+        neu.behalten();
+        return Umschreibung::KopieFehler;
+    }
+
+    std::string line;
+    if (altM3U.readLine(line)) neu.m3uZeile(line);
+    if (altALB.readLine(line)) neu.albZeile(line);
+    else neu.albZeile("");
+
+    // The title line directly before the entry line goes or stays with it.
+    std::string titel;
+    bool hatTitel = false;
+    int j = 0;
+    bool gefunden = false;
+    std::string record;
+    while (altM3U.readLine(line)) {
+        if (titelzeile(line)) {
+            if (hatTitel) neu.m3uZeile(titel);
+            titel = std::move(line);
+            hatTitel = true;
+            continue;
+        }
+        ++j;
+        // Where the old ".ALB" has no more lines, the copy gets empty ones.
+        if (!altALB.readLine(record)) record.clear();
+        if (j == k) {
+            gefunden = true;
+            if (aenderung) {
+                if (!aenderung->titel.empty()) neu.m3uZeile("#EXTINF:0," + aenderung->titel);
+                else if (hatTitel) neu.m3uZeile(titel);
+                neu.m3uZeile(aenderung->pfad.empty() ? line : aenderung->pfad);
+                neu.albZeile(aenderung->record);
+            }
+        } else {
+            if (hatTitel) neu.m3uZeile(titel);
+            neu.m3uZeile(line);
+            neu.albZeile(record);
+        }
+        hatTitel = false;
+    }
+    if (hatTitel) neu.m3uZeile(titel);
+
+    // A read that failed ended the copy early: it must never replace the
+    // pair, however the rest looks.
+    if (altM3U.failed() || altALB.failed()) {
+        neu.verwerfen();
+        return Umschreibung::KopieFehler;
+    }
+    if (!gefunden) {
+        neu.behalten();
+        return Umschreibung::NichtGefunden;
+    }
+    switch (neu.einsetzen(fehler)) {
+    case Paarschreiber::Ergebnis::Fertig:
+        return Umschreibung::Fertig;
+    case Paarschreiber::Ergebnis::Schreibfehler:
+        neu.behalten();
+        return Umschreibung::KopieFehler;
+    case Paarschreiber::Ergebnis::M3UUmbenennen:
+        neu.behalten();
+        return Umschreibung::M3UUmbenennen;
+    case Paarschreiber::Ergebnis::ALBUmbenennen:
+        break;
+    }
+    return Umschreibung::ALBUmbenennen;
+}
+
+} // namespace
+
+Umschreibung entferneEintrag(std::string_view m3uName, std::string_view albName, int k) {
+    return umschreiben(m3uName, albName, k, nullptr);
+}
+
+Umschreibung aendereEintrag(std::string_view m3uName, std::string_view albName, int k, const Aenderung& aenderung) {
+    return umschreiben(m3uName, albName, k, &aenderung);
+}
+
+bool vollendeUmschreibung(std::string_view m3uName) {
+    const std::string m3u(m3uName);
+    const std::string alb = umschreibAlbName(m3u);
+    if (alb.empty()) return true;
+    const std::string albKopie = kopieName(alb);
+    if (!plat::isRegularFile(albKopie) || plat::fileExists(kopieName(m3u))) return true;
+    // A copy that does not fit the ".M3U" is no unfinished rewrite of it.
+    const long eintraege = eintragszeilen(m3u);
+    if (eintraege < 0 || zeilen(albKopie) != eintraege + 1) return true;
+    // Nor is a copy older than the ".M3U": every writer closes its ".ALB"
+    // copy after the ".M3U" copy, so an older one was left by an earlier
+    // rewrite and would put old records over a newer pair.
+    if (geschrieben(albKopie) < geschrieben(m3u)) return true;
+    return plat::commitTemporary(albKopie, alb);
+}
+
+} // namespace mp3index
