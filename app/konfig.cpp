@@ -69,15 +69,17 @@ std::string readPassword(const plat::IniFile& ini, const char* key) {
     return plain;
 }
 
-void writePassword(plat::IniFile& ini, const char* key, const std::string& pw) {
+// False when the password cannot be sealed (no usable key store): the key
+// then stays as it is in the file, since it is never written in clear text.
+bool writePassword(plat::IniFile& ini, const char* key, const std::string& pw) {
     if (pw.empty()) {
         ini.writeString(kSection, key, "");
-        return;
+        return true;
     }
     std::string sealed = plat::protectText(pw);
-    if (sealed.empty())
-        throw plat::IniWriteError(std::string("Das Passwort ") + key + " konnte nicht gesch\xFCtzt gespeichert werden.");
+    if (sealed.empty()) return false;
     ini.writeString(kSection, key, std::string(kProtectedPrefix) + sealed);
+    return true;
 }
 
 char readChar(const plat::IniFile& ini, const char* key, char def) {
@@ -249,6 +251,14 @@ void TMainform::Konfigspeichern() {
     auto I = [&](const char* k, int v) { ini.writeInteger(kSection, k, v); };
     auto B = [&](const char* k, bool v) { ini.writeBool(kSection, k, v); };
     auto C = [&](const char* k, char v) { ini.writeString(kSection, k, std::string(1, v)); };
+    // A password that cannot be sealed holds up none of the other keys; it
+    // is reported once, after the save.
+    std::string nichtGeschuetzt;
+    auto P = [&](const char* k, const std::string& pw) {
+        if (!writePassword(ini, k, pw))
+            nichtGeschuetzt += std::string(nichtGeschuetzt.empty() ? "" : "\n\r") + "Das Passwort " + k +
+                               " konnte nicht gesch\xFCtzt gespeichert werden.";
+    };
 
     I("TOP", y());
     I("LEFT", x());
@@ -307,7 +317,7 @@ void TMainform::Konfigspeichern() {
     B("REMOTEAUTOINIT", e.REMOTEAUTOINIT);
     S("SERVER_IP", e.AUTOLOADIP ? std::string() : e.SERVER_IP);
     S("SERVER_USER", e.SERVER_USER);
-    writePassword(ini, "SERVER_PW", e.SERVER_PW);
+    P("SERVER_PW", e.SERVER_PW);
     B("AUTOLOADIP", e.AUTOLOADIP);
     S("WEBKONFIG", e.WEBKONFIG);
     S("MP3PLAYERPRE", e.MP3PLAYERPRE);
@@ -338,7 +348,10 @@ void TMainform::Konfigspeichern() {
     B("FASTCOPY_aktiv", e.FASTCOPY_aktiv);
     S("MAILSERVER", e.MAILSERVER);
     S("MAILABSENDER", e.MAILABSENDER);
-    writePassword(ini, "MAILPASSWORT", e.MAILPASSWORT);
+    P("MAILPASSWORT", e.MAILPASSWORT);
     S("MAILEMPFAENGER", e.MAILEMPFAENGER);
     S("MAILEMPFAENGER_ZAEHLUNG", e.MAILEMPFAENGER_ZAEHLUNG);
+    if (!nichtGeschuetzt.empty())
+        ui::messageDlg(nichtGeschuetzt + "\n\rIn Sonbrix.INI bleibt der bisherige Wert.", ui::MsgType::Warning,
+                       ui::mbOK);
 }

@@ -1,12 +1,14 @@
 #include "app/subdirectory_unit.h"
 
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 #include "ui/modal.h"
 
 #include <exception>
+#include <set>
 #include <string>
 
 Tsubdirectory* subdirectory = nullptr;
@@ -29,6 +31,14 @@ void anhaengen(ui::TStringGrid& g, std::string text) {
     const int last = g.rowCount() - 1;
     g.setCell(0, last, std::move(text));
     g.setRowCount(last + 2);
+}
+
+// "X:\" or "\\host\share\": a walk of the whole drive.
+bool laufwerkswurzel(const std::string& root) {
+    if (root.size() == 3 && root[1] == ':') return true;
+    if (root.rfind("\\\\", 0) != 0) return false;
+    const size_t host = root.find('\\', 2);
+    return host != std::string::npos && root.find('\\', host + 1) == root.size() - 1;
 }
 
 void schliessendeLeerzeileWeg(ui::TStringGrid& g) {
@@ -80,6 +90,13 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
     DirectoryListBox1->hide();
     FileListBox1->hide();
     abbruch = false;
+    // A chosen folder is walked with the folders its links lead to (music
+    // folders often link to other disks); a whole drive leaves out links,
+    // kernel folders and the folders of other drive letters. Neither enters
+    // a folder twice, so link loops end.
+    DirectoryListBox1->walkMode = laufwerkswurzel(root);
+    std::set<plat::FolderIdentity> betreten;
+    if (plat::FolderIdentity id; plat::folderIdentity(root, id)) betreten.insert(id);
 
     // The folder list is the queue of the folders still to read.
     for (int i = 0; i < verzeichnisse->rowCount() - 1 && !abbruch; ++i) {
@@ -94,7 +111,12 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
                 FileListBox1->setDirectory(d);
                 if (unterverzeichnisse) {
                     aktuelleaktion->setCaption("erfasse Unterverzeichnis");
-                    for (const std::string& name : DirectoryListBox1->subfolders()) anhaengen(*verzeichnisse, d + name);
+                    for (const std::string& name : DirectoryListBox1->subfolders()) {
+                        plat::FolderIdentity id;
+                        if (plat::folderIdentity(d + name, id) && (id.kernel || !betreten.insert(id).second))
+                            continue;
+                        anhaengen(*verzeichnisse, d + name);
+                    }
                 }
                 aktuelleaktion->setCaption("erfasse Dateien...");
                 for (const std::string& name : FileListBox1->names()) anhaengen(*dateien, d + name);

@@ -307,6 +307,12 @@ bool Tdownloadunit::pruefedatei(const std::string& target) {
         fehlerbackup->setText(NMHTTP1.errorText());
         return false;
     }
+    // A body beyond the bound is no file worth keeping: its part goes.
+    if (res == plat::HttpClient::Result::TooLarge) {
+        fehlerbackup->setText(NMHTTP1.errorText());
+        loesche(target);
+        return false;
+    }
     if (text.size() < kMindestgroesse) {
         fehlerbackup->setText("Datei ist kleiner als 20 Byte ?!?");
         loesche(target);

@@ -5,18 +5,143 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <random>
 
 namespace plat {
 namespace {
+
+// ------------------------------------------------------------ fault hook
+
+struct Fault {
+    FileOp op;
+    int nth;
+    std::string host; // "" for every path
+    int error;
+    int seen = 0;
+};
+
+struct Faults {
+    std::mutex m;
+    std::vector<Fault> rules;
+};
+
+std::atomic<bool> faultsArmed{false};
+
+Faults& faults() {
+    static Faults f;
+    return f;
+}
+
+bool pathMatches(const std::string& rule, const std::string& host) {
+    if (rule.empty()) return true;
+    if (host.compare(0, rule.size(), rule) != 0) return false;
+    return host.size() == rule.size() || host[rule.size()] == '/' || host[rule.size()] == '.';
+}
+
+// True (with errno set) when a test asked this call to fail.
+bool injected(FileOp op, const std::string& host) {
+    if (!faultsArmed.load(std::memory_order_relaxed)) return false;
+    Faults& f = faults();
+    std::lock_guard<std::mutex> l(f.m);
+    for (Fault& r : f.rules) {
+        if (r.op != op || !pathMatches(r.host, host)) continue;
+        ++r.seen;
+        if (r.nth == 0 || r.seen == r.nth) {
+            errno = r.error;
+            return true;
+        }
+    }
+    return false;
+}
+
+// -------------------------------------------------------------- helpers
+
+// The file a path names in the end: a symbolic link in the last component
+// is followed (relative targets from the link's folder), also when its
+// target does not exist yet.
+std::string finalTarget(std::string host) {
+    for (int i = 0; i < 40; ++i) {
+        struct stat st;
+        if (::lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return host;
+        char buf[4096];
+        ssize_t n = ::readlink(host.c_str(), buf, sizeof buf - 1);
+        if (n <= 0) return host;
+        std::string target(buf, static_cast<size_t>(n));
+        if (target[0] != '/') {
+            size_t slash = host.rfind('/');
+            target = (slash == std::string::npos ? std::string() : host.substr(0, slash + 1)) + target;
+        }
+        host = std::move(target);
+    }
+    return host;
+}
+
+bool isOurTemporaryName(std::string_view name, std::string_view base) {
+    if (name.size() != base.size() + 1 + 16 + 4 || name.compare(0, base.size(), base) != 0) return false;
+    if (name[base.size()] != '.' || name.substr(name.size() - 4) != ".tmp") return false;
+    for (char c : name.substr(base.size() + 1, 16))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+// Temporaries of our naming beside `target` that no write holds any more:
+// the writer keeps a lock on its temporary from its creation until it is
+// renamed, so a free lock means the write was killed.
+void removeStaleTemporaries(const std::string& target) {
+    const size_t slash = target.rfind('/');
+    if (slash == std::string::npos) return;
+    const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
+    const std::string base = target.substr(slash + 1);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    const int dfd = ::dirfd(d);
+    while (struct dirent* e = ::readdir(d)) {
+        if (!isOurTemporaryName(e->d_name, base)) continue;
+        int fd = ::openat(dfd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dfd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+// Never replaces an existing target.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1 /*RENAME_NOREPLACE*/) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // File systems without renameat2: a hard link never replaces either.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// A target that Windows would refuse to replace: read-only is the owner's
+// write bit, which root would otherwise ignore.
+bool readOnlyTarget(const std::string& host) {
+    struct stat st;
+    if (::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+        errno = EACCES;
+        return true;
+    }
+    return false;
+}
 
 bool statHost(std::string_view win, struct stat& st, std::string* host = nullptr) {
     bool found = false;
@@ -30,7 +155,8 @@ bool statHost(std::string_view win, struct stat& st, std::string* host = nullptr
     return true;
 }
 
-bool writeAll(int fd, const char* p, size_t n) {
+bool writeAll(int fd, const char* p, size_t n, const std::string& host) {
+    if (injected(FileOp::Write, host)) return false;
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
@@ -43,13 +169,16 @@ bool writeAll(int fd, const char* p, size_t n) {
     return true;
 }
 
-int openHost(std::string_view win, int flags, mode_t mode = 0666) {
+int openHost(std::string_view win, int flags, mode_t mode = 0666, std::string* host = nullptr) {
     std::string h = hostPath(win);
     if (h.empty()) {
         errno = ENOENT;
         return -1;
     }
-    return ::open(h.c_str(), flags | O_CLOEXEC, mode);
+    if (injected(FileOp::Open, h)) return -1;
+    int fd = ::open(h.c_str(), flags | O_CLOEXEC, mode);
+    if (host) *host = std::move(h);
+    return fd;
 }
 
 std::string randomSuffix() {
@@ -134,7 +263,8 @@ std::string dosToYyyyMmDd(uint32_t dos) {
 
 bool readFile(std::string_view path, std::string& data) {
     data.clear();
-    int fd = openHost(path, O_RDONLY);
+    std::string host;
+    int fd = openHost(path, O_RDONLY, 0666, &host);
     if (fd < 0) return false;
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -145,7 +275,7 @@ bool readFile(std::string_view path, std::string& data) {
     if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        ssize_t n = injected(FileOp::Read, host) ? -1 : ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
             int e = errno;
@@ -161,9 +291,10 @@ bool readFile(std::string_view path, std::string& data) {
 }
 
 bool writeFile(std::string_view path, std::string_view data) {
-    int fd = openHost(path, O_WRONLY | O_CREAT | O_TRUNC);
+    std::string host;
+    int fd = openHost(path, O_WRONLY | O_CREAT | O_TRUNC, 0666, &host);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, data.data(), data.size());
+    bool ok = writeAll(fd, data.data(), data.size(), host);
     int e = errno;
     if (::close(fd) != 0) ok = false;
     else errno = e;
@@ -171,48 +302,60 @@ bool writeFile(std::string_view path, std::string_view data) {
 }
 
 bool appendFile(std::string_view path, std::string_view data) {
-    int fd = openHost(path, O_WRONLY | O_CREAT | O_APPEND);
+    std::string host;
+    int fd = openHost(path, O_WRONLY | O_CREAT | O_APPEND, 0666, &host);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, data.data(), data.size());
+    bool ok = writeAll(fd, data.data(), data.size(), host);
     if (::close(fd) != 0) ok = false;
     return ok;
 }
 
 std::string createTemporaryBeside(std::string_view path, FileHandle& out) {
-    std::string win(path);
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string tmp = win + "." + randomSuffix() + ".tmp";
-        std::string h = hostPath(tmp);
-        if (h.empty()) return {};
-        int fd = ::open(h.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            out.close();
-            FileHandle fh;
-            ::close(fd);
-            if (!fh.open(tmp, FileHandle::ReadWrite)) return {};
-            out = std::move(fh);
-            return tmp;
-        }
-        if (errno != EEXIST) return {};
+    const std::string h = hostPath(path);
+    if (h.empty()) {
+        errno = ENOENT;
+        return {};
     }
+    const std::string target = finalTarget(h);
+    removeStaleTemporaries(target);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string tmp = target + "." + randomSuffix() + ".tmp";
+        if (injected(FileOp::Open, tmp)) return {};
+        int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return {};
+        }
+        // Held until the handle closes: the mark of a write in progress.
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        // The callers name it by its Windows path; a link target whose name
+        // has no Windows form cannot be written beside.
+        std::string win = winPath(tmp);
+        if (win.empty() || hostPath(win) != tmp) {
+            ::unlink(tmp.c_str());
+            ::close(fd);
+            errno = EINVAL;
+            return {};
+        }
+        out.close();
+        out.fd_ = fd;
+        out.host_ = tmp;
+        return win;
+    }
+    errno = EEXIST;
     return {};
 }
 
-static bool commitTemporaryImpl(std::string_view tempPath, std::string_view path, bool flush);
+namespace {
 
-bool commitTemporary(std::string_view tempPath, std::string_view path) {
-    return commitTemporaryImpl(tempPath, path, true);
-}
-
-static bool commitTemporaryImpl(std::string_view tempPath, std::string_view path, bool flush) {
-    std::string ht = hostPath(tempPath);
-    std::string hp = hostPath(path);
-    if (ht.empty() || hp.empty()) {
-        errno = ENOENT;
-        return false;
-    }
+// Renames the temporary file over the final target of `path`.
+bool commitHost(const std::string& ht, const std::string& hp, bool flush) {
     struct stat st;
     if (::stat(hp.c_str(), &st) == 0) {
+        if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+            errno = EACCES;
+            return false;
+        }
         ::chmod(ht.c_str(), st.st_mode & 07777);
         if (::geteuid() == 0) {
             if (::chown(ht.c_str(), st.st_uid, st.st_gid) != 0) { /* keep our owner */ }
@@ -220,19 +363,50 @@ static bool commitTemporaryImpl(std::string_view tempPath, std::string_view path
     } else {
         ::chmod(ht.c_str(), 0644);
     }
-    int fd = flush ? ::open(ht.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    // Locked again until the rename, so that no other write takes it for a
+    // leftover.
+    int fd = ::open(ht.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        if (flush) ::fsync(fd);
     }
-    if (::rename(ht.c_str(), hp.c_str()) != 0) return false;
-    return true;
+    bool ok = !injected(FileOp::Rename, hp) && ::rename(ht.c_str(), hp.c_str()) == 0;
+    int e = errno;
+    if (fd >= 0) ::close(fd);
+    errno = e;
+    return ok;
+}
+
+bool commitTemporaryImpl(std::string_view tempPath, std::string_view path, bool flush) {
+    std::string ht = hostPath(tempPath);
+    std::string hp = hostPath(path);
+    if (ht.empty() || hp.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    return commitHost(ht, finalTarget(hp), flush);
+}
+
+} // namespace
+
+bool commitTemporary(std::string_view tempPath, std::string_view path) {
+    return commitTemporaryImpl(tempPath, path, true);
 }
 
 bool replaceFile(std::string_view path, std::string_view data, bool flush) {
+    const std::string hp = hostPath(path);
+    if (hp.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (readOnlyTarget(finalTarget(hp))) return false;
     FileHandle fh;
     std::string tmp = createTemporaryBeside(path, fh);
-    if (tmp.empty()) return writeFile(path, data); // a folder we cannot write beside
+    if (tmp.empty()) {
+        // A folder we cannot write beside: write in place.
+        if (errno == EACCES || errno == EPERM || errno == EROFS) return writeFile(path, data);
+        return false;
+    }
     bool ok = fh.writeAt(0, data.data(), data.size());
     fh.close();
     if (!ok || !commitTemporaryImpl(tmp, path, flush)) {
@@ -256,6 +430,7 @@ bool deleteFile(std::string_view path) {
         errno = EISDIR;
         return false;
     }
+    if (injected(FileOp::Delete, h)) return false;
     return ::unlink(h.c_str()) == 0;
 }
 
@@ -266,6 +441,7 @@ bool renameFile(std::string_view from, std::string_view to) {
         errno = ENOENT;
         return false;
     }
+    if (injected(FileOp::Rename, hf) || injected(FileOp::Rename, ht)) return false;
     // Renaming only the letter case of a name is allowed on Windows.
     struct stat a, b;
     if (::lstat(hf.c_str(), &a) == 0 && ::lstat(ht.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
@@ -275,23 +451,13 @@ bool renameFile(std::string_view from, std::string_view to) {
         if (target == hf) return true;
         return ::rename(hf.c_str(), target.c_str()) == 0;
     }
-#ifdef SYS_renameat2
-    if (::syscall(SYS_renameat2, AT_FDCWD, hf.c_str(), AT_FDCWD, ht.c_str(), 1 /*RENAME_NOREPLACE*/) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-#endif
-    // File systems without renameat2: link + unlink never replaces either.
-    if (::lstat(ht.c_str(), &b) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(hf.c_str(), ht.c_str()) == 0;
+    return renameNoReplace(hf, ht);
 }
 
 bool copyFile(std::string_view from, std::string_view to, bool failIfExists) {
     std::string hf = hostPath(from);
-    std::string ht = hostPath(to);
-    if (hf.empty() || ht.empty()) {
+    std::string hto = hostPath(to);
+    if (hf.empty() || hto.empty()) {
         errno = ENOENT;
         return false;
     }
@@ -301,6 +467,7 @@ bool copyFile(std::string_view from, std::string_view to, bool failIfExists) {
         errno = EISDIR;
         return false;
     }
+    const std::string ht = finalTarget(hto);
     if (::stat(ht.c_str(), &sb) == 0) {
         if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) {
             errno = EINVAL; // would truncate the source
@@ -310,43 +477,61 @@ bool copyFile(std::string_view from, std::string_view to, bool failIfExists) {
             errno = EEXIST;
             return false;
         }
+        if (S_ISDIR(sb.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        if (readOnlyTarget(ht)) return false;
+    } else if (failIfExists && ::lstat(hto.c_str(), &sb) == 0) {
+        errno = EEXIST; // a link that leads nowhere is a name all the same
+        return false;
     }
+    if (injected(FileOp::Open, hf)) return false;
     int in = ::open(hf.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    int out = ::open(ht.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0),
-                     sa.st_mode & 0777);
-    if (out < 0) {
+    FileHandle out;
+    const std::string tmpWin = createTemporaryBeside(to, out);
+    if (tmpWin.empty()) {
         int e = errno;
         ::close(in);
         errno = e;
         return false;
     }
-    char buf[1 << 16];
+    const std::string tmp = hostPath(tmpWin);
+    const int ofd = out.nativeHandle();
+    static constexpr size_t kBlock = 1 << 20;
+    std::unique_ptr<char[]> buf(new char[kBlock]);
     bool ok = true;
     for (;;) {
-        ssize_t n = ::read(in, buf, sizeof buf);
+        ssize_t n = injected(FileOp::Read, hf) ? -1 : ::read(in, buf.get(), kBlock);
         if (n < 0) {
             if (errno == EINTR) continue;
             ok = false;
             break;
         }
         if (n == 0) break;
-        if (!writeAll(out, buf, static_cast<size_t>(n))) {
+        if (!writeAll(ofd, buf.get(), static_cast<size_t>(n), tmp)) {
             ok = false;
             break;
         }
     }
     int e = errno;
     ::close(in);
-    if (::close(out) != 0) ok = false;
     if (ok) {
+        // The copy reaches the disk before its name appears.
         struct timespec ts[2] = {sa.st_atim, sa.st_mtim};
-        ::utimensat(AT_FDCWD, ht.c_str(), ts, 0);
-    } else {
-        // A half-written copy that this call created must not pass for one.
-        if (failIfExists) ::unlink(ht.c_str());
-        errno = e;
+        ok = ::fchmod(ofd, sa.st_mode & 0777) == 0 && ::futimens(ofd, ts) == 0 && ::fsync(ofd) == 0;
+        e = errno;
     }
+    if (ok) {
+        // Renamed while the handle still holds its lock.
+        ok = !injected(FileOp::Rename, ht) &&
+             (failIfExists ? renameNoReplace(tmp, ht) : ::rename(tmp.c_str(), ht.c_str()) == 0);
+        e = errno;
+    }
+    if (!ok) ::unlink(tmp.c_str());
+    out.close();
+    errno = e;
     return ok;
 }
 
@@ -416,16 +601,37 @@ std::string lastErrorText() {
     return utf8ToCp1252(s);
 }
 
+void failFileOperation(FileOp op, int nth, std::string_view path, int error) {
+    std::string host;
+    if (!path.empty()) {
+        host = hostPath(path);
+        if (host.empty()) return;
+        while (host.size() > 1 && host.back() == '/') host.pop_back();
+    }
+    Faults& f = faults();
+    std::lock_guard<std::mutex> l(f.m);
+    f.rules.push_back({op, nth, std::move(host), error});
+    faultsArmed = true;
+}
+
+void clearFileFaults() {
+    Faults& f = faults();
+    std::lock_guard<std::mutex> l(f.m);
+    f.rules.clear();
+    faultsArmed = false;
+}
+
 // ---------------------------------------------------------------- FileHandle
 
 FileHandle::~FileHandle() { close(); }
 
-FileHandle::FileHandle(FileHandle&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+FileHandle::FileHandle(FileHandle&& o) noexcept : fd_(o.fd_), host_(std::move(o.host_)) { o.fd_ = -1; }
 
 FileHandle& FileHandle::operator=(FileHandle&& o) noexcept {
     if (this != &o) {
         close();
         fd_ = o.fd_;
+        host_ = std::move(o.host_);
         o.fd_ = -1;
     }
     return *this;
@@ -445,7 +651,9 @@ bool FileHandle::open(std::string_view winPath, Mode mode) {
         errno = EISDIR;
         return false;
     }
+    if (injected(FileOp::Open, h)) return false;
     fd_ = ::open(h.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd_ >= 0) host_ = h;
     if (fd_ >= 0 && !found) {
         if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
             ::close(fd_);
@@ -459,6 +667,7 @@ bool FileHandle::open(std::string_view winPath, Mode mode) {
 void FileHandle::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    host_.clear();
 }
 
 int64_t FileHandle::size() const {
@@ -468,7 +677,7 @@ int64_t FileHandle::size() const {
 }
 
 long FileHandle::readAt(int64_t offset, void* buf, size_t len) const {
-    if (fd_ < 0) return -1;
+    if (fd_ < 0 || injected(FileOp::Read, host_)) return -1;
     size_t got = 0;
     while (got < len) {
         ssize_t n = ::pread(fd_, static_cast<char*>(buf) + got, len - got, static_cast<off_t>(offset + got));
@@ -483,7 +692,7 @@ long FileHandle::readAt(int64_t offset, void* buf, size_t len) const {
 }
 
 bool FileHandle::writeAt(int64_t offset, const void* buf, size_t len) {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || injected(FileOp::Write, host_)) return false;
     size_t done = 0;
     while (done < len) {
         ssize_t n = ::pwrite(fd_, static_cast<const char*>(buf) + done, len - done, static_cast<off_t>(offset + done));

@@ -41,6 +41,8 @@ bool readFile(std::string_view path, std::string& data);
 // Create or truncate, then write.
 bool writeFile(std::string_view path, std::string_view data);
 // Write beside, then rename over: either the old or the new content survives.
+// A read-only target is refused, as on Windows. Through a symbolic link the
+// link's final target is replaced and the link stays.
 bool replaceFile(std::string_view path, std::string_view data, bool flush = true);
 bool appendFile(std::string_view path, std::string_view data);
 
@@ -48,7 +50,11 @@ bool appendFile(std::string_view path, std::string_view data);
 bool deleteFile(std::string_view path);
 // Never replaces an existing target.
 bool renameFile(std::string_view from, std::string_view to);
-// Keeps the source's mtime; refuses a target that is the source itself.
+// Keeps the source's mtime; refuses a target that is the source itself. The
+// copy is written into a temporary file beside the target, flushed and then
+// renamed into place (never over an existing file with failIfExists), so
+// the target name holds either nothing (or its old content) or the whole
+// copy. Without failIfExists a read-only target is refused, as on Windows.
 bool copyFile(std::string_view from, std::string_view to, bool failIfExists);
 bool createDirectory(std::string_view path);
 bool removeDirectory(std::string_view path);
@@ -87,12 +93,18 @@ public:
     int nativeHandle() const { return fd_; }
 
 private:
+    friend std::string createTemporaryBeside(std::string_view, FileHandle&);
     int fd_ = -1;
+    std::string host_; // for the fault hook
 };
 
-// A temporary file beside `path` (same folder), for write-beside-and-rename;
-// answers its Windows path, "" on failure. commitTemporary renames it over
-// `path`, keeping the original's mode; on failure the original is untouched.
+// A temporary file "<name>.<16 hex digits>.tmp" beside `path` (beside the
+// final target when `path` is a symbolic link), for write-beside-and-rename;
+// answers its Windows path, "" on failure. The handle holds a lock on it
+// while it is open; temporaries of that name pattern that nobody holds (left
+// by a killed write) are removed first. commitTemporary renames it over
+// `path` (over the link's final target), keeping the original's mode; a
+// read-only original is refused; on failure the original is untouched.
 std::string createTemporaryBeside(std::string_view path, FileHandle& out);
 bool commitTemporary(std::string_view tempPath, std::string_view path);
 
@@ -102,5 +114,17 @@ std::vector<std::string> splitLines(std::string_view data);
 
 // Text of the last failed call of this thread (errno), for messages.
 std::string lastErrorText();
+
+// Fault hook for tests, which run as root where read-only files and folders
+// stop nothing. A rule makes the nth matching call of `op` from now on fail
+// with `error` (nth 1 is the next one; nth 0 makes every matching call
+// fail). With a path, only calls on that file count: the file itself, the
+// temporaries beside it, or everything inside it when it is a folder.
+// Open covers every opening of a file, Read and Write the reads and writes
+// of file contents, Rename every rename (also the one that puts a replaced
+// or copied file in place), Delete deleteFile.
+enum class FileOp { Open, Read, Write, Rename, Delete };
+void failFileOperation(FileOp op, int nth, std::string_view path = {}, int error = 5 /* EIO */);
+void clearFileFaults();
 
 } // namespace plat

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -166,6 +167,34 @@ FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view ma
     }
     ::closedir(dir);
     return r;
+}
+
+bool folderIdentity(std::string_view path, FolderIdentity& id) {
+    const std::string host = hostPath(path);
+    struct stat st;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+    id.kernel = false;
+    struct statfs fs;
+    if (::statfs(host.c_str(), &fs) == 0) {
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0x9fa0UL:      // proc
+        case 0x62656572UL:  // sysfs
+        case 0x27e0ebUL:    // cgroup
+        case 0x63677270UL:  // cgroup2
+        case 0x64626720UL:  // debugfs
+        case 0x74726163UL:  // tracefs
+        case 0x73636673UL:  // securityfs
+        case 0xcafe4a11UL:  // bpf
+        case 0x1cd1UL:      // devpts
+            id.kernel = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
 }
 
 std::vector<DriveInfo> existingDrives() {

@@ -2,6 +2,7 @@
 // Folders as the drive, folder and file lists of the choosers read them: the
 // drives that exist, and one folder's subfolders or files with the Windows
 // error code of a failure (the lists turn it into an I/O error).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,20 @@ struct DriveInfo {
     std::string host;          // host folder ("" for the host root)
 };
 std::vector<DriveInfo> existingDrives();
+
+// What a walk needs to know of a folder before it enters it: its identity
+// (device and inode, links followed), so that no folder is entered twice and
+// link loops end, and whether it is a kernel file system (proc, sysfs and
+// the like) that no walk enters. False when the folder cannot be queried.
+struct FolderIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool kernel = false;
+    bool operator<(const FolderIdentity& o) const {
+        return device != o.device ? device < o.device : inode < o.inode;
+    }
+};
+bool folderIdentity(std::string_view path, FolderIdentity& id);
 
 // Windows name order: case ignored, then byte order.
 bool nameLess(std::string_view a, std::string_view b);

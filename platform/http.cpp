@@ -1,14 +1,19 @@
 #include "platform/http.h"
 
 #include "platform/files.h"
+#include "platform/winpath.h"
+
+#include <sys/statvfs.h>
 
 #include <QEventLoop>
 #include <QObject>
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +32,41 @@ std::string headerSafe(const std::string& s) {
     for (char c : s)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) r += c;
     return r;
+}
+
+// The address as it goes on the wire: after the host, a "#" would start a
+// fragment that is never sent and a blank or control character would end or
+// break the request line.
+std::string requestUrl(const std::string& url) {
+    const size_t scheme = url.find("://");
+    const size_t path = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    if (scheme == std::string::npos || path == std::string::npos) return url;
+    std::string r = url.substr(0, path);
+    for (size_t i = path; i < url.size(); ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        if (c == '#' || c <= 0x20 || c == 0x7F) {
+            char b[4];
+            std::snprintf(b, sizeof b, "%%%02X", c);
+            r += b;
+        } else {
+            r += url[i];
+        }
+    }
+    return r;
+}
+
+// The bound of a body written into `bodyFile`: the caller's bound, and no
+// more than the free space of its folder less a reserve.
+int64_t bodyBound(const std::string& bodyFile, int64_t maxBytes) {
+    std::string host = hostPath(bodyFile);
+    const size_t slash = host.rfind('/');
+    if (slash == std::string::npos) return maxBytes;
+    host = slash == 0 ? std::string("/") : host.substr(0, slash);
+    struct statvfs v;
+    if (::statvfs(host.c_str(), &v) != 0) return maxBytes;
+    const int64_t frei = static_cast<int64_t>(v.f_bavail) * static_cast<int64_t>(v.f_frsize);
+    const int64_t reserve = std::min<int64_t>(int64_t(64) << 20, frei / 2);
+    return std::min(maxBytes, frei - reserve);
 }
 
 int64_t nowMs() {
@@ -58,6 +98,8 @@ struct HttpClient::Transfer {
     std::string url, bodyFile, from, user, password;
     int timeOutMs = 10000;
     int maxRedirects = 10;
+    int64_t maxBody = 0;
+    std::atomic<bool> tooLarge{false};
 
     CURLM* multi = nullptr;
     std::thread worker;
@@ -94,6 +136,10 @@ struct HttpClient::Transfer {
         auto* t = static_cast<Transfer*>(self);
         const size_t len = size * n;
         t->lastActivity = nowMs();
+        if (t->written + static_cast<int64_t>(len) > t->maxBody) {
+            t->tooLarge = true;
+            return 0;
+        }
         if (!t->openFile()) return 0;
         if (len && !t->file.writeAt(t->written, data, len)) return 0;
         t->written += static_cast<int64_t>(len);
@@ -117,7 +163,9 @@ struct HttpClient::Transfer {
         if (dlnow != t->received.load()) t->lastActivity = nowMs();
         t->total = dltotal;
         t->received = dlnow;
-        return t->abortRequested ? 1 : 0;
+        // An announced length beyond the bound ends the transfer at once.
+        if (dltotal > t->maxBody) t->tooLarge = true;
+        return t->abortRequested || t->tooLarge ? 1 : 0;
     }
 };
 
@@ -204,8 +252,9 @@ bool HttpClient::get(const std::string& url) {
 
     auto t = std::make_shared<Transfer>();
     t->serial = ++serial_;
-    t->url = url;
+    t->url = requestUrl(url);
     t->bodyFile = bodyFile;
+    t->maxBody = bodyBound(bodyFile, maxBodyBytes);
     t->from = headerSafe(from);
     t->user = userId;
     t->password = password;
@@ -289,6 +338,10 @@ bool HttpClient::get(const std::string& url) {
         if (t->abortRequested) {
             t->result = Result::Aborted;
             t->errorText = "Abgebrochen";
+        } else if (t->tooLarge) {
+            t->result = Result::TooLarge;
+            t->errorText = "Die Datei ist gr\xF6\xDF" "er als " + std::to_string(t->maxBody) +
+                           " Bytes - Download abgebrochen";
         } else if (timedOut) {
             t->result = Result::TimedOut;
             t->errorText = "Zeit\xFC" "berschreitung: " + std::to_string(t->timeOutMs) + " ms ohne Daten vom Server";

@@ -32,11 +32,18 @@ public:
     // host after a redirect.
     std::string userId, password;
     int maxRedirects = 10;
+    // A body beyond this many bytes (or beyond the free space of the body
+    // file's folder, less a reserve) stops the transfer: an endless answer
+    // must not fill the disk. The file then holds what came so far.
+    static constexpr int64_t kDefaultMaxBodyBytes = int64_t(2) << 30;
+    int64_t maxBodyBytes = kDefaultMaxBodyBytes;
 
-    enum class Result { None, Ok, HttpError, Aborted, TimedOut, Failed };
+    enum class Result { None, Ok, HttpError, Aborted, TimedOut, TooLarge, Failed };
 
     // Blocking GET; processes pending events while it waits. True for a
-    // complete response with a 2xx status.
+    // complete response with a 2xx status. Characters that would change the
+    // request ("#", blanks, control characters) are sent percent-encoded, so
+    // a file name holding them reaches the server whole.
     bool get(const std::string& url);
     // Stops a running transfer; the GET returns soon after.
     void abort();

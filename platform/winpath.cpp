@@ -170,8 +170,10 @@ std::string hostPathStat(std::string_view win, struct stat* stOut, bool* found) 
     std::string root;
     std::vector<std::string> comps;
     if (!splitWinPath(win, root, comps)) {
+        // Two backslashes begin a network path; without a host and a share
+        // ("\\", "\\x") it reaches nothing, as on Windows.
+        if (win.empty() || (win.size() >= 2 && isSep(win[0]) && isSep(win[1]))) return {};
         // A relative name lies in the current folder, as on Windows.
-        if (win.empty()) return {};
         char cwd[4096];
         if (!::getcwd(cwd, sizeof cwd)) return {};
         std::string w = winPath(cwd);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,3 +129,23 @@ TEST_P(SystemClose, FirstStartWritesTheIniAndTheSignalClosesCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SystemClose, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+// Windows refuses a profile write to a read-only file; the owner's write bit
+// stands for read-only also when the program runs as root.
+TEST_F(ProgramProcess, AReadOnlyIniEndsTheProgramAndStaysAsItWas) {
+    const std::string alt = "[KONFIG]\r\nPROGVERS=3.52a\r\nBEENDET=1\r\nBENUTZERNAME=Ana\r\n";
+    dir.write("Sonbrix.INI", alt);
+    ::chmod(dir.path("Sonbrix.INI").c_str(), 0444);
+    Program p;
+    p.start(dir, dir.path("d.txt"));
+    EXPECT_EQ(p.waitExit(15000), 0);
+    const std::string d = dir.read("d.txt");
+    EXPECT_EQ(d.rfind("Error\tOK\t", 0), 0u) << d;
+    EXPECT_NE(d.find("Sonbrix.INI"), std::string::npos) << d;
+    EXPECT_NE(d.find("\nWarning\tOK\tWarnung\tSonbrix.INI konnte nicht gelesen/geschreiben werden,\\nSonbrix wird "
+                     "beendet!\n"),
+              std::string::npos)
+        << d;
+    EXPECT_EQ(ini(), alt);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Debug.TMP")));
+}

@@ -167,3 +167,45 @@ TEST_F(Walk, AbortKeepsWhatWasFoundSoFarAndTheNextWalkStartsAfresh) {
     subdirectory->Getfilepath(R, false, true);
     EXPECT_EQ(dateien(), alleDateien);
 }
+
+// Music folders often link to other disks: a walk of a chosen folder takes
+// them in, each folder once however many ways lead to it.
+TEST_F(Walk, AChosenFolderFollowsLinksToFoldersAndEntersNoFolderTwice) {
+    TempDir draussen;
+    draussen.write("x.mp3", "ID3");
+    std::filesystem::create_directories(draussen.path("tief"));
+    draussen.write("tief/y.mp3", "ID3");
+    std::filesystem::create_directory_symlink(draussen.host, baum.path("B/extern"));
+    std::filesystem::create_directory_symlink(draussen.host, baum.path("zweitlink"));
+    // Back into the tree from outside: a loop through two links.
+    std::filesystem::create_directory_symlink(baum.path("a"), draussen.path("zurueck"));
+    // A folder that another drive letter stands for.
+    datei("laufwerk/m.mp3");
+    setenv("SONBRIX_DRIVES", ("M=" + baum.host + "/laufwerk").c_str(), 1);
+
+    subdirectory->Getfilepath(R, false, true);
+    // Breadth first, "zweitlink" is met before "B\\extern", which leads to
+    // the same folder and is left out.
+    EXPECT_EQ(verzeichnisse(), (std::vector<std::string>{R + "\\", p("a"), p("B"), p("laufwerk"), p("leer"),
+                                                          p("ordner.mp3"), p("zweitlink"), p("a\\sub"),
+                                                          p("zweitlink\\tief")}));
+    EXPECT_EQ(dateien(), (std::vector<std::string>{p("r1.mp3"), p("a\\A1.MP3"), p("a\\a2.Mp3"), p("B\\b1.mp3"),
+                                                    p("laufwerk\\m.mp3"), p("zweitlink\\x.mp3"),
+                                                    p("a\\sub\\deep.mp3"), p("zweitlink\\tief\\y.mp3")}));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The whole drive keeps its skips: no links, no other drive's folders.
+TEST_F(Walk, AWholeDriveFollowsNoLinksAndLeavesOutOtherDrivesFolders) {
+    TempDir draussen;
+    draussen.write("x.mp3", "ID3");
+    std::filesystem::create_directory_symlink(draussen.host, baum.path("B/extern"));
+    datei("laufwerk/m.mp3");
+    setenv("SONBRIX_DRIVES", ("D=" + baum.host + ";M=" + baum.host + "/laufwerk").c_str(), 1);
+
+    subdirectory->Getfilepath("D:\\", false, true);
+    EXPECT_EQ(verzeichnisse(), (std::vector<std::string>{"D:\\", "D:\\a", "D:\\B", "D:\\leer", "D:\\ordner.mp3",
+                                                          "D:\\a\\sub"}));
+    EXPECT_EQ(dateien(), (std::vector<std::string>{"D:\\r1.mp3", "D:\\a\\A1.MP3", "D:\\a\\a2.Mp3", "D:\\B\\b1.mp3",
+                                                    "D:\\a\\sub\\deep.mp3"}));
+}

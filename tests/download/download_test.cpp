@@ -511,4 +511,37 @@ TEST_F(Download, TheStopOfTheProgramEndsARunningDownloadAtOnce) {
     EXPECT_EQ(server.anfragen().size(), 1u) << "no further attempt and no next file";
 }
 
+// ---------------------------------------------- endless bodies, "#"
+
+TEST_F(Download, AnEndlessBodyIsAFailedAttemptAndItsPartGoes) {
+    EXPECT_EQ(d->NMHTTP1.maxBodyBytes, plat::HttpClient::kDefaultMaxBodyBytes);
+    d->NMHTTP1.maxBodyBytes = 2 << 20;
+    server.endlos("/endlos.mp3");
+    // No keeps what an ordinary failure leaves; here nothing is left.
+    dialogs.answers = {"Yes", "No"};
+    hole(server.url("/endlos.mp3"));
+    ASSERT_TRUE(gezeigt(fehlerfrage(3)));
+    ASSERT_TRUE(leer());
+    EXPECT_EQ(server.anzahl("/endlos.mp3"), 3);
+    EXPECT_EQ(d->NMHTTP1.result(), plat::HttpClient::Result::TooLarge);
+    EXPECT_FALSE(gibt("endlos.mp3"));
+    ASSERT_EQ(d->fehlerausgabe->lines().size(), 1u);
+    EXPECT_THAT(d->fehlerausgabe->lines()[0], HasSubstr(std::to_string(2 << 20) + " Bytes"));
+    EXPECT_FALSE(d->fertiggruen());
+    // Three bounded attempts; the sockets' buffers hold a little more.
+    EXPECT_LT(server.endlosGesendet(), int64_t(3) * (2 << 20) + (48 << 20));
+}
+
+TEST_F(Download, AHashInTheAddressReachesTheServerAsPartOfTheName) {
+    const std::string inhalt = mp3inhalt("Lied");
+    server.datei("/ok/Lied%20%231.mp3", inhalt);
+    hole(server.url("/ok/Lied #1.mp3"));
+    ASSERT_TRUE(gezeigt(kFertig));
+    ASSERT_EQ(server.anfragen().size(), 1u);
+    EXPECT_EQ(server.anfragen()[0].pfad, "/ok/Lied%20%231.mp3");
+    std::string daten;
+    ASSERT_TRUE(plat::readFile(lokalwin("Lied 1.mp3"), daten));
+    EXPECT_EQ(daten, inhalt);
+}
+
 } // namespace

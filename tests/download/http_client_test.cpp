@@ -149,3 +149,43 @@ TEST_F(HttpClientTest, AClientGoneWhileItsTransferRunsLeavesNothingBehind) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HttpClientTest, AnEndlessBodyStopsAtTheBound) {
+    EXPECT_EQ(http.maxBodyBytes, int64_t(2) << 30);
+    http.maxBodyBytes = 3 << 20;
+    http.bodyFile = body();
+    server.endlos("/endlos.mp3");
+    EXPECT_FALSE(http.get(server.url("/endlos.mp3")));
+    EXPECT_EQ(http.result(), Result::TooLarge);
+    EXPECT_THAT(http.errorText(), HasSubstr(std::to_string(3 << 20)));
+    ASSERT_TRUE(gibt());
+    EXPECT_LE(std::filesystem::file_size(dir.path("body.bin")), uintmax_t(3) << 20);
+    // An announced length beyond the bound ends the transfer before its body.
+    server.abgebrochen("/gross.mp3", std::string(1000, 'g'), 5u << 20);
+    EXPECT_FALSE(http.get(server.url("/gross.mp3")));
+    EXPECT_EQ(http.result(), Result::TooLarge);
+    // Below the bound nothing changes.
+    server.datei("/klein.mp3", std::string(1u << 20, 'k'));
+    EXPECT_TRUE(http.get(server.url("/klein.mp3")));
+    EXPECT_EQ(std::filesystem::file_size(dir.path("body.bin")), uintmax_t(1) << 20);
+}
+
+TEST_F(HttpClientTest, CharactersThatWouldChangeTheRequestArePercentEncoded) {
+    http.bodyFile = body();
+    server.datei("/ok/Lied%20%231.mp3", "eins");
+    server.datei("/ok/A%09B%20C%7F.mp3", "zwei");
+    EXPECT_TRUE(http.get(server.url("/ok/Lied%20#1.mp3")));
+    EXPECT_TRUE(http.get(server.url("/ok/A\tB C\x7F.mp3")));
+    // What is no part of a name stays as it is.
+    server.datei("/q?a=1&b=%41", "drei");
+    EXPECT_TRUE(http.get(server.url("/q?a=1&b=%41")));
+    const auto a = server.anfragen();
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0].pfad, "/ok/Lied%20%231.mp3");
+    EXPECT_EQ(a[1].pfad, "/ok/A%09B%20C%7F.mp3");
+    EXPECT_EQ(a[2].pfad, "/q?a=1&b=%41");
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -83,6 +84,14 @@ public:
         std::lock_guard<std::mutex> l(m_);
         routen_[pfad] = {roh, false};
     }
+    // A 200 without a length whose body never ends: bytes until the client
+    // goes away.
+    void endlos(const std::string& pfad) {
+        std::lock_guard<std::mutex> l(m_);
+        routen_[pfad] = {"HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\n\r\n", false, true};
+    }
+    // Bytes of endless bodies sent so far.
+    int64_t endlosGesendet() const { return endlosGesendet_; }
 
     std::vector<Anfrage> anfragen() const {
         std::lock_guard<std::mutex> l(m_);
@@ -103,6 +112,7 @@ private:
     struct Route {
         std::string roh;
         bool haengen = false;
+        bool endlos = false;
     };
 
     void annehmen() {
@@ -137,7 +147,10 @@ private:
             else r.roh = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         }
         senden(c, r.roh);
-        if (r.haengen) {
+        if (r.endlos) {
+            const std::string block(65536, 'e');
+            while (!stop_ && senden(c, block)) endlosGesendet_ += static_cast<int64_t>(block.size());
+        } else if (r.haengen) {
             ++haengend_;
             for (;;) {
                 if (stop_) break;
@@ -160,19 +173,21 @@ private:
         ::close(c);
     }
 
-    static void senden(int c, const std::string& s) {
+    static bool senden(int c, const std::string& s) {
         size_t off = 0;
         while (off < s.size()) {
             const ssize_t n = ::send(c, s.data() + off, s.size() - off, MSG_NOSIGNAL);
-            if (n <= 0) return;
+            if (n <= 0) return false;
             off += static_cast<size_t>(n);
         }
+        return true;
     }
 
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> haengend_{0}, geschlossen_{0};
+    std::atomic<int64_t> endlosGesendet_{0};
     std::thread accepter_;
     mutable std::mutex m_;
     std::vector<std::thread> workers_;

@@ -10,9 +10,10 @@
 
 struct TempDir {
     std::string host;
-    TempDir() {
-        char tmpl[] = "/tmp/sonbrix-test-XXXXXX";
-        host = ::mkdtemp(tmpl);
+    // In `base` when given (a memory file system for tests that write much).
+    explicit TempDir(const std::string& base = "/tmp") {
+        std::string tmpl = base + "/sonbrix-test-XXXXXX";
+        host = ::mkdtemp(tmpl.data());
     }
     ~TempDir() {
         std::error_code ec;

@@ -271,6 +271,23 @@ TEST_F(Playback, AMissingFileAsksForTheMediumNamedAfterTheIndex) {
     EXPECT_NE(dir.read("Playlists/CD07.M3U").find("C:\\fehlt.mp3"), std::string::npos);
 }
 
+// Two backslashes without a host and a share reach nothing on Windows; here
+// they must not stand for the current folder.
+class MalformedNetworkPath : public Playback, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(MalformedNetworkPath, IsAMissingFile) {
+    const std::string pfad = GetParam();
+    liste({pfad});
+    zeile(0);
+    dialogs.answers = {"OK", "No"};
+    enter();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{medium(pfad, "CD01"), kEntfernen}));
+    EXPECT_TRUE(opened.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, MalformedNetworkPath, ::testing::Values("\\\\", "\\\\x", "\\\\x\\"),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return "Case" + std::to_string(i.index); });
+
 TEST_F(Playback, AMediumInsertedDuringTheMessagePlays) {
     liste({"E:\\a.mp3"});
     zeile(0);

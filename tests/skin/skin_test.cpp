@@ -501,3 +501,30 @@ INSTANTIATE_TEST_SUITE_P(
                       // The list is 519 pixels wide: growing stops at 499.
                       SpaltenFall{"leftHalfStopsNearTheListWidth", 489, false, 3, 499}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------- a password that cannot be sealed
+
+TEST_F(PictureButton, CloseWithAPasswordThatCannotBeSealedWritesEveryOtherKeyAndCloses) {
+    dir.write("Sonbrix.INI", ini() + "SERVER_PW={SBXPROT}alt\r\n");
+    // No key store can be made below a HOME that is no folder.
+    setenv("HOME", "/dev/null", 1);
+    w->einstellungen.SERVER_PW = "geheim";
+    w->einstellungen.MAILPASSWORT = "postfach";
+    w->einstellungen.MAILEMPFAENGER_ZAEHLUNG = "zaehlung@example.org";
+    w->einstellungen.FASTCOPY_Ziel = "F:\\";
+    klicke(*w->I_B_X);
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "Warning");
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Das Passwort SERVER_PW konnte nicht gesch\xFCtzt gespeichert werden.\n\r"
+              "Das Passwort MAILPASSWORT konnte nicht gesch\xFCtzt gespeichert werden.\n\r"
+              "In Sonbrix.INI bleibt der bisherige Wert.");
+    EXPECT_EQ(iniValue("SERVER_PW"), "{SBXPROT}alt");
+    EXPECT_EQ(iniValue("MAILPASSWORT"), "<missing>");
+    EXPECT_EQ(iniValue("AUTOLOADIP"), "0");
+    EXPECT_EQ(iniValue("FASTCOPY_Ziel"), "F:\\");
+    EXPECT_EQ(iniValue("MAILEMPFAENGER_ZAEHLUNG"), "zaehlung@example.org");
+    EXPECT_EQ(ini().find("geheim"), std::string::npos);
+    EXPECT_EQ(ini().find("postfach"), std::string::npos);
+}
