@@ -1,5 +1,6 @@
 // The built program started as a process in a private program folder.
-#include "../platform/tempdir.h"
+#include "common/fallname.h"
+#include "common/tempdir.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -127,4 +128,5 @@ TEST_P(SystemClose, FirstStartWritesTheIniAndTheSignalClosesCleanly) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("debug2.tmp")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SystemClose, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, SystemClose, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         Fallname([](int s) { return std::string(sigabbrev_np(s)); }));

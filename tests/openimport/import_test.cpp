@@ -4,7 +4,7 @@
 #include "app/indeximport.h"
 #include "app/indexrewrite.h"
 #include "mp3info/failing_io.h"
-#include "platform/tempdir.h"
+#include "common/tempdir.h"
 
 #include <gtest/gtest.h>
 

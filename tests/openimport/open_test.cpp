@@ -1,6 +1,7 @@
 // The load button of the main window: a pair or a foreign playlist picked in
 // the open dialog, copied into "\Playlists" or used where it lies, imported,
 // checked, and made the current index that the next search reads.
+#include "common/fallname.h"
 #include "search/search_fixture.h"
 
 #include "app/indexfile.h"
@@ -129,7 +130,8 @@ TEST_P(OwnPairFromElsewhere, IsUsedWhereItLiesWhenTheCopyIsDeclined) {
     EXPECT_EQ(w->backupgrid->rowCount(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(PickedFile, OwnPairFromElsewhere, ::testing::Values(".M3U", ".ALB", ".alb"));
+INSTANTIATE_TEST_SUITE_P(PickedFile, OwnPairFromElsewhere, ::testing::Values(".M3U", ".ALB", ".alb"),
+                         Fallname());
 
 TEST_F(OpenIndex, AcceptingTheCopyPutsThePairIntoThePlaylistsFolderAndOpensTheCopy) {
     schreibeIndex(dir, "ext/CD01", titel({"Alpha - Eins", "Beta - Zwei"}));

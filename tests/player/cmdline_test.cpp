@@ -1,5 +1,6 @@
 // The player's command line as the main program writes it, the hand-over
 // block of a second start, the instance lock's name and the query's reply.
+#include "common/fallname.h"
 #include "platform/shellopen.h"
 #include "platform/winpath.h"
 #include "player/cmdline.h"
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         // play with `playerparameter` still empty: the default class
         LineCase{R"("C:\MP3\a b.mp3")", "Winamp v1.x", false, {R"(C:\MP3\a b.mp3)"}},
         // several files, and host paths as a shell user writes them
-        LineCase{R"(/CLASS=X "Z:\a.mp3" /tmp/b.mp3)", "X", false, {R"(Z:\a.mp3)", "/tmp/b.mp3"}}));
+        LineCase{R"(/CLASS=X "Z:\a.mp3" /tmp/b.mp3)", "X", false, {R"(Z:\a.mp3)", "/tmp/b.mp3"}}),
+    Fallname(&LineCase::line));
 
 TEST(CommandLine, ArgumentsThatStillHoldQuotesAreSplitByWindowsRules) {
     // A caller that passes the line's pieces unsplit, quotes and all.

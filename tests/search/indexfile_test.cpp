@@ -1,8 +1,9 @@
 // The index pair codec alone: line ends, titles, record fields, the pairing
 // and its failures, the dummy ".ALB" file. No window.
+#include "common/fallname.h"
 #include "app/indexfile.h"
 #include "mp3info/failing_io.h"
-#include "platform/tempdir.h"
+#include "common/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Record, RecordFields,
                                                      "Rock\xA1" "2001-01-01\xA1" "7/12\xA1",
                                                      10, "Rock"},
                                            FieldCase{"a\xA1" "b\xA1", 3, ""},
-                                           FieldCase{"a\xA1" "b", 0, ""}));
+                                           FieldCase{"a\xA1" "b", 0, ""}),
+                         Fallname([](const FieldCase& c) { return c.record + " " + std::to_string(c.n); }));
 
 // ----------------------------------------------------------------- pairing
 
