@@ -1,7 +1,7 @@
-#include "common/fallname.h"
 #include "app/mainunit.h"
 #include "platform/files.h"
 #include "common/tempdir.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

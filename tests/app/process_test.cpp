@@ -1,6 +1,6 @@
 // The built program started as a process in a private program folder.
-#include "common/fallname.h"
 #include "common/tempdir.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

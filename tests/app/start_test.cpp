@@ -1,4 +1,3 @@
-#include "common/fallname.h"
 #include "app/debugframe_unit.h"
 #include "app/einfuehrung_unit.h"
 #include "app/logo_animation_unit.h"
@@ -6,6 +5,7 @@
 #include "app/windows.h"
 #include "app_fixture.h"
 #include "platform/shellopen.h"
+#include "common/fallname.h"
 
 #include <ctime>
 #include <utime.h>

@@ -1,5 +1,5 @@
-#include "common/fallname.h"
 #include "dirwalk_fixture.h"
+#include "common/fallname.h"
 
 #include "ui/dialogs.h"
 

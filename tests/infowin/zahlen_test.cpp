@@ -1,10 +1,10 @@
 // The information windows' pure parts: the memory window's number format,
 // the reading of the process status, the version line and the logo figure.
-#include "common/fallname.h"
 #include "app/maininfo_unit.h"
 #include "app/memoryinfo_unit.h"
 #include "app/tlogo.h"
 #include "platform/memstatus.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The message framing on its own: splitting, sender prefixes, line collection.
-#include "common/fallname.h"
 #include "links/ipcom/ipcom_framing.h"
 #include "platform/sockets.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 

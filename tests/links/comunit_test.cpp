@@ -1,5 +1,6 @@
 // The serial port object on a pseudo-terminal pair, and the busy pause.
 #include "common/pty.h"
+#include "common/tempdir.h"
 #include "links/comunit.h"
 #include "links_test_env.h"
 #include "platform/clock.h"
@@ -168,18 +169,14 @@ TEST_F(ComUnitTest, AMissingPortLeavesItClosedEvenAfterAnOpenOne) {
 }
 
 TEST_F(ComUnitTest, ARegularFileIsNoPort) {
-    char tmpl[] = "/tmp/sonbrix-comunit-XXXXXX";
-    int fd = mkstemp(tmpl);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    const std::string port = alsPort(tmpl);
-    EXPECT_FALSE(com.comopen(port));
+    TempDir t;
+    t.write("datei", "");
+    EXPECT_FALSE(com.comopen(alsPort(t.path("datei"))));
     EXPECT_FALSE(com.isopen());
     EXPECT_FALSE(com.comwrite("nie"));
     struct stat st {};
-    ASSERT_EQ(stat(tmpl, &st), 0);
+    ASSERT_EQ(stat(t.path("datei").c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
-    unlink(tmpl);
 }
 
 TEST_F(ComUnitTest, PortStateBelongsToTheModule) {

@@ -3,8 +3,8 @@
 // the automatic cross-fade and the start of missing players behind the wait
 // dialog, with the built Sonbrix_Player where its reported state counts and
 // recording players of the test where every message counts.
-#include "common/fallname.h"
 #include "mixer_fixture.h"
+#include "common/fallname.h"
 
 using namespace mixtest;
 using namespace playtest;

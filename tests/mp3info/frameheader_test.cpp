@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "common/fallname.h"
 #include "mp3fixtures.h"
 #include "mp3info/frameheader.h"
+#include "common/fallname.h"
 
 namespace {
 

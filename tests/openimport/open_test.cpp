@@ -1,8 +1,8 @@
 // The load button of the main window: a pair or a foreign playlist picked in
 // the open dialog, copied into "\Playlists" or used where it lies, imported,
 // checked, and made the current index that the next search reads.
-#include "common/fallname.h"
 #include "search/search_fixture.h"
+#include "common/fallname.h"
 
 #include "app/indexfile.h"
 

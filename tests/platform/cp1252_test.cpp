@@ -1,5 +1,5 @@
-#include "common/fallname.h"
 #include "platform/cp1252.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "common/fallname.h"
 #include "platform/ini.h"
 #include "common/tempdir.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

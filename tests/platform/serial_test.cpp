@@ -1,6 +1,7 @@
 // The host serial device, on a pseudo-terminal pair.
-#include "common/fallname.h"
 #include "common/pty.h"
+#include "common/tempdir.h"
+#include "common/fallname.h"
 #include "platform/serial.h"
 
 #include <gtest/gtest.h>
@@ -113,17 +114,13 @@ TEST(SerialDevice, ReadByteWaitsForALateByte) {
 }
 
 TEST(SerialDevice, RefusesWhatIsNoTerminal) {
-    char tmpl[] = "/tmp/sonbrix-serial-test-XXXXXX";
-    int fd = mkstemp(tmpl);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    const std::string win = alsPort(tmpl);
+    TempDir t;
+    t.write("datei", "");
     plat::SerialDevice dev;
-    EXPECT_FALSE(dev.open(win));
+    EXPECT_FALSE(dev.open(alsPort(t.path("datei"))));
     EXPECT_FALSE(dev.isOpen());
     EXPECT_NE(dev.errorCode(), 0);
-    EXPECT_EQ(std::filesystem::file_size(tmpl), 0u);
-    unlink(tmpl);
+    EXPECT_EQ(std::filesystem::file_size(t.path("datei")), 0u);
 
     EXPECT_FALSE(dev.open("Z:\\dev\\pts\\no-such-terminal"));
     EXPECT_FALSE(dev.open("Z:\\tmp")); // a folder

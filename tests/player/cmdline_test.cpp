@@ -1,10 +1,10 @@
 // The player's command line as the main program writes it, the hand-over
 // block of a second start, the instance lock's name and the query's reply.
-#include "common/fallname.h"
 #include "platform/shellopen.h"
 #include "platform/winpath.h"
 #include "player/cmdline.h"
 #include "player/query.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The index pair codec alone: line ends, titles, record fields, the pairing
 // and its failures, the dummy ".ALB" file. No window.
-#include "common/fallname.h"
 #include "app/indexfile.h"
 #include "mp3info/failing_io.h"
 #include "common/tempdir.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 

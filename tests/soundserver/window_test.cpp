@@ -1,9 +1,9 @@
 // The sound server's window in this process: its start, its log, its views,
 // the hidden key sequence and the port field, with requests over real
 // sockets on 127.0.0.1 (a free port, set before the start timer runs).
-#include "common/fallname.h"
 #include "links/ipcom/ipcom_unit.h"
 #include "common/peer.h"
+#include "common/fallname.h"
 #include "platform/files.h"
 #include "platform/progfile.h"
 #include "platform/winreg.h"

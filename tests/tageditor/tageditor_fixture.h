@@ -4,6 +4,7 @@
 // opened from the result list and driven through the window system.
 #include "app/statusframe_unit.h"
 #include "common/ton.h"
+#include "editorfenster.h"
 #include "mp3info/mp3fixtures.h"
 #include "mp3info/tageditor_unit.h"
 #include "mp3info/tagobjects.h"
@@ -28,13 +29,11 @@ class Editor : public SearchWindow {
 protected:
     void SetUp() override {
         SearchWindow::SetUp();
-        newtagobjects();
-        windows.make(statusframe, Tageditor);
+        macheEditor(windows);
     }
     void TearDown() override {
         poller.reset();
-        windows.clear();
-        freetagobjects();
+        schliesseEditor(windows);
         SearchWindow::TearDown();
     }
 

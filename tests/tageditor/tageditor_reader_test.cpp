@@ -1,12 +1,13 @@
 // The tag editor without being shown: loeschen and laden fill its controls
 // from tags that outside tools wrote, speichern writes them back, and the
 // buttons that copy, swap, split and remove act on the controls and the file.
-#include "common/fallname.h"
 #include "mp3info/tageditor_unit.h"
 
 #include "app/app_fixture.h"
 #include "app/statusframe_unit.h"
 #include "common/ton.h"
+#include "common/fallname.h"
+#include "editorfenster.h"
 #include "mp3info/id3v1.h"
 #include "mp3info/id3v2.h"
 #include "mp3info/mp3fixtures.h"
@@ -38,12 +39,10 @@ class Reader : public ProgramFolder {
 protected:
     void SetUp() override {
         ProgramFolder::SetUp();
-        newtagobjects();
-        windows.make(statusframe, Tageditor);
+        macheEditor(windows);
     }
     void TearDown() override {
-        windows.clear();
-        freetagobjects();
+        schliesseEditor(windows);
         ProgramFolder::TearDown();
     }
     TTageditor& ed() { return *Tageditor; }

@@ -1,8 +1,8 @@
 // Shell open: programs started with Windows command-line splitting,
 // documents, folders and addresses handed to a recording xdg-open.
-#include "common/fallname.h"
 #include "platform/shellopen.h"
 #include "platform/winpath.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 
