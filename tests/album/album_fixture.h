@@ -52,13 +52,9 @@ protected:
         e->activateWindow();
         e->suchbegriffeingabe->setFocus();
         QCoreApplication::processEvents();
-        for (char c : cp1252) {
-            const QString t = ui::qs(std::string(1, c));
-            const Qt::Key key = Qt::Key(t.at(0).toUpper().unicode());
-            QTest::sendKeyEvent(QTest::Click, explorerfenster(), key, t, Qt::NoModifier);
-        }
+        drive::tippe(explorerfenster(), cp1252);
     }
-    void enter() { QTest::keyClick(explorerfenster(), Qt::Key_Return); }
+    void enter() { drive::enter(explorerfenster()); }
     // Types the text into the emptied box and presses Enter.
     void suche(const std::string& text) {
         e->suchbegriffeingabe->setText("");

@@ -2,25 +2,17 @@
 // A private program folder and a scripted dialog handler for one test.
 #include "app/mainunit.h"
 #include "ui/dialogs.h"
-#include "../platform/tempdir.h"
+#include "common/tempdir.h"
+#include "common/warten.h"
+#include "common/windows.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-
-inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+#include <memory>
 
 class ProgramFolder : public ::testing::Test {
 protected:
@@ -28,6 +20,7 @@ protected:
     TempDir home;
     ui::ScriptedDialogs dialogs;
     std::unique_ptr<ui::ScopedDialogHandler> scope;
+    OwnedWindows windows; // taken down first when the test ends
 
     void SetUp() override {
         for (const char* sub : {"Skins", "download", "Playlists", "DOC", "Konfigs"})
@@ -43,7 +36,10 @@ protected:
         kommandozeile = {dir.win()};
         einfuehrungzeigen = debugzeigen = feedbackzeigen = false;
     }
-    void TearDown() override { scope.reset(); }
+    void TearDown() override {
+        windows.clear();
+        scope.reset();
+    }
 
     std::string ini() const { return dir.read("Sonbrix.INI"); }
     void writeIni(const std::string& body) const { dir.write("Sonbrix.INI", "[KONFIG]\r\n" + body); }
@@ -54,5 +50,21 @@ protected:
         if (p == std::string::npos) return "<missing>";
         size_t e = s.find('\r', p + k.size());
         return s.substr(p + k.size(), e - p - k.size());
+    }
+};
+
+// A main window of the test's own (not the program's global one), made and
+// not shown.
+class MainWindowFolder : public ProgramFolder {
+protected:
+    std::unique_ptr<TMainform> form;
+    void SetUp() override {
+        ProgramFolder::SetUp();
+        form = std::make_unique<TMainform>();
+    }
+    void TearDown() override {
+        windows.clear();
+        form.reset();
+        ProgramFolder::TearDown();
     }
 };

@@ -1,14 +1,7 @@
 #include "app/debugframe_unit.h"
 #include "app_fixture.h"
 
-class Breadcrumb : public ProgramFolder {
-protected:
-    std::unique_ptr<TMainform> form;
-    void SetUp() override {
-        ProgramFolder::SetUp();
-        form = std::make_unique<TMainform>();
-    }
-};
+class Breadcrumb : public MainWindowFolder {};
 
 TEST_F(Breadcrumb, HoldsExactlyFourLinesOfTheLastFunction) {
     form->Debug("MP3 abspielen: C:\\MP3\\a.mp3");
@@ -68,15 +61,7 @@ class CrashReport : public ProgramFolder {
 protected:
     void SetUp() override {
         ProgramFolder::SetUp();
-        Mainform = new TMainform();
-        debugframe = new Tdebugframe();
-    }
-    void TearDown() override {
-        delete debugframe;
-        debugframe = nullptr;
-        delete Mainform;
-        Mainform = nullptr;
-        ProgramFolder::TearDown();
+        windows.make(Mainform, debugframe);
     }
 };
 

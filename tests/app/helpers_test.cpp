@@ -1,6 +1,7 @@
 #include "app/mainunit.h"
 #include "platform/files.h"
-#include "../platform/tempdir.h"
+#include "common/tempdir.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BeinhaltetTable,
                                            ContainsCase{"abc", "abcd", false},
                                            ContainsCase{"", "a", false},
                                            ContainsCase{"Hello World", "  world ", true},
-                                           ContainsCase{"ab", "b", true}));
+                                           ContainsCase{"ab", "b", true}),
+                         Fallname([](const ContainsCase& c) { return std::string(c.part) + " in " + c.s; }));
 
 TEST(Helpers, BeinhaltetStopsAtTheFirstZeroByte) {
     EXPECT_FALSE(M::Beinhaltet(std::string("abc\0def", 7), "def"));
@@ -84,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"C:\\a.mp3", "a", "C:", "a.mp3"},
                       PathCase{"C:\\MP3\\lied.flac", "lied.", "C:\\MP3", "lied.flac"},
                       PathCase{"\\\\srv\\share\\x.mp3", "x", "\\\\srv\\share", "x.mp3"},
-                      PathCase{"C:\\MP3\\ Mein Lied .mp3 ", " Mein Lied .", "C:\\MP3", "Mein Lied .mp3"}));
+                      PathCase{"C:\\MP3\\ Mein Lied .mp3 ", " Mein Lied .", "C:\\MP3", "Mein Lied .mp3"}),
+    Fallname(&PathCase::path));
 
 struct FieldCase {
     const char* s;
@@ -103,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetfieldTable,
                                            FieldCase{"a\xA1\xA1" "c", 2, ""},
                                            FieldCase{"a\xA1\xA1" "c", 3, "c"},
                                            FieldCase{"any", 0, ""},
-                                           FieldCase{"any", -1, ""}));
+                                           FieldCase{"any", -1, ""}),
+                         Fallname([](const FieldCase& c) { return std::string(c.s) + " " + std::to_string(c.n); }));
 
 TEST(Helpers, Int2HexHasExactlyTheAskedDigits) {
     EXPECT_EQ(M::int2Hex(255, 4), "00FF");

@@ -36,14 +36,7 @@ const char* kKeys[] = {
 
 } // namespace
 
-class Konfig : public ProgramFolder {
-protected:
-    std::unique_ptr<TMainform> form;
-    void SetUp() override {
-        ProgramFolder::SetUp();
-        form = std::make_unique<TMainform>();
-    }
-};
+class Konfig : public MainWindowFolder {};
 
 TEST_F(Konfig, FirstStartCreatesTheFileWithTheBookkeepingKeys) {
     ASSERT_TRUE(form->Konfigladen());

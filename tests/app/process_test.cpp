@@ -1,5 +1,6 @@
 // The built program started as a process in a private program folder.
-#include "../platform/tempdir.h"
+#include "common/tempdir.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -128,7 +129,8 @@ TEST_P(SystemClose, FirstStartWritesTheIniAndTheSignalClosesCleanly) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("debug2.tmp")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SystemClose, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, SystemClose, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         Fallname([](int s) { return std::string(sigabbrev_np(s)); }));
 
 // Windows refuses a profile write to a read-only file; the owner's write bit
 // stands for read-only also when the program runs as root.

@@ -5,6 +5,7 @@
 #include "app/windows.h"
 #include "app_fixture.h"
 #include "platform/shellopen.h"
+#include "common/fallname.h"
 
 #include <ctime>
 #include <utime.h>
@@ -68,15 +69,7 @@ TEST_F(Start, FirstStartRunsTheSequenceAndTheStopEndsCleanly) {
 
 TEST_F(Start, TheProgramFileDatesTheWelcome) {
     dir.write("Sonbrix", "binary");
-    std::tm tm{};
-    tm.tm_year = 2024 - 1900;
-    tm.tm_mon = 4;
-    tm.tm_mday = 17;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    struct utimbuf ub {};
-    ub.modtime = ub.actime = std::mktime(&tm);
-    ASSERT_EQ(::utime(dir.path("Sonbrix").c_str(), &ub), 0);
+    ASSERT_TRUE(dir.touch("Sonbrix", 2024, 5, 17, 12));
     start();
     EXPECT_EQ(programmdatum, "17.05.2024");
     ASSERT_TRUE(started());
@@ -161,7 +154,8 @@ TEST_P(VolumeKnob, StandsForTheStoredMasterVolume) {
     if (GetParam().volume == 50) EXPECT_LE(Mainform->volumefaderpos(), 50);
     EXPECT_EQ(Logo_animation->height(), 400); // no greeting
 }
-INSTANTIATE_TEST_SUITE_P(Volumes, VolumeKnob, ::testing::Values(KnobCase{100, true}, KnobCase{0, false}));
+INSTANTIATE_TEST_SUITE_P(Volumes, VolumeKnob, ::testing::Values(KnobCase{100, true}, KnobCase{0, false}),
+                         Fallname(&KnobCase::volume));
 
 TEST_F(Start, GreetingUsesTheConfiguredName) {
     writeIni("PROGVERS=3.52a\r\nINST=1\r\nERSTERSTART=0\r\nREGISTERFRAMEZEIGEN=0\r\nBEGRUESSEN=1\r\n"

@@ -6,15 +6,7 @@ class InfoBox : public ProgramFolder {
 protected:
     void SetUp() override {
         ProgramFolder::SetUp();
-        Tageditor = new TTageditor();
-        statusframe = new Tstatusframe();
-    }
-    void TearDown() override {
-        delete statusframe;
-        statusframe = nullptr;
-        delete Tageditor;
-        Tageditor = nullptr;
-        ProgramFolder::TearDown();
+        windows.make(Tageditor, statusframe);
     }
 };
 

@@ -2,6 +2,7 @@
 // The main window over an index pair of small real MP3s, with the copy
 // window, its question, the copy-status window and the unshown tag editor;
 // the modal windows are answered by clicks queued before they open.
+#include "common/rechte.h"
 #include "search/search_fixture.h"
 
 #include "app/copyfrage_unit.h"
@@ -12,9 +13,7 @@
 
 #include <QTimer>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,29 +21,6 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-
-// Folder permissions count for root too while it lives: the test drops the
-// capabilities that let root write into any folder.
-class OhneSchreibrecht {
-public:
-    OhneSchreibrecht() {
-        if (::geteuid() != 0) return;
-        if (::syscall(SYS_capget, &h_, saved_) != 0) return;
-        __user_cap_data_struct d[2] = {saved_[0], saved_[1]};
-        d[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        active_ = ::syscall(SYS_capset, &h_, d) == 0;
-    }
-    ~OhneSchreibrecht() {
-        if (active_) ::syscall(SYS_capset, &h_, saved_);
-    }
-    OhneSchreibrecht(const OhneSchreibrecht&) = delete;
-    OhneSchreibrecht& operator=(const OhneSchreibrecht&) = delete;
-
-private:
-    __user_cap_header_struct h_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-};
 
 // A small MP3: MPEG 1 Layer III frames at 128 kbit/s, 44.1 kHz, and an
 // ID3v1 tag with the title, artist and album.
@@ -78,21 +54,7 @@ protected:
     void SetUp() override {
         SearchWindow::SetUp();
         unsetenv("SONBRIX_DRIVES");
-        Tageditor = new TTageditor();
-        Dateicopy = new TDateicopy();
-        CopyFrage = new TCopyFrage();
-        Status = new TStatus();
-    }
-    void TearDown() override {
-        delete Status;
-        Status = nullptr;
-        delete CopyFrage;
-        CopyFrage = nullptr;
-        delete Dateicopy;
-        Dateicopy = nullptr;
-        delete Tageditor;
-        Tageditor = nullptr;
-        SearchWindow::TearDown();
+        windows.make(Tageditor, Dateicopy, CopyFrage, Status);
     }
 
     // Writes the MP3 below the source folder with an old modification time;
@@ -123,14 +85,7 @@ protected:
     }
 
     // A click through the window system on a control of any window.
-    // Radio buttons and check boxes take clicks on their mark and caption
-    // only, so those are clicked near their left end.
-    static void klickeIn(ui::TControl& c) {
-        QWidget* top = c.widget()->window();
-        const bool schalter = c.widget()->inherits("QRadioButton") || c.widget()->inherits("QCheckBox");
-        const QPoint p = c.widget()->mapTo(top, QPoint(schalter ? 8 : c.width() / 2, c.height() / 2));
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
-    }
+    static void klickeIn(ui::TControl& c) { drive::klicke(c); }
 
     // What the user does in the copy window once it is open; then "Ok" and
     // the question's answer ("Ja" or "Nein").
@@ -159,11 +114,7 @@ protected:
         });
     }
     // Opens the copy window through the result list's pop-up menu.
-    void menue() {
-        const int i = menuEintrag("MP3(s) kopieren/verschieben");
-        ASSERT_GE(i, 0);
-        w->PopupMenu1->click(i);
-    }
+    void menue() { drive::waehle(*w->PopupMenu1, "MP3(s) kopieren/verschieben"); }
     void zielordner(TDateicopy& d, const std::string& win) { d.DirectoryListBox1->setDirectory(win); }
     std::vector<std::string> log() const { return Status->Memo1->lines(); }
     static std::vector<std::string> kopf() {

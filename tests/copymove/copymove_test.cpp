@@ -227,7 +227,7 @@ TEST_F(CopyMove, AMissingSourceAndAReadOnlyTargetAreCopyFailures) {
     fs::create_directory(ziel.path("nur_lesen"));
     fs::permissions(ziel.path("nur_lesen"), fs::perms::owner_read | fs::perms::owner_exec);
     {
-        OhneSchreibrecht ohne;
+        OhneRootrechte ohne(OhneRootrechte::kSchreiben);
         kopierfenster([&](TDateicopy& d) {
             zielordner(d, ziel.win("nur_lesen"));
             klickeIn(*d.Verschieben);
@@ -322,7 +322,7 @@ TEST_F(CopyMove, AMoveWhoseSourceCannotBeDeletedKeepsBothFilesAndTheIndex) {
     const std::string m3uVorher = m3u(), albVorher = alb();
     fs::permissions(quelle.path("fest"), fs::perms::owner_read | fs::perms::owner_exec);
     {
-        OhneSchreibrecht ohne;
+        OhneRootrechte ohne(OhneRootrechte::kSchreiben);
         kopierfenster([&](TDateicopy& d) {
             zielordner(d, ziel.win());
             klickeIn(*d.Verschieben);

@@ -212,7 +212,7 @@ TEST_F(Chooser, AllDrivesFromTheSpecialFunctionsSkipsFloppiesAndEmptyDrivesAndWa
     bool geklickt = false;
     spezialverzeichniswahl = true;
     {
-        OhneLeserecht ohne;
+        OhneRootrechte ohne(OhneRootrechte::kLesen);
         imWahlfenster([&] {
             EXPECT_EQ(w().DriveComboBox1->count(), 6);
             std::filesystem::remove(baum.path("cd")); // the CD is taken out

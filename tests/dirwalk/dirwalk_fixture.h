@@ -7,6 +7,8 @@
 #include "app/mp3indexerstellen_unit.h"
 #include "app/subdirectory_unit.h"
 #include "app/verzeichniswahl_unit.h"
+#include "common/driver.h"
+#include "common/rechte.h"
 #include "maintenance/spezialfunktionen_unit.h"
 #include "ui/grid.h"
 
@@ -15,9 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,29 +31,6 @@ inline std::vector<std::string> spalte0(const ui::TStringGrid& g) {
     return v;
 }
 
-// Folder permissions count for root too while it lives: the test drops the
-// capabilities that let root read any folder, and takes them back after.
-class OhneLeserecht {
-public:
-    OhneLeserecht() {
-        if (::geteuid() != 0) return;
-        if (::syscall(SYS_capget, &h_, saved_) != 0) return;
-        __user_cap_data_struct d[2] = {saved_[0], saved_[1]};
-        d[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        active_ = ::syscall(SYS_capset, &h_, d) == 0;
-    }
-    ~OhneLeserecht() {
-        if (active_) ::syscall(SYS_capset, &h_, saved_);
-    }
-    OhneLeserecht(const OhneLeserecht&) = delete;
-    OhneLeserecht& operator=(const OhneLeserecht&) = delete;
-
-private:
-    __user_cap_header_struct h_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-};
-
 class DirWalk : public ProgramFolder {
 protected:
     TempDir baum;   // the folder tree the tests walk
@@ -63,26 +40,13 @@ protected:
         ProgramFolder::SetUp();
         unsetenv("SONBRIX_DRIVES");
         R = baum.win();
-        Mainform = new TMainform();
-        mp3indexerstellen = new Tmp3indexerstellen();
-        verzeichniswahl = new Tverzeichniswahl();
-        spezialfunktionen = new Tspezialfunktionen();
-        subdirectory = new Tsubdirectory();
+        windows.make(Mainform, mp3indexerstellen, verzeichniswahl, spezialfunktionen, subdirectory);
         spezialverzeichniswahl = false;
         // What the index creation window holds when it opens the chooser.
         mp3indexerstellen->StringGrid2->setCell(0, 0, "#EXTM3U");
     }
     void TearDown() override {
-        delete subdirectory;
-        subdirectory = nullptr;
-        delete spezialfunktionen;
-        spezialfunktionen = nullptr;
-        delete verzeichniswahl;
-        verzeichniswahl = nullptr;
-        delete mp3indexerstellen;
-        mp3indexerstellen = nullptr;
-        delete Mainform;
-        Mainform = nullptr;
+        windows.clear();
         unsetenv("SONBRIX_DRIVES");
         ProgramFolder::TearDown();
     }
@@ -94,11 +58,8 @@ protected:
     }
 
     // Clicks and keys through the window system, so that modality applies.
-    static void klicke(ui::TForm& f, ui::TControl& c) {
-        const QPoint p = c.widget()->mapTo(&f, c.widget()->rect().center());
-        QTest::mouseClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
-    }
-    static void taste(ui::TForm& f, Qt::Key k) { QTest::keyClick(f.windowHandle(), k); }
+    static void klicke(ui::TForm&, ui::TControl& c) { drive::klicke(c); }
+    static void taste(ui::TForm& f, Qt::Key k) { drive::taste(f.windowHandle(), k); }
     // Double-clicks the line of the chooser's folder list that reads `name`.
     static bool doppelklickeOrdner(const std::string& name) {
         Tverzeichniswahl& w = *verzeichniswahl;
@@ -117,21 +78,14 @@ protected:
     // Opens the chooser modally, as its askers do, and runs `script` inside;
     // a script that leaves it open closes it, so that no test hangs.
     void imWahlfenster(const std::function<void()>& script) {
-        bool lief = false;
-        QTimer::singleShot(0, [&] {
-            struct Zu {
-                ~Zu() {
-                    if (verzeichniswahl->isVisible()) verzeichniswahl->Close();
-                }
-            } zu;
-            if (!QTest::qWaitForWindowExposed(verzeichniswahl)) return;
-            verzeichniswahl->activateWindow();
-            lief = true;
-            script();
-        });
-        verzeichniswahl->alle->setEnabled(true);
-        verzeichniswahl->FileListBox1->update();
-        verzeichniswahl->ShowModal();
+        const bool lief = drive::modal(
+            *verzeichniswahl,
+            [] {
+                verzeichniswahl->alle->setEnabled(true);
+                verzeichniswahl->FileListBox1->update();
+                verzeichniswahl->ShowModal();
+            },
+            script);
         ASSERT_TRUE(lief);
     }
 

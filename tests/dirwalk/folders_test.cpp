@@ -46,7 +46,7 @@ TEST_F(Folders, ErrorNumbersOfFoldersThatCannotBeRead) {
         {"\\\\nas\\mp3\\da", plat::kFolderOk},
         {"\\\\computername\\pfad", plat::kBadNetPath},
     };
-    OhneLeserecht ohne;
+    OhneRootrechte ohne(OhneRootrechte::kLesen);
     for (const Fall& f : faelle)
         EXPECT_EQ(plat::readFolder(f.pfad, plat::EntryKind::Folders).error, f.fehler) << f.pfad;
     ::chmod(baum.path("zu").c_str(), 0755);

@@ -1,4 +1,5 @@
 #include "dirwalk_fixture.h"
+#include "common/fallname.h"
 
 #include "ui/dialogs.h"
 
@@ -86,7 +87,7 @@ TEST_P(UnreadableFolder, WarnsWithTheFolderAndGoesOnOrEnds) {
     datei("zu/x.mp3");
     ::chmod(baum.path("zu").c_str(), 0);
     {
-        OhneLeserecht ohne;
+        OhneRootrechte ohne(OhneRootrechte::kLesen);
         dialogs.answers = {GetParam().antwort};
         subdirectory->Getfilepath(R, false, true);
     }
@@ -119,7 +120,8 @@ TEST_P(UnreadableFolder, WarnsWithTheFolderAndGoesOnOrEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, UnreadableFolder,
-                         ::testing::Values(Lesefehler{"No", true}, Lesefehler{"Yes", false}));
+                         ::testing::Values(Lesefehler{"No", true}, Lesefehler{"Yes", false}),
+                         Fallname(&Lesefehler::antwort));
 
 TEST_F(Walk, NamesWithoutAWindowsFormShowWithQuestionMarksAndTheFolderCannotBeRead) {
     datei("\xE6\x97\xA5\xE6\x9C\xAC/innen.mp3"); // a folder named in Japanese

@@ -38,7 +38,7 @@ protected:
     TestHttpServer server;
     Tdownloadunit* d = nullptr;
     std::vector<plat::ShellRequest> opened;
-    std::vector<std::unique_ptr<QTimer>> aktionen;
+    Sobald sobald{20}; // runs an action once its condition holds, also while a download waits
 
     void SetUp() override {
         SearchWindow::SetUp();
@@ -51,7 +51,7 @@ protected:
         });
     }
     void TearDown() override {
-        aktionen.clear();
+        sobald.clear();
         plat::setShellExecuteFunction(nullptr);
         delete d;
         downloadunit = d = nullptr;
@@ -98,25 +98,8 @@ protected:
             if (t == text) ++n;
         return n;
     }
-    // Runs `aktion` once, from the event loop, as soon as `bedingung` holds;
-    // also while a download waits for its server.
-    void sobald(std::function<bool()> bedingung, std::function<void()> aktion) {
-        auto t = std::make_unique<QTimer>();
-        QTimer* p = t.get();
-        p->setInterval(20);
-        QObject::connect(p, &QTimer::timeout, [p, bedingung, aktion] {
-            if (!bedingung()) return;
-            p->stop();
-            aktion();
-        });
-        p->start();
-        aktionen.push_back(std::move(t));
-    }
     // A click through the window system on a control of the download window.
-    void klickeDl(ui::TControl& c) {
-        const QPoint pt = c.widget()->mapTo(d, QPoint(c.width() / 2, c.height() / 2));
-        QTest::mouseClick(d->windowHandle(), Qt::LeftButton, Qt::NoModifier, pt);
-    }
+    void klickeDl(ui::TControl& c) { drive::klicke(c); }
     // Clicks item i of the queue, then chooses the context menu's entry.
     void eintragLoeschen(int i) {
         auto* lw = static_cast<QListWidget*>(d->downloadlist->widget());
@@ -126,16 +109,8 @@ protected:
             p = lw->visualItemRect(lw->item(i)).center();
             QTest::mouseClick(d->windowHandle(), Qt::LeftButton, Qt::NoModifier, vp->mapTo(d, p));
         }
-        QContextMenuEvent ev(QContextMenuEvent::Mouse, p, vp->mapToGlobal(p));
-        QCoreApplication::sendEvent(vp, &ev);
-        QMenu* m = d->options->menu();
-        ASSERT_TRUE(waitUntil([m] { return m->isVisible(); }, 3000));
-        ASSERT_EQ(m->actions().size(), 1);
-        QAction* a = m->actions()[0];
-        ASSERT_EQ(ui::cps(a->text()), "Eintrag l\xF6schen");
-        QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
-        waitUntil([m] { return !m->isVisible(); }, 3000);
-        QCoreApplication::processEvents();
+        ASSERT_EQ(d->options->count(), 1);
+        drive::menue(*d->options, vp, "Eintrag l\xF6schen", p);
     }
     std::vector<std::string> liste() const {
         std::vector<std::string> v;

@@ -4,7 +4,7 @@
 #include "download/http_server.h"
 #include "platform/files.h"
 #include "platform/http.h"
-#include "platform/tempdir.h"
+#include "common/tempdir.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -23,15 +23,7 @@ protected:
 
     void SetUp() override {
         SearchWindow::SetUp();
-        exportliste = new Texportliste();
-        maininfo = new Tmaininfo();
-    }
-    void TearDown() override {
-        delete exportliste;
-        exportliste = nullptr;
-        delete maininfo;
-        maininfo = nullptr;
-        SearchWindow::TearDown();
+        windows.make(exportliste, maininfo);
     }
 
     // Index entries "<titel>" with their paths; searched for "*" and read.
@@ -51,41 +43,17 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void menue(const std::string& caption) {
-        for (int i = 0; i < w->PopupMenu1->count(); ++i)
-            if (w->PopupMenu1->caption(i) == caption) {
-                w->PopupMenu1->click(i);
-                return;
-            }
-        ADD_FAILURE() << "no menu entry " << caption;
-    }
+    void menue(const std::string& caption) { drive::waehle(*w->PopupMenu1, caption); }
 };
 
-// The export window opened through the menu, with `script` run inside it; a
-// script that leaves it open closes it, so that no test hangs. True when the
-// window was shown.
+// The export window opened through the menu, with `script` run inside it.
+// True when the window was shown.
 inline bool imExportfenster(const std::function<void()>& script, const std::function<void()>& oeffnen) {
-    bool lief = false;
-    QTimer::singleShot(0, [&] {
-        struct Zu {
-            ~Zu() {
-                if (exportliste->isVisible()) exportliste->Close();
-            }
-        } zu;
-        if (!exportliste->isVisible() || !QTest::qWaitForWindowExposed(exportliste)) return;
-        exportliste->activateWindow();
-        lief = true;
-        script();
-    });
-    oeffnen();
-    // The timer of a window that never opened must not fire into the next test.
-    QCoreApplication::processEvents();
-    return lief;
+    return drive::modal(*exportliste, oeffnen, script);
 }
 
 // A click through the window system on a control of the export window.
 inline void klickeExport(ui::TControl& c) {
-    const QPoint p = c.widget()->mapTo(exportliste, QPoint(c.width() / 2, c.height() / 2));
-    QTest::mouseClick(exportliste->windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+    drive::klicke(c);
     QCoreApplication::processEvents();
 }

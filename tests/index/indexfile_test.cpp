@@ -2,7 +2,8 @@
 // and its failures, the dummy ".ALB" file. No window.
 #include "app/index/indexfile.h"
 #include "mp3info/failing_io.h"
-#include "platform/tempdir.h"
+#include "common/tempdir.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Record, RecordFields,
                                                      "Rock\xA1" "2001-01-01\xA1" "7/12\xA1",
                                                      10, "Rock"},
                                            FieldCase{"a\xA1" "b\xA1", 3, ""},
-                                           FieldCase{"a\xA1" "b", 0, ""}));
+                                           FieldCase{"a\xA1" "b", 0, ""}),
+                         Fallname([](const FieldCase& c) { return c.record + " " + std::to_string(c.n); }));
 
 // ----------------------------------------------------------------- pairing
 

@@ -7,6 +7,7 @@
 #include "app/subdirectory_unit.h"
 #include "app/verzeichniswahl_unit.h"
 #include "app/webconfig_unit.h"
+#include "common/ton.h"
 #include "maintenance/spezialfunktionen_unit.h"
 #include "mp3info/id3v2.h"
 #include "mp3info/mp3fixtures.h"
@@ -21,17 +22,6 @@
 
 namespace fs = std::filesystem;
 
-// One lame-made MP3 of three seconds, copied for every file a test needs.
-inline const std::string& tonvorlage() {
-    struct Vorlage {
-        fx::TempDir d;
-        std::string mp3;
-        Vorlage() { mp3 = fx::lame(d, "t.mp3", "-b 128", 3); }
-    };
-    static const Vorlage vorlage;
-    return vorlage.mp3;
-}
-
 class IndexCreation : public SearchWindow {
 protected:
     TempDir baum; // the MP3 folder tree
@@ -43,41 +33,21 @@ protected:
         SearchWindow::SetUp();
         newtagobjects();
         R = baum.win();
-        mp3indexerstellen = new Tmp3indexerstellen();
-        webconfig = new Twebconfig();
-        statusframe = new Tstatusframe();
-        Tageditor = new TTageditor();
-        verzeichniswahl = new Tverzeichniswahl();
-        spezialfunktionen = new Tspezialfunktionen();
-        subdirectory = new Tsubdirectory();
+        windows.make(mp3indexerstellen, webconfig, statusframe, Tageditor, verzeichniswahl, spezialfunktionen,
+                     subdirectory);
         spezialverzeichniswahl = false;
     }
     void TearDown() override {
-        delete subdirectory;
-        subdirectory = nullptr;
-        delete spezialfunktionen;
-        spezialfunktionen = nullptr;
-        delete verzeichniswahl;
-        verzeichniswahl = nullptr;
-        delete Tageditor;
-        Tageditor = nullptr;
-        delete statusframe;
-        statusframe = nullptr;
-        delete webconfig;
-        webconfig = nullptr;
-        delete mp3indexerstellen;
-        mp3indexerstellen = nullptr;
         SearchWindow::TearDown();
         freetagobjects();
     }
 
     Tmp3indexerstellen& f() { return *mp3indexerstellen; }
 
-    // A copy of the lame-made MP3 at `rel` below the tree, dated 2003-05-17.
+    // A lame-made MP3 of three seconds at `rel` below the tree, dated
+    // 2003-05-17.
     std::string mp3(const std::string& rel) {
-        EXPECT_FALSE(tonvorlage().empty()) << "lame made no MP3";
-        fs::create_directories(fs::path(baum.path(rel)).parent_path());
-        fs::copy_file(tonvorlage(), baum.path(rel), fs::copy_options::overwrite_existing);
+        kopiereTon(3, baum.path(rel));
         datiere(rel, "2003-05-17 12:00");
         return R + "\\" + winRel(rel);
     }
@@ -101,32 +71,13 @@ protected:
         ASSERT_TRUE(t.writetag(win)) << t.error;
     }
 
-    // Clicks through the window system, so that modality applies; near the
-    // left edge, where a radio button or check box has its mark.
-    static void klickeIn(ui::TForm& form, ui::TControl& c) {
-        const QRect r = c.widget()->rect();
-        const QPoint p = c.widget()->mapTo(&form, QPoint(std::min(8, r.width() / 2), r.height() / 2));
-        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
-    }
+    // Clicks through the window system, so that modality applies; `form`
+    // names the window the control is in.
+    static void klickeIn(ui::TForm&, ui::TControl& c) { drive::klicke(c); }
 
-    // Runs `script` once `form` is up, after `oeffnen` opened it modally; a
-    // script that leaves it open closes it, so that no test hangs.
+    // Runs `script` once `form` is up, after `oeffnen` opened it modally.
     static void modal(ui::TForm& form, const std::function<void()>& oeffnen, const std::function<void()>& script) {
-        bool lief = false;
-        QTimer::singleShot(0, [&] {
-            struct Zu {
-                ui::TForm& f;
-                ~Zu() {
-                    if (f.isVisible()) f.Close();
-                }
-            } zu{form};
-            if (!QTest::qWaitForWindowExposed(&form)) return;
-            form.activateWindow();
-            lief = true;
-            script();
-        });
-        oeffnen();
-        EXPECT_TRUE(lief) << form.caption();
+        EXPECT_TRUE(drive::modal(form, oeffnen, script)) << form.caption();
     }
 
     // Opens the creation window as the create button does and runs `script`.

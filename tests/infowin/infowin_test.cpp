@@ -27,10 +27,8 @@
 
 namespace {
 
-void klickeIn(ui::TForm& f, const ui::TControl& c) {
-    const QPoint p = c.widget()->mapTo(&f, c.widget()->rect().center());
-    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
-}
+// `f` names the window the control is in.
+void klickeIn(ui::TForm&, const ui::TControl& c) { drive::klicke(c); }
 
 // Waits without blocking the modal loops that are running.
 void warte(int ms) {

@@ -4,6 +4,7 @@
 #include "app/memoryinfo_unit.h"
 #include "app/tlogo.h"
 #include "platform/memstatus.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Faelle, Zahlformat,
                                            Zahlfall{1234567890, "   .  1.234.567.890"}, // ten digits
                                            Zahlfall{-5, "   .   .   .   . -5"},
                                            Zahlfall{2147483647, "   .  2.147.483.647"},
-                                           Zahlfall{123456789012345, "123.456.789.012.345"}));
+                                           Zahlfall{123456789012345, "123.456.789.012.345"}),
+                         Fallname(&Zahlfall::n));
 
 TEST(Zahlformat, AFigureBeyondFifteenPlacesKeepsAllItsDigits) {
     EXPECT_EQ(zahlformatieren(1234567890123456), "123.456.789.012.3456");

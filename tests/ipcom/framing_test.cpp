@@ -1,6 +1,7 @@
 // The message framing on its own: splitting, sender prefixes, line collection.
 #include "links/ipcom/ipcom_framing.h"
 #include "platform/sockets.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"a\xA1" "b", {"a", "b"}},
                       SplitCase{"Sonbrix\xA1" "2\xA1" "5\xA1" "1024\xA1" "7\xA1" "122\xA1Tag\xA1",
                                 {"Sonbrix", "2", "5", "1024", "7", "122", "Tag"}},
-                      SplitCase{"\t a \x01\xA1 \xA1", {"a", ""}}));
+                      SplitCase{"\t a \x01\xA1 \xA1", {"a", ""}}),
+    Fallname([](const SplitCase& c) { return fallname::hex(c.text); }));
 
 TEST(Framing, PrefixIsTrimmedNameAndSeparator) {
     EXPECT_EQ(senderPrefix("  Sonbrix \t"), "Sonbrix\xA1");
@@ -112,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"fd12:3456::1", true}, AddressCase{"fc00::1", true},
                       AddressCase{"fe80::1", true}, AddressCase{"fec0::1", false},
                       AddressCase{"2001:db8::1", false}, AddressCase{"", false},
-                      AddressCase{"not an address", false}));
+                      AddressCase{"not an address", false}),
+    Fallname(&AddressCase::address));
 
 } // namespace

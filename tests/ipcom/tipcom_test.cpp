@@ -1,4 +1,5 @@
 // Both ends of the message link against real sockets on 127.0.0.1.
+#include "common/peer.h"
 #include "links/ipcom/ipcom_unit.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
@@ -23,71 +24,11 @@
 
 namespace {
 
-void pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
-
-// Runs the event loop until `done` holds, for at most `ms`.
-bool pumpUntil(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (done()) return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return done();
-}
-
 int freePort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
 }
-
-// A plain blocking TCP peer, as the other program would be.
-class Peer {
-public:
-    explicit Peer(int port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ok_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~Peer() { close(); }
-    bool ok() const { return ok_; }
-    void send(const std::string& s) { ASSERT_EQ(::send(fd_, s.data(), s.size(), MSG_NOSIGNAL), static_cast<ssize_t>(s.size())); }
-    void close() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    // What arrives within `ms` (the event loop runs meanwhile).
-    std::string receive(int ms = 500) {
-        std::string got;
-        pumpUntil([&] {
-            pollfd p{fd_, POLLIN, 0};
-            while (::poll(&p, 1, 0) == 1 && (p.revents & POLLIN)) {
-                char buf[4096];
-                const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
-                if (n <= 0) break;
-                got.append(buf, static_cast<size_t>(n));
-            }
-            return !got.empty() && got.back() == '\r';
-        }, ms);
-        return got;
-    }
-
-private:
-    int fd_ = -1;
-    bool ok_ = false;
-};
 
 class ServerEnd : public ::testing::Test {
 protected:
@@ -112,27 +53,27 @@ protected:
 TEST_F(ServerEnd, BackspaceTakesBackTheLastByte) {
     Peer p(port);
     ASSERT_TRUE(connected());
-    p.send("\x08" "a");
-    p.send("b\x08");
-    p.send("c\r");
+    ASSERT_TRUE(p.send("\x08" "a"));
+    ASSERT_TRUE(p.send("b\x08"));
+    ASSERT_TRUE(p.send("c\r"));
     EXPECT_EQ(nextLine(), "ac");
 }
 
 TEST_F(ServerEnd, KeepsARequestSplitAcrossTwoArrivals) {
     Peer p(port);
     ASSERT_TRUE(connected());
-    p.send("Son");
+    ASSERT_TRUE(p.send("Son"));
     std::string early;
     pumpUntil([&] { early += link->serverrcv(); return false; }, 200);
     EXPECT_EQ(early, "");
-    p.send("brix\xA1" "0\r");
+    ASSERT_TRUE(p.send("brix\xA1" "0\r"));
     EXPECT_EQ(nextLine(), "Sonbrix\xA1" "0");
 }
 
 TEST_F(ServerEnd, TwoMessagesArrivingTogetherAreTwoLines) {
     Peer p(port);
     ASSERT_TRUE(connected());
-    p.send("Sonbrix\xA1" "0\rSonbrix\xA1" "1\xA1" "K\xA1\xA1T\r");
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "0\rSonbrix\xA1" "1\xA1" "K\xA1\xA1T\r"));
     EXPECT_EQ(nextLine(), "Sonbrix\xA1" "0");
     EXPECT_EQ(link->serverrcv(), "Sonbrix\xA1" "1\xA1K\xA1\xA1T");
     EXPECT_EQ(link->serverrcv(), "");
@@ -159,8 +100,8 @@ TEST_F(ServerEnd, ASecondClientBecomesTheOneReadAndAnswered) {
     ASSERT_TRUE(connected());
     Peer second(port);
     pump(200);
-    first.send("eins\r");
-    second.send("zwei\r");
+    ASSERT_TRUE(first.send("eins\r"));
+    ASSERT_TRUE(second.send("zwei\r"));
     EXPECT_EQ(nextLine(), "zwei");
     EXPECT_EQ(link->serverrcv(), "");
     ASSERT_TRUE(link->serversend("antwort"));
@@ -176,7 +117,7 @@ TEST_F(ServerEnd, TheCloseOfAnOlderConnectionKeepsTheCurrentOne) {
     first.close();
     pump(200);
     EXPECT_EQ(link->getlaststatus(), "connected");
-    second.send("noch da\r");
+    ASSERT_TRUE(second.send("noch da\r"));
     EXPECT_EQ(nextLine(), "noch da");
 }
 
@@ -194,7 +135,7 @@ TEST_F(ServerEnd, APartialLineOfAClientThatLeftDoesNotPrefixTheNextClient) {
     {
         Peer p(port);
         ASSERT_TRUE(connected());
-        p.send("Sonb");
+        ASSERT_TRUE(p.send("Sonb"));
         std::string early;
         pumpUntil([&] { early += link->serverrcv(); return false; }, 200);
         ASSERT_EQ(early, "");
@@ -202,7 +143,7 @@ TEST_F(ServerEnd, APartialLineOfAClientThatLeftDoesNotPrefixTheNextClient) {
     ASSERT_TRUE(pumpUntil([&] { return link->getlaststatus() == "disconnected"; }));
     Peer fresh(port);
     ASSERT_TRUE(connected());
-    fresh.send("Sonbrix\xA1" "0\r");
+    ASSERT_TRUE(fresh.send("Sonbrix\xA1" "0\r"));
     EXPECT_EQ(nextLine(), "Sonbrix\xA1" "0");
 }
 
@@ -212,7 +153,7 @@ TEST_F(ServerEnd, ConnectionsLeftOpenAreBounded) {
     ASSERT_TRUE(pumpUntil([&] { return link->Server->connectionCount() >= Tipcom::kHeldConnections; }));
     pump(200);
     EXPECT_LE(link->Server->connectionCount(), Tipcom::kHeldConnections);
-    peers.back()->send("letzter\r");
+    ASSERT_TRUE(peers.back()->send("letzter\r"));
     EXPECT_EQ(nextLine(), "letzter");
 }
 

@@ -1,4 +1,6 @@
 // The serial port object on a pseudo-terminal pair, and the busy pause.
+#include "common/pty.h"
+#include "common/tempdir.h"
 #include "links/comunit.h"
 #include "links_test_env.h"
 #include "platform/clock.h"
@@ -18,55 +20,6 @@
 #include <thread>
 
 namespace {
-
-// A pseudo-terminal: the master is the device at the far end of the line.
-class Pty {
-public:
-    Pty() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-            return;
-        char name[128] = {};
-        if (ptsname_r(master_, name, sizeof name) == 0)
-            slave_ = name;
-    }
-    ~Pty() {
-        if (master_ >= 0)
-            close(master_);
-    }
-    int master() const { return master_; }
-    const std::string& slave() const { return slave_; }
-    // "/dev/pts/3" as a user types it in the settings: "Z:\dev\pts\3".
-    std::string port() const {
-        std::string s = "Z:" + slave_;
-        for (char& c : s)
-            if (c == '/')
-                c = '\\';
-        return s;
-    }
-    void send(const std::string& bytes) {
-        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    }
-    // What arrived at the far end within `timeoutMs` (stops early at `want`).
-    std::string receive(size_t want, int timeoutMs = 2000) {
-        std::string got;
-        while (got.size() < want) {
-            pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, timeoutMs) != 1)
-                break;
-            char buf[4096];
-            ssize_t r = read(master_, buf, sizeof buf);
-            if (r <= 0)
-                break;
-            got.append(buf, static_cast<size_t>(r));
-        }
-        return got;
-    }
-
-private:
-    int master_ = -1;
-    std::string slave_;
-};
 
 // Reads until a byte other than 0 comes (the far end's bytes travel through
 // the kernel a moment later); 0 when none came within about two seconds.
@@ -216,21 +169,14 @@ TEST_F(ComUnitTest, AMissingPortLeavesItClosedEvenAfterAnOpenOne) {
 }
 
 TEST_F(ComUnitTest, ARegularFileIsNoPort) {
-    char tmpl[] = "/tmp/sonbrix-comunit-XXXXXX";
-    int fd = mkstemp(tmpl);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    std::string port = std::string("Z:") + tmpl;
-    for (char& c : port)
-        if (c == '/')
-            c = '\\';
-    EXPECT_FALSE(com.comopen(port));
+    TempDir t;
+    t.write("datei", "");
+    EXPECT_FALSE(com.comopen(alsPort(t.path("datei"))));
     EXPECT_FALSE(com.isopen());
     EXPECT_FALSE(com.comwrite("nie"));
     struct stat st {};
-    ASSERT_EQ(stat(tmpl, &st), 0);
+    ASSERT_EQ(stat(t.path("datei").c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
-    unlink(tmpl);
 }
 
 TEST_F(ComUnitTest, PortStateBelongsToTheModule) {

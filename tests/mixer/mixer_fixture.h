@@ -26,7 +26,7 @@ class Mixer : public playtest::Playback {
 protected:
     plat::WindowRegistration attrappe1, attrappe2;
     std::vector<Nachricht> nachrichten;
-    std::vector<QTimer*> timer;
+    Sobald sobald{5}; // runs an action once its condition holds, inside the mixer's own loops
 
     void SetUp() override {
         Playback::SetUp();
@@ -36,7 +36,7 @@ protected:
         player1aktiv = true;
     }
     void TearDown() override {
-        for (QTimer* t : timer) delete t;
+        sobald.clear();
         attrappe1.unregister();
         attrappe2.unregister();
         delete Autoclosedialog;
@@ -72,8 +72,8 @@ protected:
     // An MP3 of thirty seconds (the tone fifteen times over), so that it
     // still plays while a slow machine gets to pause it.
     std::string langesMp3(const std::string& rel) {
-        const std::string ton = playtest::tonvorlage();
-        EXPECT_FALSE(ton.empty()) << "ffmpeg and lame made no tone";
+        const std::string ton = tonvorlage(2);
+        EXPECT_FALSE(ton.empty()) << "lame made no tone";
         std::ifstream in(ton, std::ios::binary);
         const std::string daten((std::istreambuf_iterator<char>(in)), {});
         std::string lang;
@@ -97,19 +97,6 @@ protected:
         return bis(h, [&](const player::PlayerState& s) { return s.volume == erwartet; }).volume;
     }
 
-    // Runs `aktion` once `bedingung` holds, from the event loop, so it can
-    // act inside the mixer's own loops.
-    void sobald(std::function<bool()> bedingung, std::function<void()> aktion) {
-        auto* t = new QTimer();
-        timer.push_back(t);
-        t->setInterval(5);
-        QObject::connect(t, &QTimer::timeout, [t, bedingung, aktion] {
-            if (!bedingung()) return;
-            t->stop();
-            aktion();
-        });
-        t->start();
-    }
 
     // Mouse through the window system, at points of a control.
     QPoint bei(const ui::TControl& c, int x, int y) const { return c.widget()->mapTo(w, QPoint(x, y)); }
@@ -121,7 +108,7 @@ protected:
         druecke(p);
         lasse(p);
     }
-    void klicke(const ui::TControl& c) { klickeBei(mitte(c)); }
+    void klicke(const ui::TControl& c) { drive::klicke(c); }
     // A drag of the knob from its centre by (dx, dy).
     void zieheKnopf(const ui::TControl& knopf, int dx, int dy) {
         QPoint p = mitte(knopf);
@@ -129,12 +116,7 @@ protected:
         ziehe(p + QPoint(dx, dy));
         lasse(p + QPoint(dx, dy));
     }
-    void abbrechen() {
-        TAutoclosedialog& d = *Autoclosedialog;
-        ui::TButton& b = *d.closebutton;
-        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          b.widget()->mapTo(&d, QPoint(b.width() / 2, b.height() / 2)));
-    }
+    void abbrechen() { drive::klicke(*Autoclosedialog->closebutton); }
 
     bool zeigt(const ui::TImage& bild, const ui::TImage& vorlage) const {
         if (bild.pictureWidth() != vorlage.pictureWidth() || bild.pictureHeight() != vorlage.pictureHeight())

@@ -10,25 +10,15 @@ using namespace playtest;
 
 namespace {
 
-class MixerWithServer : public Mixer {
+class MixerWithServer : public Mixer, protected MitSoundserver {
 protected:
-    PortLock lock;
-    SoundserverProcess server;
-    std::unique_ptr<Tipcom> link; // the message link the start sequence makes
-
     void SetUp() override {
         Mixer::SetUp();
-        link = std::make_unique<Tipcom>();
-        ASSERT_TRUE(lock.held()) << "port 1309 lock not obtained";
-        ASSERT_TRUE(waitUntil([] { return !listening(kPort); }, 10000)) << "port 1309 is held by another program";
-        w->einstellungen.soundserver_verwenden = true;
-        w->einstellungen.soundserver_ip = "127.0.0.1";
-        w->einstellungen.soundserver_port = kPort;
+        ASSERT_NO_FATAL_FAILURE(serverBereit(w->einstellungen));
         ASSERT_TRUE(server.start(SOUNDSERVER_EXE)) << "the sound server does not listen";
     }
     void TearDown() override {
-        server.stop();
-        link.reset();
+        serverEnde();
         Mixer::TearDown();
     }
 };

@@ -4,6 +4,7 @@
 // dialog, with the built Sonbrix_Player where its reported state counts and
 // recording players of the test where every message counts.
 #include "mixer_fixture.h"
+#include "common/fallname.h"
 
 using namespace mixtest;
 using namespace playtest;
@@ -32,7 +33,8 @@ TEST_P(FaderPositions, InTheFormsLayout) {
 
 INSTANTIATE_TEST_SUITE_P(Mixer, FaderPositions,
                          ::testing::Values(Lage{0, 100}, Lage{205, -100}, Lage{102, 0}, Lage{103, 0},
-                                           Lage{101, 1}, Lage{104, -1}, Lage{51, 50}));
+                                           Lage{101, 1}, Lage{104, -1}, Lage{51, 50}),
+                         Fallname(&Lage::links));
 
 TEST_F(Mixer, TheVolumeKnobGivesHundredAtTheTopAndZeroAtTheBottom) {
     ui::TImage& spur = *w->i_volume_hintergrund;
@@ -77,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Mixer, RemoteVolume,
                                            Pegel{100, 30, 250, 255, 0},   // as +100
                                            Pegel{100, 30, -250, 0, 255},  // as -100
                                            Pegel{50, 30, 0, 38, 38},      // inner 15
-                                           Pegel{80, 100, -100, 204, 204}));
+                                           Pegel{80, 100, -100, 204, 204}),
+                         Fallname([](const Pegel& f) {
+                             return std::to_string(f.aussen) + " " + std::to_string(f.innenProzent) + " " +
+                                    std::to_string(f.p);
+                         }));
 
 TEST_F(Mixer, TheCommandKindOfTheVolumeIsASetting) {
     attrappen();

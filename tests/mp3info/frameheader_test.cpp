@@ -5,6 +5,7 @@
 
 #include "mp3fixtures.h"
 #include "mp3info/frameheader.h"
+#include "common/fallname.h"
 
 namespace {
 
@@ -122,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Length,
                                            LengthCase{245000, 0, "4:05"},
                                            LengthCase{3690000, 0, "61:30"},
                                            LengthCase{400, 0, "0:00"},
-                                           LengthCase{600500, 1000, "10:00"}));
+                                           LengthCase{600500, 1000, "10:00"}),
+                         Fallname([](const LengthCase& c) {
+                             return std::to_string(c.filesize) + " at " + std::to_string(c.position);
+                         }));
 
 TEST(DecodeHeader, NoLengthWithoutBitrateOrSize) {
     TFrameheaderinfo i;
@@ -170,7 +174,7 @@ protected:
     TFrameheaderinfo info;
     std::string exception;
     bool read(const std::string& content) {
-        fx::writeHost(dir.host("a.mp3"), content);
+        fx::writeHost(dir.path("a.mp3"), content);
         return getframeheader(dir.win("a.mp3"), info,
                               [this](const std::string& a) { actions.push_back(a); }, &exception);
     }
@@ -249,7 +253,7 @@ TEST_F(Search, FilesThatCannotBeExamined) {
 }
 
 TEST_F(Search, AFolderIsReportedAsAnException) {
-    std::filesystem::create_directory(dir.host("ordner.mp3"));
+    std::filesystem::create_directory(dir.path("ordner.mp3"));
     EXPECT_FALSE(getframeheader(dir.win("ordner.mp3"), info, {}, &exception));
     EXPECT_NE(exception, "");
 }

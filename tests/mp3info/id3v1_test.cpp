@@ -26,7 +26,7 @@ class Id3v1 : public ::testing::Test {
 protected:
     fx::TempDir dir;
     std::string file(const std::string& content, const std::string& name = "a.mp3") {
-        fx::writeHost(dir.host(name), content);
+        fx::writeHost(dir.path(name), content);
         return dir.win(name);
     }
     std::string audio = std::string(1000, 'x');
@@ -100,7 +100,7 @@ TEST_F(Id3v1, NoTagReadsEmptyAndDeleteChangesNothing) {
     EXPECT_EQ(t.title, "");
     EXPECT_EQ(t.genre, "");
     ASSERT_TRUE(t.deletetag(f));
-    EXPECT_EQ(fx::readHost(dir.host("a.mp3")), audio + std::string(128, 'y'));
+    EXPECT_EQ(fx::readHost(dir.path("a.mp3")), audio + std::string(128, 'y'));
 }
 
 TEST_F(Id3v1, WriteAppendsBehindAudioWithoutTag) {
@@ -110,7 +110,7 @@ TEST_F(Id3v1, WriteAppendsBehindAudioWithoutTag) {
     t.genre = "Rock";
     t.track = "3";
     ASSERT_TRUE(t.writetag(f)) << t.error;
-    const std::string data = fx::readHost(dir.host("a.mp3"));
+    const std::string data = fx::readHost(dir.path("a.mp3"));
     ASSERT_EQ(data.size(), audio.size() + 128);
     EXPECT_EQ(data.substr(0, audio.size()), audio);
     EXPECT_EQ(data.substr(audio.size(), 6), std::string("TAGNeu"));
@@ -122,11 +122,11 @@ TEST_F(Id3v1, WriteReusesAZeroedBlockAndDeleteZeroes) {
     const std::string f = file(audio + block("Alt", "", 1, 1));
     TID3Tag t;
     ASSERT_TRUE(t.deletetag(f)) << t.error;
-    std::string data = fx::readHost(dir.host("a.mp3"));
+    std::string data = fx::readHost(dir.path("a.mp3"));
     EXPECT_EQ(data, audio + std::string(128, '\0'));
     t.title = "Neu";
     ASSERT_TRUE(t.writetag(f)) << t.error;
-    data = fx::readHost(dir.host("a.mp3"));
+    data = fx::readHost(dir.path("a.mp3"));
     ASSERT_EQ(data.size(), audio.size() + 128);
     TID3Tag r;
     ASSERT_TRUE(r.readtag(f));
@@ -151,7 +151,7 @@ TEST_P(Id3v1Write, Fields) {
     t.title = c.title;
     t.comment = c.comment;
     ASSERT_TRUE(t.writetag(f)) << t.error;
-    const std::string b = fx::readHost(dir.host("a.mp3")).substr(audio.size());
+    const std::string b = fx::readHost(dir.path("a.mp3")).substr(audio.size());
     ASSERT_EQ(b.size(), 128u);
     EXPECT_EQ(static_cast<unsigned char>(b[126]), c.wantTrack);
     EXPECT_EQ(static_cast<unsigned char>(b[127]), c.wantGenre);
@@ -188,7 +188,7 @@ TEST_F(Id3v1, SizeLimitOf200Bytes) {
     EXPECT_EQ(t.error, "Datei <= 200 Bytes! (E104)");
     EXPECT_FALSE(t.deletetag(small));
     EXPECT_EQ(t.error, "Datei <= 200 Bytes! (E108)");
-    EXPECT_EQ(fx::readHost(dir.host("a.mp3")), std::string(200, 'x'));
+    EXPECT_EQ(fx::readHost(dir.path("a.mp3")), std::string(200, 'x'));
     const std::string ok = file(std::string(201, 'x'), "b.mp3");
     EXPECT_TRUE(t.readtag(ok)) << t.error;
     EXPECT_TRUE(t.writetag(ok)) << t.error;
@@ -204,7 +204,7 @@ TEST_F(Id3v1, MissingFile) {
     EXPECT_EQ(t.error, "Datei " + f + " existiert nicht! (E103)");
     EXPECT_FALSE(t.deletetag(f));
     EXPECT_EQ(t.error, "Datei " + f + " existiert nicht! (E107)");
-    EXPECT_FALSE(std::filesystem::exists(dir.host("fehlt.mp3")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("fehlt.mp3")));
 }
 
 TEST_F(Id3v1, DeleteThenWriteKeepsTheLength) {
@@ -213,12 +213,12 @@ TEST_F(Id3v1, DeleteThenWriteKeepsTheLength) {
     ASSERT_TRUE(t.deletetag(f));
     t.artist = "A";
     ASSERT_TRUE(t.writetag(f));
-    EXPECT_EQ(std::filesystem::file_size(dir.host("a.mp3")), audio.size() + 128);
+    EXPECT_EQ(std::filesystem::file_size(dir.path("a.mp3")), audio.size() + 128);
 }
 
 TEST_F(Id3v1, EvenReadingLeavesTheArchiveAttributeAlone) {
     const std::string f = file(audio + block("T", "", 1, 1));
-    chmod(dir.host("a.mp3").c_str(), 0444);
+    chmod(dir.path("a.mp3").c_str(), 0444);
     ASSERT_NE(plat::fileGetAttr(f) & plat::faReadOnly, 0);
     TID3Tag t;
     ASSERT_TRUE(t.readtag(f));
@@ -234,15 +234,15 @@ TEST_F(Id3v1, FullDiskWhileAppendingLeavesTheFileAsItWas) {
                t.error == "Fehler beim R\xFC" "ckschreiben des neuen ID3 Tags! (E106)";
     });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(fx::readHost(dir.host("a.mp3")), audio);
+    EXPECT_EQ(fx::readHost(dir.path("a.mp3")), audio);
 }
 
 TEST_F(Id3v1, FileThatCannotBeMadeWritableIsRefused) {
     if (!fx::canRunAsNobody()) GTEST_SKIP() << "needs root to act as another user";
     const std::string content = audio + block("T", "", 1, 1);
     const std::string f = file(content);
-    chmod(dir.dir.c_str(), 0755);
-    chmod(dir.host("a.mp3").c_str(), 0444);
+    chmod(dir.host.c_str(), 0755);
+    chmod(dir.path("a.mp3").c_str(), 0444);
     EXPECT_TRUE(fx::asNobody([&] {
         TID3Tag t;
         t.title = "Neu";
@@ -253,7 +253,7 @@ TEST_F(Id3v1, FileThatCannotBeMadeWritableIsRefused) {
         return !w && we.size() > 6 && we.substr(we.size() - 6) == "(E112)" && !d &&
                de.substr(de.size() - 6) == "(E110)";
     }));
-    EXPECT_EQ(fx::readHost(dir.host("a.mp3")), content);
+    EXPECT_EQ(fx::readHost(dir.path("a.mp3")), content);
 }
 
 TEST(Id3v1Clean, Filter) {

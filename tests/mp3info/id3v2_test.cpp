@@ -42,12 +42,12 @@ protected:
     fx::TempDir dir;
     std::string audio = audioBytes(5000);
     std::string file(const std::string& content, const std::string& name = "a.mp3") {
-        fx::writeHost(dir.host(name), content);
+        fx::writeHost(dir.path(name), content);
         return dir.win(name);
     }
-    std::string content(const std::string& name = "a.mp3") { return fx::readHost(dir.host(name)); }
+    std::string content(const std::string& name = "a.mp3") { return fx::readHost(dir.path(name)); }
     bool onlyTheFileIsInTheFolder() {
-        return std::distance(std::filesystem::directory_iterator(dir.dir),
+        return std::distance(std::filesystem::directory_iterator(dir.host),
                              std::filesystem::directory_iterator()) == 1;
     }
 };
@@ -339,8 +339,8 @@ TEST_F(Id3v2, FileThatCannotBeMadeWritableIsRefused) {
     if (!fx::canRunAsNobody()) GTEST_SKIP() << "needs root to act as another user";
     const std::string original = tag(frame("TIT2", Z + "Alt")) + audio;
     const std::string f = file(original);
-    chmod(dir.dir.c_str(), 0777);
-    chmod(dir.host("a.mp3").c_str(), 0444);
+    chmod(dir.host.c_str(), 0777);
+    chmod(dir.path("a.mp3").c_str(), 0444);
     EXPECT_TRUE(fx::asNobody([&] {
         TID3v2Tag t;
         t.TIT2 = "Neu";
@@ -359,8 +359,8 @@ TEST_F(Id3v2, FolderWithoutRoomForTheCopy) {
     if (!fx::canRunAsNobody()) GTEST_SKIP() << "needs root to act as another user";
     const std::string original = tag(frame("TIT2", Z + "Alt")) + audio;
     const std::string f = file(original);
-    chmod(dir.dir.c_str(), 0755);
-    chmod(dir.host("a.mp3").c_str(), 0666);
+    chmod(dir.host.c_str(), 0755);
+    chmod(dir.path("a.mp3").c_str(), 0666);
     EXPECT_TRUE(fx::asNobody([&] {
         TID3v2Tag t;
         t.TIT2 = "Neu";
@@ -371,12 +371,12 @@ TEST_F(Id3v2, FolderWithoutRoomForTheCopy) {
 
 TEST_F(Id3v2, WriteKeepsTheFileMode) {
     const std::string f = file(audio);
-    chmod(dir.host("a.mp3").c_str(), 0640);
+    chmod(dir.path("a.mp3").c_str(), 0640);
     TID3v2Tag t;
     t.TIT2 = "x";
     ASSERT_TRUE(t.writetag(f));
     struct stat st {};
-    ASSERT_EQ(stat(dir.host("a.mp3").c_str(), &st), 0);
+    ASSERT_EQ(stat(dir.path("a.mp3").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 

@@ -14,21 +14,6 @@
 
 namespace fx {
 
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "sonbrix-mp3-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-    dir = tmpl;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(dir, ec);
-}
-
-std::string TempDir::win(const std::string& name) const { return plat::winPath(host(name)); }
-
 std::string quote(const std::string& s) {
     std::string r = "'";
     for (char c : s) {
@@ -104,9 +89,9 @@ std::string wav(double seconds, int rate, int channels) {
 
 std::string lame(const TempDir& d, const std::string& name, const std::string& args,
                  double seconds, int rate, int channels) {
-    const std::string in = d.host(name + ".wav");
+    const std::string in = d.path(name + ".wav");
     writeHost(in, wav(seconds, rate, channels));
-    const std::string out = d.host(name);
+    const std::string out = d.path(name);
     if (run("lame --quiet " + args + " " + quote(in) + " " + quote(out)) != 0) return {};
     std::filesystem::remove(in);
     return out;

@@ -1,6 +1,8 @@
 #pragma once
 // MP3 fixtures made at test time by independent tools (lame, id3v2, mutagen,
 // eyeD3, ffprobe) in a private temporary folder.
+#include "common/tempdir.h"
+
 #include <QJsonObject>
 #include <cstdint>
 #include <filesystem>
@@ -8,17 +10,8 @@
 
 namespace fx {
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string host(const std::string& name) const { return (dir / name).string(); }
-    // The same file as the programs name it (Windows path space).
-    std::string win(const std::string& name) const;
-    std::filesystem::path dir;
-};
+// The tests' one private folder (host paths through `path`).
+using ::TempDir;
 
 std::string quote(const std::string& s);
 // Exit code of a shell command whose output is discarded.

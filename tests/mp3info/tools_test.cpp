@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <cmath>
 
+#include "common/ton.h"
 #include "mp3fixtures.h"
 #include "mp3info/frameheader.h"
 #include "mp3info/id3v1.h"
@@ -19,18 +20,13 @@ namespace {
 class Tools : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        base_ = new fx::TempDir;
-        baseFile_ = fx::lame(*base_, "base.mp3", "-b 128", 4);
+        baseFile_ = tonvorlage(4);
         ASSERT_FALSE(baseFile_.empty()) << "lame is missing (scripts/install-deps)";
-    }
-    static void TearDownTestSuite() {
-        delete base_;
-        base_ = nullptr;
     }
     fx::TempDir dir;
     // A copy of the base file, then the tool's command on it (%f is the file).
     std::string tagged(const std::string& cmd, const std::string& name = "t.mp3") {
-        const std::string f = dir.host(name);
+        const std::string f = dir.path(name);
         fx::writeHost(f, fx::readHost(baseFile_));
         std::string c = cmd;
         for (size_t p; (p = c.find("%f")) != std::string::npos;) c.replace(p, 2, fx::quote(f));
@@ -40,7 +36,6 @@ protected:
     static std::string baseAudio() { return fx::readHost(baseFile_); }
 
 private:
-    static inline fx::TempDir* base_ = nullptr;
     static inline std::string baseFile_;
 };
 
@@ -118,7 +113,7 @@ TEST_F(Tools, GenreTextsAsThisProgramReadsThem) {
     // and mutagen write the name.
     TID3v2Tag t;
     ASSERT_TRUE(t.readtag(plat::winPath(tagged("id3v2 -2 -t T -g 17 %f", "a.mp3"))));
-    EXPECT_EQ(fx::mutagen(dir.host("a.mp3"))["frames"].toObject()["TCON"].toString(), "(17)");
+    EXPECT_EQ(fx::mutagen(dir.path("a.mp3"))["frames"].toObject()["TCON"].toString(), "(17)");
     EXPECT_EQ(t.TCON, "");
     ASSERT_TRUE(t.readtag(plat::winPath(tagged("mid3v2 -t T -g Rock %f", "b.mp3"))));
     EXPECT_EQ(t.TCON, "Rock");
@@ -326,9 +321,9 @@ TEST_P(ToolsHeader, CaptionsAndLength) {
     std::string f;
     const std::string enc = c.encoder;
     if (enc.rfind("ffmpeg:", 0) == 0) {
-        const std::string wav = dir.host("in.wav");
+        const std::string wav = dir.path("in.wav");
         fx::writeHost(wav, fx::wav(7.3, c.rate, c.channels));
-        f = dir.host("t.mp3");
+        f = dir.path("t.mp3");
         ASSERT_EQ(fx::run("ffmpeg -y -v error -i " + fx::quote(wav) + " " + enc.substr(7) +
                           " -f mp2 " + fx::quote(f)), 0);
     } else {
@@ -446,7 +441,7 @@ TEST_F(Tools, OneOpenReportsTheErrorsOfTheSeparateReads) {
     EXPECT_FALSE(r.id3v1 || r.id3v2 || r.header);
     EXPECT_EQ(v1.error, "Datei " + missing + " existiert nicht! (E100)");
     EXPECT_EQ(v2.error, "Datei " + missing + " exisitiert nicht! (E200)");
-    fx::writeHost(dir.host("klein.mp3"), std::string("\xFF\xFB\x90\x64", 4) + std::string(100, 'x'));
+    fx::writeHost(dir.path("klein.mp3"), std::string("\xFF\xFB\x90\x64", 4) + std::string(100, 'x'));
     r = readmp3file(dir.win("klein.mp3"), v1, v2, h);
     EXPECT_TRUE(r.header);
     EXPECT_FALSE(r.id3v1);

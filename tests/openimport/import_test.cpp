@@ -4,7 +4,7 @@
 #include "app/index/indeximport.h"
 #include "app/index/indexrewrite.h"
 #include "mp3info/failing_io.h"
-#include "platform/tempdir.h"
+#include "common/tempdir.h"
 
 #include <gtest/gtest.h>
 

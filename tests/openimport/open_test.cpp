@@ -2,6 +2,7 @@
 // the open dialog, copied into "\Playlists" or used where it lies, imported,
 // checked, and made the current index that the next search reads.
 #include "search/search_fixture.h"
+#include "common/fallname.h"
 
 #include "app/index/indexfile.h"
 
@@ -130,7 +131,8 @@ TEST_P(OwnPairFromElsewhere, IsUsedWhereItLiesWhenTheCopyIsDeclined) {
     EXPECT_EQ(w->backupgrid->rowCount(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(PickedFile, OwnPairFromElsewhere, ::testing::Values(".M3U", ".ALB", ".alb"));
+INSTANTIATE_TEST_SUITE_P(PickedFile, OwnPairFromElsewhere, ::testing::Values(".M3U", ".ALB", ".alb"),
+                         Fallname());
 
 TEST_F(OpenIndex, AcceptingTheCopyPutsThePairIntoThePlaylistsFolderAndOpensTheCopy) {
     schreibeIndex(dir, "ext/CD01", titel({"Alpha - Eins", "Beta - Zwei"}));

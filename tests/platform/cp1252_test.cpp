@@ -1,4 +1,5 @@
 #include "platform/cp1252.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(Characters, Cp1252Table,
                                            Cp1252Case{"\x80", "\u20AC"},                  // euro sign
                                            Cp1252Case{"\x84\x93", "\u201E\u201C"},        // German quotes
                                            Cp1252Case{"\xA1", "\u00A1"},                  // the field separator
-                                           Cp1252Case{"\x9F", "\u0178"}));
+                                           Cp1252Case{"\x9F", "\u0178"}),
+                         Fallname([](const Cp1252Case& c) { return fallname::hex(c.cp); }));
 
 TEST(Cp1252, MissingCharactersBecomeTheReplacement) {
     bool lossless = true;

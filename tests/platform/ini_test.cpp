@@ -1,5 +1,6 @@
 #include "platform/ini.h"
-#include "tempdir.h"
+#include "common/tempdir.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -29,7 +30,8 @@ TEST_P(IniIntegers, FollowTheProfileReader) {
 INSTANTIATE_TEST_SUITE_P(Values, IniIntegers,
                          ::testing::Values(IntCase{"42", 42}, IntCase{"-5", -5}, IntCase{"0x1F", 31},
                                            IntCase{"0X10", 16}, IntCase{"$ff", 255}, IntCase{"12a", -7},
-                                           IntCase{"", -7}, IntCase{"abc", -7}, IntCase{"99999999999", -7}));
+                                           IntCase{"", -7}, IntCase{"abc", -7}, IntCase{"99999999999", -7}),
+                         Fallname(&IntCase::value));
 
 TEST(IniFile, BooleansAreWholeNumbersNotZero) {
     TempDir t;

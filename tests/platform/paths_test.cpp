@@ -1,6 +1,7 @@
 #include "platform/files.h"
 #include "platform/winpath.h"
-#include "tempdir.h"
+#include "common/rechte.h"
+#include "common/tempdir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -88,17 +89,7 @@ TEST(Files, ExistsIsTrueForFilesAndFolders) {
 TEST(Files, DateIsPackedDosInLocalTimeAndNeverBefore1980) {
     TempDir t;
     t.write("a.mp3", "x");
-    std::tm tm{};
-    tm.tm_year = 2021 - 1900;
-    tm.tm_mon = 2;
-    tm.tm_mday = 7;
-    tm.tm_hour = 13;
-    tm.tm_min = 45;
-    tm.tm_sec = 31;
-    tm.tm_isdst = -1;
-    struct utimbuf ub {};
-    ub.modtime = ub.actime = std::mktime(&tm);
-    ASSERT_EQ(::utime(t.path("a.mp3").c_str(), &ub), 0);
+    ASSERT_TRUE(t.touch("a.mp3", 2021, 3, 7, 13, 45, 31));
     uint32_t dos = 0;
     ASSERT_TRUE(plat::fileAgeDos(t.win("a.mp3"), dos));
     EXPECT_EQ(dos >> 16, (41u << 9) | (3u << 5) | 7u);
@@ -106,6 +97,7 @@ TEST(Files, DateIsPackedDosInLocalTimeAndNeverBefore1980) {
     EXPECT_EQ(plat::dosToDdMmYyyy(dos), "07.03.2021");
     EXPECT_EQ(plat::dosToYyyyMmDd(dos), "2021-03-07");
 
+    struct utimbuf ub {};
     ub.modtime = ub.actime = 86400 * 365; // 1971
     ASSERT_EQ(::utime(t.path("a.mp3").c_str(), &ub), 0);
     ASSERT_TRUE(plat::fileAgeDos(t.win("a.mp3"), dos));
@@ -158,7 +150,8 @@ TEST(Files, CopyKeepsTheDateAndRefusesToCopyOntoItself) {
 }
 
 TEST(Files, ReplaceLeavesTheOldContentWhenTheFolderRefusesWrites) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    OhneRootrechte ohne(OhneRootrechte::kSchreiben);
+    if (!ohne.wirkt()) GTEST_SKIP() << "root writes into read-only folders";
     TempDir t;
     t.write("x.ini", "old");
     ::chmod(t.path("x.ini").c_str(), 0444);

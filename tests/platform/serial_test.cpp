@@ -1,4 +1,7 @@
 // The host serial device, on a pseudo-terminal pair.
+#include "common/pty.h"
+#include "common/tempdir.h"
+#include "common/fallname.h"
 #include "platform/serial.h"
 
 #include <gtest/gtest.h>
@@ -39,64 +42,20 @@ INSTANTIATE_TEST_SUITE_P(Names, SerialHostPathTest,
                                            SerialCase{"COM1 ", ""}, SerialCase{"COM-1", ""},
                                            SerialCase{"COM99999999999999999999", ""},
                                            SerialCase{"LPT1", ""}, SerialCase{"", ""},
-                                           SerialCase{"ttyS0", ""}));
-
-// A pseudo-terminal: the master is the far end of the line.
-class Pty {
-public:
-    Pty() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
-            return;
-        char name[128] = {};
-        if (ptsname_r(master_, name, sizeof name) == 0)
-            slave_ = name;
-    }
-    ~Pty() {
-        if (master_ >= 0)
-            close(master_);
-    }
-    int master() const { return master_; }
-    const std::string& slave() const { return slave_; }
-    // "/dev/pts/3" as the program names it: "Z:\dev\pts\3".
-    std::string windowsName() const {
-        std::string s = "Z:" + slave_;
-        for (char& c : s)
-            if (c == '/')
-                c = '\\';
-        return s;
-    }
-    std::string readMaster(size_t want, int timeoutMs = 2000) {
-        std::string got;
-        while (got.size() < want) {
-            pollfd p{master_, POLLIN, 0};
-            if (poll(&p, 1, timeoutMs) != 1)
-                break;
-            char buf[4096];
-            ssize_t r = read(master_, buf, sizeof buf);
-            if (r <= 0)
-                break;
-            got.append(buf, static_cast<size_t>(r));
-        }
-        return got;
-    }
-
-private:
-    int master_ = -1;
-    std::string slave_;
-};
+                                           SerialCase{"ttyS0", ""}),
+                         Fallname());
 
 TEST(SerialDevice, WindowsPathReachesTheHostDevice) {
     Pty pty;
     ASSERT_FALSE(pty.slave().empty());
-    EXPECT_EQ(plat::serialHostPath(pty.windowsName()), pty.slave());
+    EXPECT_EQ(plat::serialHostPath(pty.port()), pty.slave());
 }
 
 TEST(SerialDevice, OpensRawAt9600With8N1) {
     Pty pty;
     ASSERT_FALSE(pty.slave().empty());
     plat::SerialDevice dev;
-    ASSERT_TRUE(dev.open(pty.windowsName())) << dev.errorCode();
+    ASSERT_TRUE(dev.open(pty.port())) << dev.errorCode();
     EXPECT_TRUE(dev.isOpen());
 
     int fd = open(pty.slave().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -122,10 +81,10 @@ TEST(SerialDevice, OpensRawAt9600With8N1) {
 TEST(SerialDevice, BytesPassUnchangedBothWays) {
     Pty pty;
     plat::SerialDevice dev;
-    ASSERT_TRUE(dev.open(pty.windowsName()));
+    ASSERT_TRUE(dev.open(pty.port()));
     const std::string out("Hallo\r\n\x00\xE4\x1B\x03\x7F", 12);
     EXPECT_EQ(dev.write(out.data(), out.size(), 1000), long(out.size()));
-    EXPECT_EQ(pty.readMaster(out.size()), out);
+    EXPECT_EQ(pty.receive(out.size()), out);
 
     const std::string in("a\r\n\x00\xFF\x03", 6);
     ASSERT_EQ(write(pty.master(), in.data(), in.size()), ssize_t(in.size()));
@@ -140,7 +99,7 @@ TEST(SerialDevice, BytesPassUnchangedBothWays) {
 TEST(SerialDevice, ReadByteWaitsForALateByte) {
     Pty pty;
     plat::SerialDevice dev;
-    ASSERT_TRUE(dev.open(pty.windowsName()));
+    ASSERT_TRUE(dev.open(pty.port()));
     pid_t child = fork();
     if (child == 0) {
         usleep(50 * 1000);
@@ -155,20 +114,13 @@ TEST(SerialDevice, ReadByteWaitsForALateByte) {
 }
 
 TEST(SerialDevice, RefusesWhatIsNoTerminal) {
-    char tmpl[] = "/tmp/sonbrix-serial-test-XXXXXX";
-    int fd = mkstemp(tmpl);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    std::string win = std::string("Z:") + tmpl;
-    for (char& c : win)
-        if (c == '/')
-            c = '\\';
+    TempDir t;
+    t.write("datei", "");
     plat::SerialDevice dev;
-    EXPECT_FALSE(dev.open(win));
+    EXPECT_FALSE(dev.open(alsPort(t.path("datei"))));
     EXPECT_FALSE(dev.isOpen());
     EXPECT_NE(dev.errorCode(), 0);
-    EXPECT_EQ(std::filesystem::file_size(tmpl), 0u);
-    unlink(tmpl);
+    EXPECT_EQ(std::filesystem::file_size(t.path("datei")), 0u);
 
     EXPECT_FALSE(dev.open("Z:\\dev\\pts\\no-such-terminal"));
     EXPECT_FALSE(dev.open("Z:\\tmp")); // a folder
@@ -178,7 +130,7 @@ TEST(SerialDevice, RefusesWhatIsNoTerminal) {
 TEST(SerialDevice, AFailedOpenClosesThePortBefore) {
     Pty pty;
     plat::SerialDevice dev;
-    ASSERT_TRUE(dev.open(pty.windowsName()));
+    ASSERT_TRUE(dev.open(pty.port()));
     EXPECT_FALSE(dev.open("Z:\\dev\\pts\\no-such-terminal"));
     EXPECT_FALSE(dev.isOpen());
     unsigned char b;
@@ -189,7 +141,7 @@ TEST(SerialDevice, AFailedOpenClosesThePortBefore) {
 TEST(SerialDevice, AFullLineTimesOutWithAShortWrite) {
     Pty pty;
     plat::SerialDevice dev;
-    ASSERT_TRUE(dev.open(pty.windowsName()));
+    ASSERT_TRUE(dev.open(pty.port()));
     // Nobody reads the master: the queue fills and the rest cannot go.
     const std::string big(1 << 20, 'x');
     long n = dev.write(big.data(), big.size(), 100);

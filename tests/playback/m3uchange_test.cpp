@@ -1,9 +1,7 @@
 // Removal of one entry from an index pair by TMainform::M3Uchange: which
 // lines go, what every other byte does, the warnings, and what a failure or
 // a kill in the middle of the rewrite leaves.
-#include "app/app_fixture.h"
-#include "app/index/indexfile.h"
-#include "app/index/indexrewrite.h"
+#include "common/indexrewrite.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kIntern = "Es ist ein Softwareinterner Fehler beim \xC4ndern des MP3-Index aufgetreten !";
-
-class Removal : public ProgramFolder {
-protected:
-    std::unique_ptr<TMainform> form;
-    void SetUp() override {
-        ProgramFolder::SetUp();
-        form = std::make_unique<TMainform>();
-    }
-    void TearDown() override {
-        form.reset();
-        ProgramFolder::TearDown();
-    }
-    std::string m3u() const { return dir.win("Playlists\\CD01.M3U"); }
-    void pair(const std::string& m, const std::string& a) const {
-        dir.write("Playlists/CD01.M3U", m);
-        dir.write("Playlists/CD01.ALB", a);
-    }
-    std::string m3uText() const { return dir.read("Playlists/CD01.M3U"); }
-    std::string albText() const { return dir.read("Playlists/CD01.ALB"); }
-    bool copiesLeft() const {
-        return fs::exists(dir.path("Playlists/CD01.M3U.TMP")) || fs::exists(dir.path("Playlists/CD01.ALB.TMP"));
-    }
-};
+class Removal : public IndexRewrite {};
 
 struct RemovalCase {
     const char* name;
@@ -57,10 +32,6 @@ TEST_P(RemovalCases, TakesTheEntryWithItsTitleAndRecordAndKeepsEveryOtherByte) {
     EXPECT_EQ(albText(), c.albAfter);
     EXPECT_FALSE(copiesLeft());
 }
-
-const std::string kDrei = "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n"
-                          "#EXTINF:3,C\r\nC:\\c.mp3\r\n";
-const std::string kDreiAlb = "#EXTALB\r\nra\xA1\r\nrb\xA1\r\nrc\xA1\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, RemovalCases,
@@ -205,19 +176,6 @@ void PrintTo(const KillCase& c, std::ostream* os) { *os << c.step; }
 
 class KilledRewrite : public Removal, public ::testing::WithParamInterface<KillCase> {
 protected:
-    // Runs the rewrite in a process of its own; answers how it ended.
-    int killedAt(const std::string& step) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            std::string exe = KILL_HELPER, m = m3u(), e = "C:\\M\\3.mp3", s = step;
-            char* argv[] = {exe.data(), m.data(), e.data(), s.data(), nullptr};
-            ::execv(argv[0], argv);
-            ::_exit(127);
-        }
-        int st = 0;
-        ::waitpid(pid, &st, 0);
-        return WIFSIGNALED(st) ? -WTERMSIG(st) : WEXITSTATUS(st);
-    }
     // What a reader of the pair finds after it has finished a cut-off rewrite.
     std::vector<std::string> readAfterRecovery() {
         EXPECT_TRUE(mp3index::vollendeUmschreibung(m3u()));
@@ -259,14 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, KilledRewrite,
 
 TEST_F(Removal, AKillBetweenTheTwoRenamesIsFinishedByTheNextReader) {
     pair(fuenf(false, false), fuenf(false, true));
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::string exe = KILL_HELPER, m = m3u(), e = "C:\\M\\3.mp3", s = "m3u-ersetzt";
-        char* argv[] = {exe.data(), m.data(), e.data(), s.data(), nullptr};
-        ::execv(argv[0], argv);
-        ::_exit(127);
-    }
-    ::waitpid(pid, nullptr, 0);
+    killedAt("m3u-ersetzt");
     // On disk for a moment: the new ".M3U" and the old ".ALB", with the new
     // ".ALB" beside them.
     ASSERT_EQ(m3uText(), fuenf(true, false));
@@ -279,14 +230,7 @@ TEST_F(Removal, AKillBetweenTheTwoRenamesIsFinishedByTheNextReader) {
 
 TEST_F(Removal, TheLoaderFinishesACutOffRewriteBeforeItReads) {
     pair(fuenf(false, false), fuenf(false, true));
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::string exe = KILL_HELPER, m = m3u(), e = "C:\\M\\3.mp3", s = "m3u-ersetzt";
-        char* argv[] = {exe.data(), m.data(), e.data(), s.data(), nullptr};
-        ::execv(argv[0], argv);
-        ::_exit(127);
-    }
-    ::waitpid(pid, nullptr, 0);
+    killedAt("m3u-ersetzt");
     ASSERT_EQ(albText(), fuenf(false, true));
     form->loescheliste();
     std::string err;

@@ -5,6 +5,8 @@
 // open recorded and, on request, carried out.
 #include "platform/shellopen.h"
 #include "player/query.h"
+#include "common/prozesse.h"
+#include "common/ton.h"
 #include "search/search_fixture.h"
 
 #include <QContextMenuEvent>
@@ -18,40 +20,6 @@
 namespace playtest {
 
 namespace fs = std::filesystem;
-
-// A tone of two seconds, made once by ffmpeg and lame and copied per test.
-inline std::string tonvorlage() {
-    static const std::string vorlage = [] {
-        char tmpl[] = "/tmp/sonbrix-playback-ton-XXXXXX";
-        const std::string d = ::mkdtemp(tmpl);
-        const std::string cmd = "ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:duration=2 "
-                                "-ac 2 -ar 44100 '" + d + "/t.wav' && lame --quiet -b 128 '" + d + "/t.wav' '" + d +
-                                "/t.mp3'";
-        return std::system(cmd.c_str()) == 0 ? d + "/t.mp3" : std::string();
-    }();
-    return vorlage;
-}
-
-// Processes whose environment names this runtime folder: the players the
-// tests started through shell open or the sound server.
-inline std::vector<pid_t> processesOf(const std::string& runtime) {
-    std::vector<pid_t> r;
-    const std::string mark = "XDG_RUNTIME_DIR=" + runtime;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/proc", ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t pid = std::atoi(name.c_str());
-        if (pid == ::getpid()) continue;
-        std::ifstream in(e.path() / "environ", std::ios::binary);
-        for (std::string var; std::getline(in, var, '\0');)
-            if (var == mark) {
-                r.push_back(pid);
-                break;
-            }
-    }
-    return r;
-}
 
 class Playback : public SearchWindow {
 protected:
@@ -94,12 +62,10 @@ protected:
         unsetenv("SONBRIX_DRIVES");
     }
 
-    // A playable MP3 at `rel` in the program folder; answers its Windows path.
+    // A playable MP3 of two seconds at `rel` in the program folder; answers
+    // its Windows path.
     std::string mp3(const std::string& rel) {
-        const std::string vorlage = tonvorlage();
-        EXPECT_FALSE(vorlage.empty()) << "ffmpeg and lame made no tone";
-        fs::create_directories(fs::path(dir.path(rel)).parent_path());
-        fs::copy_file(vorlage, dir.path(rel), fs::copy_options::overwrite_existing);
+        kopiereTon(2, dir.path(rel));
         return dir.win(rel);
     }
     // Entries with these paths as the current index CD01, all of them shown.
@@ -124,19 +90,7 @@ protected:
     // Opens the result list's pop-up menu as the right mouse button does and
     // clicks the entry with that caption.
     void menue(const std::string& caption) {
-        QWidget* vp = w->Stringgrid1->view()->viewport();
-        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 5), vp->mapToGlobal(QPoint(10, 5)));
-        QCoreApplication::sendEvent(vp, &ev);
-        QMenu* m = w->PopupMenu1->menu();
-        ASSERT_TRUE(waitUntil([m] { return m->isVisible(); }, 3000));
-        QAction* hit = nullptr;
-        for (QAction* a : m->actions())
-            if (ui::cps(a->text()) == caption) hit = a;
-        ASSERT_NE(hit, nullptr) << caption;
-        QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(hit).center());
-        waitUntil([m] { return !m->isVisible(); }, 3000);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        drive::menue(*w->PopupMenu1, w->Stringgrid1->view()->viewport(), caption);
     }
     plat::HWND fenster(const std::string& klasse) {
         plat::HWND h = 0;

@@ -1,5 +1,6 @@
 // The pop-up menu of ui/: entries in order, opened at a point, chosen by a
 // click or by the keys; the handler runs once the menu has closed.
+#include "common/warten.h"
 #include "ui/popupmenu.h"
 
 #include <QAction>
@@ -11,15 +12,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& p, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!p()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+bool waitFor(const std::function<bool()>& p) { return waitUntil(p, 3000); }
 
 TEST(PopupMenu, AClickedEntryRunsItsHandlerAfterTheMenuClosed) {
     ui::TPopupMenu m;

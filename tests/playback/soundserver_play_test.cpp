@@ -15,30 +15,20 @@ const std::string kVerbindung =
     "Bitte \xFC" "berpr\xFC" "fen Sie die Konfiguration und stellen Sie sicher das Sie IP und Port "
     "richtig eingestellt haben !";
 
-class PlaybackWithServer : public Playback {
+class PlaybackWithServer : public Playback, protected MitSoundserver {
 protected:
-    PortLock lock;
-    SoundserverProcess server;
-    std::unique_ptr<Tipcom> link;  // the message link the start sequence makes
-
     void SetUp() override {
         Playback::SetUp();
-        link = std::make_unique<Tipcom>();
-        ASSERT_TRUE(lock.held()) << "port 1309 lock not obtained";
-        ASSERT_TRUE(waitUntil([] { return !listening(kPort); }, 10000)) << "port 1309 is held by another program";
+        ASSERT_NO_FATAL_FAILURE(serverBereit(w->einstellungen));
         // The drives that both sides see: C: holds the collection for this
         // computer, E: for the server's.
         fs::create_directories(dir.path("c"));
         fs::create_directories(dir.path("e"));
         setenv("SONBRIX_DRIVES", ("C=" + dir.path("c") + ";E=" + dir.path("e")).c_str(), 1);
-        w->einstellungen.soundserver_verwenden = true;
-        w->einstellungen.soundserver_ip = "127.0.0.1";
-        w->einstellungen.soundserver_port = kPort;
         forward = true;
     }
     void TearDown() override {
-        stopServer();
-        link.reset();
+        serverEnde();
         Playback::TearDown();
     }
     void startServer() { ASSERT_TRUE(server.start(SOUNDSERVER_EXE)) << "the sound server does not listen"; }

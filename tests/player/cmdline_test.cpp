@@ -4,6 +4,7 @@
 #include "platform/winpath.h"
 #include "player/cmdline.h"
 #include "player/query.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         // play with `playerparameter` still empty: the default class
         LineCase{R"("C:\MP3\a b.mp3")", "Winamp v1.x", false, {R"(C:\MP3\a b.mp3)"}},
         // several files, and host paths as a shell user writes them
-        LineCase{R"(/CLASS=X "Z:\a.mp3" /tmp/b.mp3)", "X", false, {R"(Z:\a.mp3)", "/tmp/b.mp3"}}));
+        LineCase{R"(/CLASS=X "Z:\a.mp3" /tmp/b.mp3)", "X", false, {R"(Z:\a.mp3)", "/tmp/b.mp3"}}),
+    Fallname(&LineCase::line));
 
 TEST(CommandLine, ArgumentsThatStillHoldQuotesAreSplitByWindowsRules) {
     // A caller that passes the line's pieces unsplit, quotes and all.

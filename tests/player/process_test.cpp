@@ -2,6 +2,7 @@
 // lines the main program writes and driven by its window messages. Each test
 // has its own runtime folder, fixtures made by ffmpeg and lame, and a silent
 // output (libout123's "test", or "wav" into a file).
+#include "common/prozesse.h"
 #include "platform/cp1252.h"
 #include "platform/shellopen.h"
 #include "platform/winpath.h"
@@ -73,28 +74,6 @@ int peakOf(const std::string& pcm) {
         top = std::max(top, std::abs(v));
     }
     return top;
-}
-
-// Processes whose environment names this runtime folder: the players a test
-// started, also those started through shell open, whose ids it never saw.
-std::vector<pid_t> processesOf(const std::string& runtime) {
-    std::vector<pid_t> r;
-    const std::string mark = "XDG_RUNTIME_DIR=" + runtime;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/proc", ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t pid = std::atoi(name.c_str());
-        if (pid == ::getpid()) continue;
-        std::ifstream in(e.path() / "environ", std::ios::binary);
-        for (std::string var; std::getline(in, var, '\0');) {
-            if (var == mark) {
-                r.push_back(pid);
-                break;
-            }
-        }
-    }
-    return r;
 }
 
 class PlayerProcess : public ::testing::Test {

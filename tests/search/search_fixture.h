@@ -3,6 +3,7 @@
 // pairs written into its "\Playlists" folder, typed into and clicked
 // through the window system.
 #include "app/app_fixture.h"
+#include "common/driver.h"
 #include "app/mainunit.h"
 #include "mp3info/getlength.h"
 #include "ui/qtext.h"
@@ -68,14 +69,11 @@ protected:
         w->checkboxbild_1->loadFromFile(dir.win("c1.bmp"));
         w->checkboxbild_2->loadFromFile(dir.win("c2.bmp"));
         w->suchverfahrenanzeige();
-        w->setEnabled(true);
-        w->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        fenster = w->windowHandle();
-        w->activateWindow();
-        QCoreApplication::processEvents();
+        fenster = drive::zeige(*w);
+        ASSERT_NE(fenster, nullptr);
     }
     void TearDown() override {
+        windows.clear();
         delete w;
         Mainform = w = nullptr;
         ProgramFolder::TearDown();
@@ -94,19 +92,9 @@ protected:
     }
 
     // Keys through the window system, to whichever control has the focus.
-    void tippe(const std::string& cp1252) {
-        for (char c : cp1252) {
-            const QString t = ui::qs(std::string(1, c));
-            // Qt's key codes of Latin-1 characters are their capitals.
-            const Qt::Key key = Qt::Key(t.at(0).toUpper().unicode());
-            QTest::sendKeyEvent(QTest::Click, fenster, key, t, Qt::NoModifier);
-        }
-    }
-    void enter() { QTest::keyClick(fenster, Qt::Key_Return); }
-    void klicke(ui::TControl& c) {
-        const QPoint p = c.widget()->mapTo(w, QPoint(c.width() / 2, c.height() / 2));
-        QTest::mouseClick(fenster, Qt::LeftButton, Qt::NoModifier, p);
-    }
+    void tippe(const std::string& cp1252) { drive::tippe(fenster, cp1252); }
+    void enter() { drive::enter(fenster); }
+    void klicke(ui::TControl& c) { drive::klicke(c); }
     // The search box has the focus and holds `text`, typed.
     void suchtext(const std::string& text) {
         // The type-ahead of the previous search hands the focus on first.

@@ -5,6 +5,7 @@
 #include "app/app_fixture.h"
 #include "app/mainunit.h"
 #include "app/windows.h"
+#include "common/driver.h"
 #include "ui/qtext.h"
 
 #include <QImage>
@@ -35,12 +36,8 @@ protected:
         w = Mainform;
         // The start sequence (splash, timers) is no part of these tests.
         w->starttimer.setEnabled(false);
-        w->setEnabled(true);
-        w->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        fenster = w->windowHandle();
-        w->activateWindow();
-        QCoreApplication::processEvents();
+        fenster = drive::zeige(*w);
+        ASSERT_NE(fenster, nullptr);
     }
     void TearDown() override {
         if (erstellt) destroyAllWindows();
@@ -60,10 +57,7 @@ protected:
     void druecke(QPoint p) { QTest::mousePress(fenster, Qt::LeftButton, Qt::NoModifier, p); }
     void ziehe(QPoint p) { QTest::mouseMove(fenster, p); }
     void lasse(QPoint p) { QTest::mouseRelease(fenster, Qt::LeftButton, Qt::NoModifier, p); }
-    void klicke(const ui::TControl& c) {
-        druecke(mitte(c));
-        lasse(mitte(c));
-    }
+    void klicke(const ui::TControl& c) { drive::klicke(c); }
 
     std::string breadcrumb() const { return dir.read("Debug.TMP"); }
     // A pixel of a bitmap of the shipped skin, as 0xRRGGBB.

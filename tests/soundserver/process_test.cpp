@@ -2,7 +2,7 @@
 // and runtime folder per test, requests over 127.0.0.1:1309. The server
 // always starts on 1309, so these tests take turns through a lock file.
 #include "links/ipcom/ipcom_unit.h"
-#include "peer.h"
+#include "common/peer.h"
 #include "common/port1309.h"
 #include "platform/files.h"
 #include "platform/winpath.h"

@@ -2,7 +2,8 @@
 // the hidden key sequence and the port field, with requests over real
 // sockets on 127.0.0.1 (a free port, set before the start timer runs).
 #include "links/ipcom/ipcom_unit.h"
-#include "peer.h"
+#include "common/peer.h"
+#include "common/fallname.h"
 #include "platform/files.h"
 #include "platform/progfile.h"
 #include "platform/winreg.h"
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"Sonbrix\xA1" "7\r", "Empfange ung\xFCltige Daten (General Error)"},
         Malformed{"Sonbrix\xA1" "10\r", "Empfange ung\xFCltige Daten (General Error)"},
         Malformed{"sonbrix \xA1" "2\xA1" "99999999999\xA1" "-\xA1" "1x\xA1\xA1T\xA1\r",
-                  "Fehler beim Umwandeln eines Parameters"}));
+                  "Fehler beim Umwandeln eines Parameters"}),
+    Fallname(&Malformed::request));
 
 TEST_F(ServerWindow, TooFewParametersKeepTheFieldsOfTheSplit) {
     Peer p(port);
@@ -285,7 +287,8 @@ INSTANTIATE_TEST_SUITE_P(Sequences, HiddenKeys,
                                            KeyCase{"VEVRBO", true}, KeyCase{"VERBBO", true},
                                            KeyCase{"OVERBO", true}, KeyCase{"VERxBO", false},
                                            KeyCase{"VER1BO", false}, KeyCase{"verbo", false},
-                                           KeyCase{"VERB", false}));
+                                           KeyCase{"VERB", false}),
+                         Fallname(&KeyCase::keys));
 
 TEST_F(ServerWindow, TheVerboseLogCarriesTheFieldsOfTheMessage) {
     form->debug->setFocus();

@@ -4,6 +4,7 @@
 // 4.32 s wait) and against the built Sonbrix_Soundserver as a process.
 #include "app/app_fixture.h"
 #include "common/port1309.h"
+#include "common/soundserver_process.h"
 #include "links/ipcom/ipcom_unit.h"
 #include "platform/shellopen.h"
 #include "platform/winpath.h"
@@ -557,38 +558,13 @@ class WithSoundserver : public SoundserverClient {
 protected:
     static constexpr int kPort = 1309;
     PortLock lock;
-    TempDir serverdir;
-    pid_t server = -1;
+    porttest::SoundserverProcess server; // XDG_RUNTIME_DIR: this test's, so the server sees the helper's windows
 
     void SetUp() override {
         SoundserverClient::SetUp();
         ASSERT_TRUE(lock.held()) << "port 1309 lock not obtained";
         ASSERT_TRUE(waitFor([] { return !listening(kPort); }, 10000)) << "port 1309 is held by another program";
-        const std::string exe = serverdir.path("Sonbrix_Soundserver");
-        fs::copy_file(SOUNDSERVER_EXE, exe);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("SONBRIX_DIALOGS=", 0) == 0 || v.rfind("SONBRIX_DIALOG_ANSWERS=", 0) == 0 ||
-                v.rfind("QT_QPA_PLATFORM=", 0) == 0)
-                continue;
-            env.push_back(v);  // XDG_RUNTIME_DIR: this test's, so the server sees the helper's windows
-        }
-        env.push_back("QT_QPA_PLATFORM=offscreen");
-        env.push_back("SONBRIX_DIALOGS=" + serverdir.path("dialogs.txt"));
-        std::vector<char*> envp;
-        for (std::string& v : env) envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::string e = exe;
-        char* argv[] = {e.data(), nullptr};
-        const std::string cwd = serverdir.host;
-        server = ::fork();
-        if (server == 0) {
-            if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-            ::execve(argv[0], argv, envp.data());
-            ::_exit(127);
-        }
-        ASSERT_TRUE(waitFor([] { return listening(kPort); }, 10000)) << "the sound server does not listen";
+        ASSERT_TRUE(server.start(SOUNDSERVER_EXE, {"QT_QPA_PLATFORM=offscreen"})) << "the sound server does not listen";
         useServer(kPort);
     }
     void TearDown() override {
@@ -596,22 +572,7 @@ protected:
         SoundserverClient::TearDown();
     }
     // A close by the system; answers its exit status.
-    int stopServer() {
-        if (server <= 0) return -1;
-        ::kill(server, SIGTERM);
-        int st = 0;
-        for (int i = 0; i < 500; ++i) {
-            if (::waitpid(server, &st, WNOHANG) == server) {
-                server = -1;
-                return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        ::kill(server, SIGKILL);
-        ::waitpid(server, nullptr, 0);
-        server = -1;
-        return -1;
-    }
+    int stopServer() { return server.stop(); }
 };
 
 TEST_F(WithSoundserver, FindsAWindowOfAnotherProcessThroughTheServer) {

@@ -1,9 +1,7 @@
 // The change of one index entry by TMainform::M3Uchange: the new title line,
 // path line and record built from the tag editor's texts, what every other
 // byte does, and what a kill in the middle of the change leaves.
-#include "app/app_fixture.h"
-#include "app/index/indexfile.h"
-#include "app/index/indexrewrite.h"
+#include "common/indexrewrite.h"
 #include "mp3info/tageditor_unit.h"
 #include "platform/files.h"
 
@@ -19,18 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kIntern = "Es ist ein Softwareinterner Fehler beim \xC4ndern des MP3-Index aufgetreten !";
 const std::string F(1, '\xA1');
 
 std::string heute() { return plat::dosToYyyyMmDd(plat::dosDateTime(std::time(nullptr))); }
 
-class Change : public ProgramFolder {
+class Change : public IndexRewrite {
 protected:
-    std::unique_ptr<TMainform> form;
     void SetUp() override {
-        ProgramFolder::SetUp();
-        form = std::make_unique<TMainform>();
-        Tageditor = new TTageditor();
+        IndexRewrite::SetUp();
+        windows.make(Tageditor);
         letztealbzeile.clear();
         // The editor as a load of some MP3 leaves it.
         TTageditor& t = *Tageditor;
@@ -49,32 +44,12 @@ protected:
         t.dummy_mp3wertung->hide();
         t.mp3gruppe->setText("Oldies");
     }
-    void TearDown() override {
-        delete Tageditor;
-        Tageditor = nullptr;
-        form.reset();
-        ProgramFolder::TearDown();
-    }
-    std::string m3u() const { return dir.win("Playlists\\CD01.M3U"); }
-    void pair(const std::string& m, const std::string& a) const {
-        dir.write("Playlists/CD01.M3U", m);
-        dir.write("Playlists/CD01.ALB", a);
-    }
-    std::string m3uText() const { return dir.read("Playlists/CD01.M3U"); }
-    std::string albText() const { return dir.read("Playlists/CD01.ALB"); }
-    bool copiesLeft() const {
-        return fs::exists(dir.path("Playlists/CD01.M3U.TMP")) || fs::exists(dir.path("Playlists/CD01.ALB.TMP"));
-    }
     // The record that the editor's texts above give today.
     static std::string neu() {
         return "Album2" + F + "3:21" + F + "MPEG Version 1" + F + "Layer III" + F + "Joint stereo" + F + "44100 Hz" +
                F + "192 kbit" + F + " " + F + "4" + F + "Oldies" + F + heute() + F + "5/12" + F;
     }
 };
-
-const std::string kDrei = "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n"
-                          "#EXTINF:3,C\r\nC:\\c.mp3\r\n";
-const std::string kDreiAlb = "#EXTALB\r\nra\xA1\r\nrb\xA1\r\nrc\xA1\r\n";
 
 struct ChangeCase {
     const char* name;
@@ -233,16 +208,7 @@ class KilledChange : public Change, public ::testing::WithParamInterface<std::pa
 
 TEST_P(KilledChange, LeavesTheOldPairOrTheNewPair) {
     pair(fuenf(false, false), fuenf(false, true));
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::string exe = KILL_HELPER, m = m3u(), e = "C:\\M\\3.mp3", s = GetParam().first, p = "D:\\Neu\\3.mp3";
-        char* argv[] = {exe.data(), m.data(), e.data(), s.data(), p.data(), nullptr};
-        ::execv(argv[0], argv);
-        ::_exit(127);
-    }
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL);
+    ASSERT_EQ(killedAt(GetParam().first, "D:\\Neu\\3.mp3"), -SIGKILL);
     // Every reader finishes a cut-off rewrite before it reads.
     ASSERT_TRUE(mp3index::vollendeUmschreibung(m3u()));
     const bool neu = GetParam().second;

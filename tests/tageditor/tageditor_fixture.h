@@ -3,6 +3,8 @@
 // program folder; MP3s made by lame, tagged by outside tools, and the editor
 // opened from the result list and driven through the window system.
 #include "app/statusframe_unit.h"
+#include "common/ton.h"
+#include "editorfenster.h"
 #include "mp3info/mp3fixtures.h"
 #include "mp3info/tageditor_unit.h"
 #include "mp3info/tagobjects.h"
@@ -21,50 +23,26 @@ namespace tagtest {
 
 namespace fs = std::filesystem;
 
-// A tone of two seconds at 128 kbit/s without tags, made once per run.
-inline std::string tonvorlage() {
-    // The folder goes when the test program ends.
-    struct Vorlage {
-        fx::TempDir d;
-        std::string mp3;
-        Vorlage() {
-            fx::writeHost(d.host("t.wav"), fx::wav(2, 44100, 2));
-            if (fx::run("lame --quiet -b 128 " + fx::quote(d.host("t.wav")) + " " + fx::quote(d.host("t.mp3"))) == 0)
-                mp3 = d.host("t.mp3");
-        }
-    };
-    static const Vorlage vorlage;
-    return vorlage.mp3;
-}
-
 inline const std::string kFt(1, '\xA1');
 
 class Editor : public SearchWindow {
 protected:
     void SetUp() override {
         SearchWindow::SetUp();
-        newtagobjects();
-        statusframe = new Tstatusframe();
-        Tageditor = new TTageditor();
+        macheEditor(windows);
     }
     void TearDown() override {
         poller.reset();
-        delete Tageditor;
-        Tageditor = nullptr;
-        delete statusframe;
-        statusframe = nullptr;
-        freetagobjects();
+        schliesseEditor(windows);
         SearchWindow::TearDown();
     }
 
     TTageditor& ed() { return *Tageditor; }
 
-    // An untagged MP3 at `rel` in the program folder; answers its Windows path.
+    // An untagged MP3 of two seconds at `rel` in the program folder; answers
+    // its Windows path.
     std::string mp3(const std::string& rel) {
-        const std::string vorlage = tonvorlage();
-        EXPECT_FALSE(vorlage.empty()) << "lame made no MP3";
-        fs::create_directories(fs::path(dir.path(rel)).parent_path());
-        fs::copy_file(vorlage, dir.path(rel), fs::copy_options::overwrite_existing);
+        kopiereTon(2, dir.path(rel));
         return winrel(rel);
     }
     // The Windows path of `rel` (written with "/") in the program folder.
@@ -128,38 +106,18 @@ protected:
     // editor; returns once the editor has closed again.
     void infoUeberMenue(int row) {
         w->Stringgrid1->setRow(row);
-        QWidget* vp = w->Stringgrid1->view()->viewport();
-        QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 5), vp->mapToGlobal(QPoint(10, 5)));
-        QCoreApplication::sendEvent(vp, &ev);
-        QMenu* m = w->PopupMenu1->menu();
-        ASSERT_TRUE(waitUntil([m] { return m->isVisible(); }, 3000));
-        QAction* hit = nullptr;
-        for (QAction* a : m->actions())
-            if (ui::cps(a->text()) == "MP3 Info (ID3v1/Id3v2 TAG-Editor)") hit = a;
-        ASSERT_NE(hit, nullptr);
-        QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(hit).center());
         // The command runs once the menu has closed; the editor is modal.
-        waitUntil([m] { return !m->isVisible(); }, 3000);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        drive::menue(*w->PopupMenu1, w->Stringgrid1->view()->viewport(), "MP3 Info (ID3v1/Id3v2 TAG-Editor)");
     }
 
     // Input through the editor's window, as a user's clicks and keys arrive.
     QWindow* editorfenster() { return ed().windowHandle(); }
     void klicke(ui::TControl& c, QPoint at = {-1, -1}) {
-        if (at.x() < 0) at = QPoint(c.width() / 2, c.height() / 2);
-        const QPoint p = c.widget()->mapTo(Tageditor, at);
-        QTest::mouseClick(editorfenster(), Qt::LeftButton, Qt::NoModifier, p);
+        drive::klicke(c, at);
         QCoreApplication::processEvents();
     }
-    void tippe(const std::string& cp1252) {
-        for (char c : cp1252) {
-            const QString t = ui::qs(std::string(1, c));
-            const Qt::Key key = Qt::Key(t.at(0).toUpper().unicode());
-            QTest::sendKeyEvent(QTest::Click, editorfenster(), key, t, Qt::NoModifier);
-        }
-    }
-    void taste(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(editorfenster(), k, m); }
+    void tippe(const std::string& cp1252) { drive::tippe(editorfenster(), cp1252); }
+    void taste(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { drive::taste(editorfenster(), k, m); }
     // Clicks into a field, selects its text and types over it.
     void ueberschreibe(ui::TControl& feld, const std::string& text) {
         klicke(feld);

@@ -5,6 +5,9 @@
 
 #include "app/app_fixture.h"
 #include "app/statusframe_unit.h"
+#include "common/ton.h"
+#include "common/fallname.h"
+#include "editorfenster.h"
 #include "mp3info/id3v1.h"
 #include "mp3info/id3v2.h"
 #include "mp3info/mp3fixtures.h"
@@ -22,21 +25,6 @@ namespace {
 
 const std::string F(1, '\xA1');
 
-std::string tonvorlage() {
-    // The folder goes when the test program ends.
-    struct Vorlage {
-        fx::TempDir d;
-        std::string mp3;
-        Vorlage() {
-            fx::writeHost(d.host("t.wav"), fx::wav(1, 44100, 2));
-            if (fx::run("lame --quiet -b 128 " + fx::quote(d.host("t.wav")) + " " + fx::quote(d.host("t.mp3"))) == 0)
-                mp3 = d.host("t.mp3");
-        }
-    };
-    static const Vorlage vorlage;
-    return vorlage.mp3;
-}
-
 // A 128-byte ID3v1 block with the genre byte as given.
 std::string v1block(const std::string& title, int track, int genre) {
     std::string b(128, '\0');
@@ -51,22 +39,16 @@ class Reader : public ProgramFolder {
 protected:
     void SetUp() override {
         ProgramFolder::SetUp();
-        newtagobjects();
-        statusframe = new Tstatusframe();
-        Tageditor = new TTageditor();
+        macheEditor(windows);
     }
     void TearDown() override {
-        delete Tageditor;
-        Tageditor = nullptr;
-        delete statusframe;
-        statusframe = nullptr;
-        freetagobjects();
+        schliesseEditor(windows);
         ProgramFolder::TearDown();
     }
     TTageditor& ed() { return *Tageditor; }
+    // An untagged MP3 of one second.
     std::string mp3(const std::string& rel) {
-        EXPECT_FALSE(tonvorlage().empty()) << "lame made no MP3";
-        fs::copy_file(tonvorlage(), dir.path(rel), fs::copy_options::overwrite_existing);
+        kopiereTon(1, dir.path(rel));
         return dir.win(rel);
     }
     void werkzeug(const std::string& rel, std::string cmd) {
@@ -363,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(Names, Name2TitelArtist,
                                            NameCase{" Band-Lied ", "Band", "Lied"},
                                            NameCase{"NurTitel", "", "NurTitel"},
                                            NameCase{"Band -", "", "Band"}, NameCase{"- Lied", "", "Lied"},
-                                           NameCase{"", "", ""}));
+                                           NameCase{"", "", ""}),
+                         Fallname());
 
 struct DisplayCase {
     const char* name;

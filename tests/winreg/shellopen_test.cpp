@@ -2,6 +2,7 @@
 // documents, folders and addresses handed to a recording xdg-open.
 #include "platform/shellopen.h"
 #include "platform/winpath.h"
+#include "common/fallname.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"\"\"", {""}}, SplitCase{"a\\\\b", {"a\\\\b"}}, SplitCase{"a\\\"b", {"a\"b"}},
         SplitCase{"a\\\\\"b c\"", {"a\\b c"}}, SplitCase{"a\\\\\\\"b", {"a\\\"b"}},
         SplitCase{"\"a\"\"b\" c", {"a\"b", "c"}}, SplitCase{"\"C:\\Ordner\\\\\" x", {"C:\\Ordner\\", "x"}},
-        SplitCase{"\"offen bis zum Ende", {"offen bis zum Ende"}}));
+        SplitCase{"\"offen bis zum Ende", {"offen bis zum Ende"}}),
+    Fallname(&SplitCase::line));
 
 // A private folder with a recording xdg-open on PATH and a test program.
 class ShellOpen : public ::testing::Test {

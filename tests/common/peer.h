@@ -1,5 +1,5 @@
 #pragma once
-// A plain blocking TCP peer on 127.0.0.1, as the main program would be, and
+// A plain blocking TCP peer on 127.0.0.1, as the other program would be, and
 // bounded waits that keep this process's event loop running.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,7 +44,7 @@ public:
     Peer& operator=(const Peer&) = delete;
     bool ok() const { return ok_; }
     // Everything, however long; false when the peer went away.
-    bool send(const std::string& s) {
+    [[nodiscard]] bool send(const std::string& s) {
         size_t done = 0;
         while (done < s.size()) {
             const ssize_t n = ::send(fd_, s.data() + done, s.size() - done, MSG_NOSIGNAL);
