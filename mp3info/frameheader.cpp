@@ -52,6 +52,22 @@ uint32_t vbrframes(std::string_view frame, bool mpeg1, bool mono) {
     return 0;
 }
 
+// Bytes of the frame that a header begins (padding included); 0 for a
+// header without a bit rate or sampling rate of its own.
+int64_t framelength(const unsigned char* h) {
+    const unsigned version = (h[1] >> 3) & 3, layer = (h[1] >> 1) & 3;
+    const unsigned bitrateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3;
+    if (version == 1 || layer == 0 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return 0;
+    const int table = version == 3 ? 3 - static_cast<int>(layer) : (layer == 3 ? 3 : 4);
+    const int64_t bits = int64_t(kBitrates[table][bitrateIndex]) * 1000;
+    const int64_t rate = kRates[version == 3 ? 0 : version == 2 ? 1 : 2][rateIndex];
+    const int64_t padding = (h[2] >> 1) & 1;
+    if (layer == 3) return (12 * bits / rate + padding) * 4;
+    // Layer III of MPEG 2 and 2.5 has half the samples per frame.
+    const int64_t factor = layer == 1 && version != 3 ? 72 : 144;
+    return factor * bits / rate + padding;
+}
+
 std::string minutesSeconds(long long seconds) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%lld:%02lld", seconds / 60, seconds % 60);
@@ -151,6 +167,31 @@ bool decodeframeheader(const unsigned char header[4], int64_t position, int64_t 
     return result;
 }
 
+namespace {
+
+// A candidate of the damaged-file scan is a frame when the next header, one
+// frame length behind it, decodes with the same version, layer and sampling
+// rate, or when the file ends there. Accidental sync bytes in junk rarely
+// have such a successor. -1 on an I/O error.
+int confirmed(Frameheadersource& src, int64_t at, const unsigned char* h, int64_t size) {
+    const int64_t len = framelength(h);
+    if (len <= 0) return 0;
+    const int64_t next = at + len;
+    if (next + 4 > size) return 1;
+    unsigned char n[4];
+    const long got = src.readAt(next, n, sizeof n);
+    if (got < 0) return -1;
+    if (got < 4) return 1;
+    TFrameheaderinfo probe;
+    if (!decodeframeheader(n, 0, size, probe)) return 0;
+    const auto same = [&](unsigned shift, unsigned byte, unsigned mask) {
+        return ((h[byte] >> shift) & mask) == ((n[byte] >> shift) & mask);
+    };
+    return same(3, 1, 3) && same(1, 1, 3) && same(2, 2, 3) ? 1 : 0;
+}
+
+} // namespace
+
 bool locateframeheader(Frameheadersource& src, TFrameheaderinfo& info,
                        const Frameheaderaktion& setaktion, bool& ioerror) {
     ioerror = false;
@@ -218,9 +259,13 @@ bool locateframeheader(Frameheadersource& src, TFrameheaderinfo& info,
         for (int64_t i = 0; i <= n - 6; ++i) {
             if (p[i] != 0xFF && p[i] != 0x00) continue;
             std::memcpy(shown, p + i, 4);
-            if (decodeframeheader(p + i, 0, size, info,
-                                  std::string_view(buf.data() + i, static_cast<size_t>(n - i))) &&
-                scanstart + i > 0) {
+            if (!decodeframeheader(p + i, 0, size, info,
+                                   std::string_view(buf.data() + i, static_cast<size_t>(n - i))) ||
+                scanstart + i == 0)
+                continue;
+            const int ok = confirmed(src, scanstart + i, p + i, size);
+            if (ok < 0) { ioerror = true; return false; }
+            if (ok) {
                 position = scanstart + i;
                 break;
             }

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 class Getlength {
 public:
@@ -41,18 +44,35 @@ public:
         if (worker_.joinable()) worker_.join();
     }
 
-    // The main thread's stop before it changes the result lists: from now on
-    // nothing this reader has handed over is written into them any more, even
-    // what still waits in the message queue.
+    // The main thread's stop before it changes the result lists: the reader
+    // finishes its row, and what it has handed over reaches the lists now,
+    // before they change (each result only if its row still shows the file
+    // it was read for).
     void anhalten() {
-        verworfen_ = true;
         if (threadlaeuft) {
             stopthread = true;
             WaitFor();
         }
+        zustellen();
     }
-    // Main thread only: a stop was requested for good (anhalten, or the
-    // stop flag set before the reader is freed).
+    // Worker: hands a piece of work to the main thread, which runs it in
+    // zustellen(), in the order handed over. The worker never waits for it.
+    void uebergeben(std::function<void()> arbeit) {
+        std::lock_guard<std::mutex> l(uebergabe_);
+        offen_.push_back(std::move(arbeit));
+    }
+    // Main thread: runs what has been handed over and not yet run.
+    void zustellen() {
+        std::vector<std::function<void()>> jetzt;
+        {
+            std::lock_guard<std::mutex> l(uebergabe_);
+            jetzt.swap(offen_);
+        }
+        if (verworfen_) return;
+        for (auto& a : jetzt) a();
+    }
+    // Main thread only: nothing this reader hands over is wanted any more
+    // (it is about to be freed for a new one).
     void verwerfen() { verworfen_ = true; }
     bool verworfen() const { return verworfen_; }
     // Tells readers apart even when one is freed and the next one gets its
@@ -65,6 +85,8 @@ private:
         return ++n;
     }
     std::thread worker_;
+    std::mutex uebergabe_;
+    std::vector<std::function<void()>> offen_;
     bool started_ = false;
     bool verworfen_ = false;
     const uint64_t nummer_ = naechstenummer();

@@ -50,6 +50,19 @@ std::string upperAscii(std::string_view s) {
 
 } // namespace
 
+namespace {
+
+// The letters of Windows-1252: the Latin-1 letters (not the multiplication
+// and division signs) and the five of 0x80-0x9F (S, OE, Z with caron, their
+// small forms, Y with diaeresis). Names in French, Spanish or Nordic
+// languages keep their letters.
+bool cp1252letter(unsigned char c) {
+    if (c >= 0xC0) return c != 0xD7 && c != 0xF7;
+    return c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
+}
+
+} // namespace
+
 std::string TID3Tag::cleanstring(std::string_view s) {
     std::string r;
     r.reserve(s.size());
@@ -57,9 +70,8 @@ std::string TID3Tag::cleanstring(std::string_view s) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c == 9) {
             r.append(8, ' ');
-        } else if (c == 13 || c == 10 || (c >= 0x20 && c <= 0x7E) || c == 0xE4 ||
-                   c == 0xC4 || c == 0xFC || c == 0xDC || c == 0xF6 || c == 0xD6 ||
-                   c == 0xDF || c == 0xA1 || c == 0xBF) {
+        } else if (c == 13 || c == 10 || (c >= 0x20 && c <= 0x7E) || c == 0xA1 || c == 0xBF ||
+                   cp1252letter(c)) {
             r += ch;
         }
     }

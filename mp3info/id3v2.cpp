@@ -125,6 +125,9 @@ bool TID3v2Tag::rewritefile(const std::string& filename, bool deletemode) {
             if (deletemode) return true;
         } else {
             oldlen = int64_t(tagsize(header)) + 10;
+            // An ID3v2.4 footer (flag 0x10) repeats the header behind the
+            // frames, outside the size: it goes with the old tag.
+            if (header[3] == 4 && (header[5] & 0x10)) oldlen += 10;
         }
         // A header that claims more than the file holds would leave no audio
         // to copy: refuse before anything is written.

@@ -117,21 +117,30 @@ std::string normalised(std::string_view id, const std::string& d) {
         r += decodeText(enc, after == std::string_view::npos ? rest : rest.substr(after));
         return r;
     }
-    if (enc == 0) return d;
     if (id == "WXXX") {
         const std::string_view rest = std::string_view(d).substr(1);
         size_t after = 0;
         const size_t len = terminated(enc, rest, after);
-        std::string r(1, '\0');
-        r += decodeText(enc, rest.substr(0, len));
-        if (after != std::string_view::npos) {
-            r += '\0';
-            r += rest.substr(after); // the URL itself is always Latin-1
-        }
-        return r;
+        // The URL follows its description; the description is no part of it.
+        if (after != std::string_view::npos)
+            return std::string(2, '\0') + std::string(rest.substr(after)); // the URL is always Latin-1
+        if (enc == 0) return d;
+        return std::string(1, '\0') + decodeText(enc, rest.substr(0, len));
     }
+    if (enc == 0) return d;
     if (id[0] == 'T') return std::string(1, '\0') + decodeText(enc, std::string_view(d).substr(1));
     return d;
+}
+
+// Whether a COMM frame's description is empty (a frame without a
+// terminated description has none).
+bool commohnebeschreibung(const std::string& d) {
+    if (d.size() < 4) return true;
+    const unsigned char enc = static_cast<unsigned char>(d[0]);
+    if (enc > 3) return true;
+    size_t after = 0;
+    const size_t len = terminated(enc, std::string_view(d).substr(4), after);
+    return after == std::string_view::npos || len == 0;
 }
 
 } // namespace
@@ -177,6 +186,10 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
         pos = ext > body.size() ? body.size() : static_cast<size_t>(ext);
     }
 
+    // The comment is the last COMM frame without a description; described
+    // ones (iTunes' normalisation data and the like) count only while there
+    // is none of those.
+    bool kommentarohnebeschreibung = false;
     while (body.size() - pos >= 10) {
         const auto* h = reinterpret_cast<const unsigned char*>(body.data() + pos);
         std::string id(reinterpret_cast<const char*>(h), 4);
@@ -199,6 +212,12 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
         id = trimmed(id);
         std::string* target = field(id);
         if (!target) continue;
+        if (id == "COMM") {
+            // A compressed frame's description cannot be read: it counts as described.
+            const bool ohne = !compressed && commohnebeschreibung(d);
+            if (kommentarohnebeschreibung && !ohne) continue;
+            kommentarohnebeschreibung = kommentarohnebeschreibung || ohne;
+        }
         if (compressed) {
             target->clear();
             continue;

@@ -92,7 +92,10 @@ bool TTageditor::okausfuehren() {
         // A rewrite that failed wrote no record: the row keeps its own
         // rather than the one of an earlier change.
         letztealbzeile.clear();
-        m.M3Uchange(m.StringGrid2->cell(1, r), m.StringGrid2->cell(0, r), name, editordatei);
+        // The entry keeps its path: for a web entry the editor shows the
+        // downloaded copy, and the index keeps the address.
+        const std::string index = m.StringGrid2->cell(1, r), pfad = m.StringGrid2->cell(0, r);
+        m.M3Uchange(index, pfad, name, pfad);
         if (!letztealbzeile.empty()) m.StringGrid2->setCell(2, r, letztealbzeile);
         readadditionalinfo(r + 1);
         m.loescheliste();
@@ -203,11 +206,13 @@ void TTageditor::aendernClick() {
     if (!Mainform) return;
     TMainform& m = *Mainform;
     const int r = m.Stringgrid1->row();
-    const std::string& zeile = m.Stringgrid1->cell(0, r);
-    const size_t punkt = zeile.find('.');
-    const std::string anzeige = punkt == std::string::npos ? std::string() : trim(zeile.substr(punkt + 1));
-    m.M3Uchange(m.StringGrid2->cell(1, r), m.StringGrid2->cell(0, r), anzeige, neuerpfad);
-    m.StringGrid2->setCell(0, r, neuerpfad);
+    const std::string anzeige = zeilentitel(r);
+    const std::string index = m.StringGrid2->cell(1, r), pfad = m.StringGrid2->cell(0, r);
+    // A web entry's file is the downloaded copy: the server's file keeps its
+    // name and the index its address.
+    const bool web = TMainform::strupper1(TMainform::specialtrim(pfad).substr(0, 7)) == "HTTP://";
+    m.M3Uchange(index, pfad, anzeige, web ? pfad : neuerpfad);
+    if (!web) m.StringGrid2->setCell(0, r, neuerpfad);
     m.loescheliste();
 }
 

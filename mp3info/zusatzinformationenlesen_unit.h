@@ -28,6 +28,10 @@ std::string infotext(std::string_view record, std::string_view path, const Infoa
 // receives the I/O failure of the header reading, if any.
 std::string ergaenzedatensatz(std::string_view album, const std::string& path, std::string* headerfehler = nullptr);
 
+// The text of result row `row` (a grid row) after its first ".", trimmed,
+// without the information text that the reader appended to it: the title.
+std::string zeilentitel(int row);
+
 // Completes the record of result row `row` (counted from 1) when it holds
 // only the album, and shows the row's text. Main thread.
 void readadditionalinfo(int row);

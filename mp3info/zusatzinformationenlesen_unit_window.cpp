@@ -52,17 +52,24 @@ struct Ergebnis {
 struct Rechnung {
     std::optional<std::string> datensatz;
     std::string infotext;
-    std::string spur; // the breadcrumb
     std::string headerfehler;
 };
 
+// A complete record is used as it is; an album alone is completed from the file.
+bool wirdgelesen(const Zeile& z) { return !feldtrennerIn(z.datensatz); }
+
+// The breadcrumb of a row, left before its work, so that a crash report
+// names the file being read.
+std::string spurvon(const Zeile& z) {
+    return (wirdgelesen(z) ? "Zusatzinformationen aus MP3 lesen: " : "Zusatzinformationen aus Liste benutzen: ") +
+           z.pfad;
+}
+
 Rechnung rechne(const Zeile& z, const Infoauswahl& auswahl) {
     Rechnung r;
-    if (feldtrennerIn(z.datensatz)) {
-        r.spur = "Zusatzinformationen aus Liste benutzen: " + z.pfad;
+    if (!wirdgelesen(z)) {
         r.infotext = infotext(z.datensatz, z.pfad, auswahl);
     } else {
-        r.spur = "Zusatzinformationen aus MP3 lesen: " + z.pfad;
         r.datensatz = ergaenzedatensatz(z.datensatz, z.pfad, &r.headerfehler);
         r.infotext = infotext(*r.datensatz, z.pfad, auswahl);
     }
@@ -78,10 +85,17 @@ void zeigeErgebnis(TMainform& w, const Ergebnis& e) {
     else w.Stringgrid1->setCell(0, e.zeile, w.Stringgrid1->cell(0, e.zeile) + e.infotext);
 }
 
-// Only what the current reader handed over before anybody stopped it
-// reaches the lists; anything else refers to rows that have changed since.
-bool gilt(uint64_t nummer) {
-    return getlengththread && getlengththread->nummer() == nummer && !getlengththread->verworfen();
+// Work of the current reader only: an earlier one's rows are gone.
+bool gilt(uint64_t nummer) { return getlengththread && getlengththread->nummer() == nummer; }
+
+// Hands work to the main thread and asks it to run what waits; a stop
+// (anhalten) runs it at once instead.
+void uebergib(Getlength& self, std::function<void()> arbeit) {
+    self.uebergeben(std::move(arbeit));
+    const uint64_t nummer = self.nummer();
+    ui::postToMainThread([nummer] {
+        if (gilt(nummer)) getlengththread->zustellen();
+    });
 }
 
 void spalten(TMainform& w) {
@@ -102,9 +116,9 @@ void zeigeLaeuft(bool an) {
     });
 }
 
-void uebergib(uint64_t nummer, std::vector<Ergebnis> stapel, std::string spur) {
-    ui::postToMainThread([nummer, stapel = std::move(stapel), spur = std::move(spur)] {
-        if (!Mainform || !gilt(nummer)) return;
+void uebergib(Getlength& self, std::vector<Ergebnis> stapel, std::string spur) {
+    uebergib(self, [stapel = std::move(stapel), spur = std::move(spur)] {
+        if (!Mainform) return;
         TMainform& w = *Mainform;
         w.Stringgrid1->beginUpdate();
         w.StringGrid2->beginUpdate();
@@ -129,9 +143,8 @@ void lies(Getlength& self, const std::vector<Zeile>& zeilen, const Infoauswahl& 
     // must not be lost, or the main thread would wait for the whole list.
     self.threadbeendet = false;
     zeigeLaeuft(true);
-    const uint64_t nummer = self.nummer();
-    ui::postToMainThread([nummer] {
-        if (Mainform && gilt(nummer)) spalten(*Mainform);
+    uebergib(self, [] {
+        if (Mainform) spalten(*Mainform);
     });
 
     // Results go over in batches, so that a long list of complete records
@@ -140,8 +153,8 @@ void lies(Getlength& self, const std::vector<Zeile>& zeilen, const Infoauswahl& 
     std::string spur;
     int64_t letzte = plat::monotonicMs();
     auto abgeben = [&] {
-        if (stapel.empty()) return;
-        uebergib(nummer, std::move(stapel), std::move(spur));
+        if (stapel.empty() && spur.empty()) return;
+        uebergib(self, std::move(stapel), std::move(spur));
         stapel.clear();
         spur.clear();
         letzte = plat::monotonicMs();
@@ -152,11 +165,17 @@ void lies(Getlength& self, const std::vector<Zeile>& zeilen, const Infoauswahl& 
         e.zeile = static_cast<int>(g);
         e.pfad = z.pfad;
         if (z.anzeige.size() > 1) {
+            if (wirdgelesen(z)) {
+                // The breadcrumb goes over before the file is opened; the
+                // rows before it go with it.
+                spur = spurvon(z);
+                abgeben();
+            }
             Rechnung r = rechne(z, auswahl);
             e.infotext = std::move(r.infotext);
             e.datensatz = std::move(r.datensatz);
             e.headerfehler = std::move(r.headerfehler);
-            spur = std::move(r.spur);
+            if (!wirdgelesen(z)) spur = spurvon(z);
         }
         stapel.push_back(std::move(e));
         if (stapel.size() >= 512 || plat::monotonicMs() - letzte >= 30) abgeben();
@@ -258,6 +277,21 @@ std::string ergaenzedatensatz(std::string_view album, const std::string& path, s
     return mp3index::albzeile(f);
 }
 
+std::string zeilentitel(int row) {
+    if (!Mainform) return {};
+    const TMainform& w = *Mainform;
+    std::string text = w.Stringgrid1->cell(0, row);
+    if (!w.einstellungen.AlseigeneSpalte) {
+        // The text was appended from the row's record as it is now.
+        const std::string info =
+            infotext(w.StringGrid2->cell(2, row), w.StringGrid2->cell(0, row), Infoauswahl::aus(w.einstellungen));
+        if (!info.empty() && text.size() >= info.size() && text.compare(text.size() - info.size(), info.size(), info) == 0)
+            text.resize(text.size() - info.size());
+    }
+    const size_t punkt = text.find('.');
+    return punkt == std::string::npos ? std::string() : TMainform::specialtrim(std::string_view(text).substr(punkt + 1));
+}
+
 void readadditionalinfo(int row) {
     if (!Mainform) return;
     TMainform& w = *Mainform;
@@ -266,8 +300,8 @@ void readadditionalinfo(int row) {
     Zeile z{w.Stringgrid1->cell(0, g), w.StringGrid2->cell(0, g), w.StringGrid2->cell(2, g)};
     w.Stringgrid1->setCell(1, g, "");
     if (z.anzeige.size() <= 1) return;
+    w.Debug(spurvon(z));
     const Rechnung r = rechne(z, Infoauswahl::aus(w.einstellungen));
-    w.Debug(r.spur);
     if (!r.headerfehler.empty()) meldeheaderfehler(z.pfad, r.headerfehler);
     zeigeErgebnis(w, Ergebnis{g, z.pfad, r.infotext, r.datensatz, {}});
 }

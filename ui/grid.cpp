@@ -65,7 +65,7 @@ TStringGrid::TStringGrid(int cols, int rows) : cols_(std::max(cols, 1)) {
     widths_.assign(static_cast<size_t>(cols_), 64);
 }
 
-TStringGrid::~TStringGrid() = default;
+TStringGrid::~TStringGrid() { *self_ = nullptr; }
 
 void TStringGrid::setColCount(int n) {
     n = std::max(n, 1);
@@ -93,6 +93,28 @@ void TStringGrid::setCell(int col, int row, std::string value) {
     if (col < 0 || col >= cols_ || row < 0 || row >= rowCount()) return;
     rows_[static_cast<size_t>(row)][static_cast<size_t>(col)] = std::move(value);
     changedCell(col, row);
+}
+
+std::vector<std::string>& TStringGrid::rowRef(int row) {
+    if (model_) {
+        if (updating_) dirty_ = true;
+        else changedLater();
+    }
+    return rows_[static_cast<size_t>(row)];
+}
+
+void TStringGrid::changedLater() {
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        model_,
+        [alive = self_] {
+            TStringGrid* g = *alive;
+            if (!g || !g->pending_) return;
+            g->pending_ = false;
+            g->changed();
+        },
+        Qt::QueuedConnection);
 }
 
 void TStringGrid::clearCells() {
@@ -125,6 +147,7 @@ void TStringGrid::beginUpdate() { ++updating_; }
 void TStringGrid::endUpdate() {
     if (updating_ > 0 && --updating_ == 0 && dirty_) {
         dirty_ = false;
+        pending_ = false;
         if (model_) model_->reset();
         if (view_ && row_ >= 0 && row_ < rowCount()) view_->selectRow(row_);
     }
@@ -136,6 +159,7 @@ void TStringGrid::changed() {
         dirty_ = true;
         return;
     }
+    pending_ = false;
     model_->reset();
     if (view_ && row_ >= 0 && row_ < rowCount()) {
         QSignalBlocker b(view_->selectionModel());

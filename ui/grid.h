@@ -31,7 +31,9 @@ public:
     const std::string& cell(int col, int row) const;
     // Writes outside the grid are ignored.
     void setCell(int col, int row, std::string value);
-    std::vector<std::string>& rowRef(int row) { return rows_[static_cast<size_t>(row)]; }
+    // Writes through the reference reach the view: inside an update at its
+    // end, else once the event loop runs (many writes, one notification).
+    std::vector<std::string>& rowRef(int row);
     const std::vector<std::string>& rowRef(int row) const { return rows_[static_cast<size_t>(row)]; }
     void clearCells(); // every cell empty, counts unchanged
     void swapRows(int a, int b);
@@ -85,6 +87,7 @@ private:
     friend class GridModel;
     void changed();
     void changedCell(int col, int row);
+    void changedLater();
     int cols_;
     std::vector<std::vector<std::string>> rows_;
     std::vector<int> widths_;
@@ -92,6 +95,10 @@ private:
     int rowHeight_ = 18;
     int updating_ = 0;
     bool dirty_ = false;
+    // A notification of the view is on its way; the token tells the queued
+    // call whether the grid still exists.
+    bool pending_ = false;
+    std::shared_ptr<TStringGrid*> self_ = std::make_shared<TStringGrid*>(this);
     QTableView* view_ = nullptr;
     GridModel* model_ = nullptr;
 };

@@ -233,6 +233,29 @@ TEST_F(Search, JunkBehindTheTagIsSearchedFromTheTagsEnd) {
                                        " (FF FB 90 64) - Datei ist besch\xE4" "digt!");
 }
 
+TEST_F(Search, AnAccidentalSyncIsNoFrameWithoutAFrameOfItsKindBehindIt) {
+    // "FF FF 60 00" decodes as MPEG 1 Layer I, 192 kbit, 44.1 kHz (a frame of
+    // 208 bytes); behind it come Layer III frames, so it is junk.
+    const std::string tag = id3(std::string(100, '\0'));
+    const std::string junk = bytes({0, 0, 0xFF, 0xFF, 0x60, 0x00, 0x12, 0x34});
+    ASSERT_TRUE(read(tag + junk + cbrFrames(10)));
+    EXPECT_EQ(info.headerposition, std::to_string(tag.size() + junk.size()) +
+                                       " (FF FB 90 64) - Datei ist besch\xE4" "digt!");
+    EXPECT_EQ(info.Layer, "Layer III");
+    EXPECT_EQ(info.Bitrate, "128 kbit");
+
+    // A frame that ends where the file ends needs no successor.
+    const std::string eine = bytes({0x11, 0x22, 0x33, 0x44}) + cbrFrames(1);
+    ASSERT_TRUE(read(eine));
+    EXPECT_EQ(info.headerposition, "4 (FF FB 90 64) - Datei ist besch\xE4" "digt!");
+
+    // A successor with another sampling rate (48 kHz) does not confirm it.
+    std::string andere = cbrFrames(1);
+    andere += bytes({0xFF, 0xFB, 0x94, 0x64}) + std::string(380, '\x55'); // 384 bytes at 48 kHz
+    ASSERT_TRUE(read(bytes({0x11, 0x22, 0x33, 0x44}) + andere));
+    EXPECT_EQ(info.headerposition.substr(0, 4), "421 ") << "the second frame ends the file";
+}
+
 TEST_F(Search, WavWithAnMpegStream) {
     std::string riff = "RIFF" + std::string(4, '\0') + "WAVEfmt " + bytes({30, 0, 0, 0}) +
                        std::string(30, '\x01') + "data" + bytes({0x10, 0x20, 0, 0});

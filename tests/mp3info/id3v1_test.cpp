@@ -78,8 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Control bytes of the block become blanks before the filter sees them,
         // so a tab reads as one blank here (in an ID3v2 frame as eight).
         ReadCase{"tab becomes a blank", "a\tb", "", 1, 0, "a b", "", "1", "Blues"},
-        ReadCase{"e acute is dropped, umlaut kept", "Caf\xE9 M\xE4" "dchen", "", 1, 0,
-                 "Caf M\xE4" "dchen", "", "1", "Blues"},
+        // Every Windows-1252 letter stays; the euro sign, a symbol, is dropped.
+        ReadCase{"letters of other languages are kept", "Caf\xE9 M\xE4" "dchen \x80\xD7" "5", "", 1, 0,
+                 "Caf\xE9 M\xE4" "dchen 5", "", "1", "Blues"},
         // Byte 125 belongs to the comment; byte 126 is the track whatever 125 holds.
         ReadCase{"29-byte comment", "T", std::string(28, 'c') + "Z", 9, 0, "T",
                  std::string(28, 'c') + "Z", "9", "Blues"},
@@ -258,7 +259,20 @@ TEST_F(Id3v1, FileThatCannotBeMadeWritableIsRefused) {
 
 TEST(Id3v1Clean, Filter) {
     EXPECT_EQ(TID3Tag::cleanstring("  a\r\nb\x01\x7F\x80\xA1\xBF\xE4\xC4\xFC\xDC\xF6\xD6\xDF\xE9 "),
-              "a\r\nb\xA1\xBF\xE4\xC4\xFC\xDC\xF6\xD6\xDF");
+              "a\r\nb\xA1\xBF\xE4\xC4\xFC\xDC\xF6\xD6\xDF\xE9");
+    // Byte by byte: what stays of "x" + byte + "x".
+    for (int b = 0; b < 256; ++b) {
+        const bool letter = (b >= 0xC0 && b != 0xD7 && b != 0xF7) || b == 0x8A || b == 0x8C || b == 0x8E ||
+                            b == 0x9A || b == 0x9C || b == 0x9E || b == 0x9F;
+        const bool kept = b == 10 || b == 13 || (b >= 0x20 && b <= 0x7E) || b == 0xA1 || b == 0xBF || letter;
+        const std::string in = "x" + std::string(1, static_cast<char>(b)) + "x";
+        std::string want = kept ? in : "xx";
+        if (b == 9) want = "x        x";
+        EXPECT_EQ(TID3Tag::cleanstring(in), want) << "byte " << b;
+    }
+    // Names of French, Spanish and Nordic artists keep their letters.
+    EXPECT_EQ(TID3Tag::cleanstring("Sigur R\xF3s"), "Sigur R\xF3s");
+    EXPECT_EQ(TID3Tag::cleanstring("Boh\xE8me \xC6\xD8\xC5 \x8A\x9E\x9F \xF1"), "Boh\xE8me \xC6\xD8\xC5 \x8A\x9E\x9F \xF1");
     EXPECT_EQ(TID3Tag::cleanstring("\tx"), "x"); // leading blanks of the tab are trimmed
     EXPECT_EQ(TID3Tag::padstring("abc", 5), std::string("abc\0\0", 5));
     EXPECT_EQ(TID3Tag::padstring("abcdef", 4), "abcd");

@@ -135,24 +135,62 @@ INSTANTIATE_TEST_SUITE_P(
                       4),
                   std::string(199, 'a'), "", ""},
         FrameCase{"v23_unsynchronised",
-                  tag(std::string("TIT2\0\0\0\x04\0\0\0" "a\xFF\0" "b", 15), 3, '\x80'), "ab", "", ""},
+                  tag(std::string("TIT2\0\0\0\x04\0\0\0" "a\xFF\0" "b", 15), 3, '\x80'), "a\xFF" "b", "", ""},
         FrameCase{"v24_unsynchronised_frame",
-                  tag(std::string("TIT2\0\0\0\x05\0\x02\0" "a\xFF\0" "b", 15), 4), "ab", "", ""},
+                  tag(std::string("TIT2\0\0\0\x05\0\x02\0" "a\xFF\0" "b", 15), 4), "a\xFF" "b", "", ""},
         FrameCase{"v23_extended_header",
                   tag(std::string("\0\0\0\x06\0\0\0\0\0\0", 10) + frame("TIT2", Z + "Mit"), 3, 0x40),
                   "Mit", "", ""},
         FrameCase{"v23_unsynchronised_extended_header",
                   tag(std::string("\0\0\0\x06\0\0\0\0\0\0", 10) +
                           std::string("TIT2\0\0\0\x04\0\0\0\xFF\0\xE0" "b", 16), 3, '\xC0'),
-                  "b", "", ""},
+                  "\xFF\xE0" "b", "", ""},
         FrameCase{"v24_extended_header",
                   tag(std::string("\0\0\0\x06\x01\0", 6) + "TIT2" + syncsafe(4) + Z + Z + Z + "Mit",
                       4, 0x40),
                   "Mit", "", ""},
+        // The comment is the last COMM without a description; iTunes' data
+        // behind it is no comment. Without such a frame the last one counts.
+        FrameCase{"COMM_iTunNORM_after_the_comment",
+                  tag(frame("COMM", Z + "eng" + Z + "Echt") +
+                      frame("COMM", Z + "eng" + "iTunNORM" + Z + " 00000A1B 00000C2D")),
+                  "", "Echt", ""},
+        FrameCase{"COMM_iTunNORM_before_the_comment",
+                  tag(frame("COMM", Z + "eng" + "iTunNORM" + Z + " 00000A1B") +
+                      frame("COMM", Z + "eng" + Z + "Echt")),
+                  "", "Echt", ""},
+        FrameCase{"COMM_last_of_two_without_description",
+                  tag(frame("COMM", Z + "eng" + Z + "Eins") + frame("COMM", Z + "deu" + Z + "Zwei") +
+                      frame("COMM", Z + "eng" + "d" + Z + "Drei")),
+                  "", "Zwei", ""},
+        FrameCase{"COMM_only_described_ones_give_the_last",
+                  tag(frame("COMM", Z + "eng" + "a" + Z + "Eins") + frame("COMM", Z + "eng" + "b" + Z + "Zwei")),
+                  "", "Zwei", ""},
+        FrameCase{"COMM_UTF16_described_after_the_comment",
+                  tag(frame("COMM", Z + "eng" + Z + "Echt") +
+                      frame("COMM", "\x01" "eng" + utf16le("iTunNORM") + Z + Z + utf16le("0000"))),
+                  "", "Echt", ""},
         // A frame that claims 4 GB in a small file is dropped, nothing is allocated for it.
         FrameCase{"frame_size_beyond_the_tag",
                   tag(frame("TIT2", Z + "Da") + "TALB\xFF\xFF\xFF\xFF\0\0abc"), "Da", "", ""}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Id3v2, TheUrlOfWxxxComesAfterItsDescription) {
+    const struct {
+        const char* what;
+        std::string data;
+    } faelle[] = {
+        {"empty description", Z + Z + "http://x.de/a"},
+        {"Latin-1 description", Z + "Homepage" + Z + "http://x.de/a"},
+        {"UTF-16 description", "\x01" + utf16le("Seite") + Z + Z + "http://x.de/a"},
+        {"UTF-8 description", "\x03" "Caf\xC3\xA9" + Z + "http://x.de/a"},
+    };
+    for (const auto& f : faelle) {
+        TID3v2Tag t;
+        ASSERT_TRUE(t.readtag(file(tag(frame("WXXX", f.data)) + audio))) << f.what;
+        EXPECT_EQ(t.WXXX, "http://x.de/a") << f.what;
+    }
+}
 
 TEST_F(Id3v2, Utf16OfOldWritersThatLackABom) {
     // Encoding 1 without a byte-order mark is read little-endian.
@@ -205,6 +243,30 @@ TEST_F(Id3v2, AnotherProgramsPrivFrameAfterOursHidesTheRating) {
     ASSERT_TRUE(readwertunggruppe(r.PRIV, rating, group));
     EXPECT_EQ(rating, 2);
     EXPECT_EQ(group, "Neu");
+}
+
+TEST_F(Id3v2, TheFooterOfAVersion24TagGoesWithTheTag) {
+    // Flag 0x10: ten bytes "3DI" behind the frames, not counted in the size.
+    const std::string frames = frame("TIT2", Z + "Alt");
+    const std::string header = tag(frames, 4, 0x10);
+    const std::string footer = "3DI" + header.substr(3, 7);
+    const std::string f = file(header + footer + audio);
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(f));
+    EXPECT_EQ(t.TIT2, "Alt");
+    t.TIT2 = "Neu";
+    ASSERT_TRUE(t.writetag(f)) << t.error;
+    EXPECT_EQ(content(), t.maketag() + audio);
+
+    file(header + footer + audio);
+    ASSERT_TRUE(t.deletetag(f)) << t.error;
+    EXPECT_EQ(content(), audio);
+
+    // Without the flag the same ten bytes belong to the audio.
+    const std::string ohne = tag(frames, 4, 0);
+    file(ohne + footer + audio);
+    ASSERT_TRUE(t.deletetag(f)) << t.error;
+    EXPECT_EQ(content(), footer + audio);
 }
 
 TEST_F(Id3v2, WrittenTagLayout) {

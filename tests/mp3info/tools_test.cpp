@@ -119,6 +119,39 @@ TEST_F(Tools, GenreTextsAsThisProgramReadsThem) {
     EXPECT_EQ(t.TCON, "Rock");
 }
 
+TEST_F(Tools, LettersOfOtherLanguagesSurviveBothTags) {
+    // id3lib writes the ID3v1 block in Latin-1, mutagen then the ID3v2.4 tag in UTF-8.
+    const std::string f = tagged("id3v2 -1 -a \"$(printf 'Sigur R\\363s')\" -t \"$(printf 'La Boh\\350me')\" %f && "
+                                 "mid3v2 -a 'Sigur R\xC3\xB3s' -t 'La Boh\xC3\xA8me' -A '\xC3\x85sa \xC5\xA0i\xC5\xBE" "e' %f");
+    TID3v2Tag v2;
+    ASSERT_TRUE(v2.readtag(plat::winPath(f))) << v2.error;
+    EXPECT_EQ(v2.TPE1, "Sigur R\xF3s");
+    EXPECT_EQ(v2.TIT2, "La Boh\xE8me");
+    EXPECT_EQ(v2.TALB, "\xC5sa \x8Ai\x9E" "e");
+    TID3Tag v1;
+    ASSERT_TRUE(v1.readtag(plat::winPath(f))) << v1.error;
+    EXPECT_EQ(v1.artist, "Sigur R\xF3s");
+    EXPECT_EQ(v1.title, "La Boh\xE8me");
+}
+
+TEST_F(Tools, TheCommentIsNotITunesDataAndTheUrlNotItsDescription) {
+    // mutagen writes the comment, then iTunes' normalisation data as a
+    // described COMM.
+    const std::string f = tagged("mid3v2 -c 'Echter Kommentar' -c 'iTunNORM:00000A1B 00000C2D:eng' %f");
+    const std::string data = fx::readHost(f);
+    ASSERT_NE(data.find("Echter"), std::string::npos);
+    ASSERT_LT(data.find("Echter"), data.find("iTunNORM")) << "the described frame comes last";
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(plat::winPath(f))) << t.error;
+    EXPECT_EQ(t.COMM, "Echter Kommentar");
+
+    // eyeD3 writes a WXXX with a description.
+    const std::string g = tagged("eyeD3 -Q --to-v2.3 --user-url-frame 'Homepage:http\\://example.org/x' %f", "u.mp3");
+    ASSERT_TRUE(t.readtag(plat::winPath(g))) << t.error;
+    EXPECT_EQ(t.WXXX, "http://example.org/x");
+    EXPECT_EQ(t.WXXX, asRead(fx::mutagen(g)["frames"].toObject()["WXXX"]));
+}
+
 TEST_F(Tools, Id3v24YearIsAFrameThisReaderDoesNotKnow) {
     // ID3v2.4 keeps the year in TDRC; only TYER is read.
     const std::string f = tagged("mid3v2 -t T -y 1999 %f");
@@ -165,9 +198,9 @@ TEST_F(Tools, UnsynchronisedOrExtendedHeaderTagsOfVersion23) {
         ASSERT_EQ(m["TIT2"].toString().toStdString(), "\xC3\xBF\xC3\xA0 ok") << int(flags);
         TID3v2Tag t;
         ASSERT_TRUE(t.readtag(plat::winPath(f)));
-        // The two letters are outside the value filter; the rest reads as mutagen has it.
+        // The two letters form the false sync and read back as mutagen has them.
         EXPECT_EQ(t.TIT2, asRead(m["TIT2"]));
-        EXPECT_EQ(t.TIT2, "ok");
+        EXPECT_EQ(t.TIT2, "\xFF\xE0 ok");
         EXPECT_EQ(t.TPE1, "K\xFCnstler");
     }
 }
@@ -200,7 +233,7 @@ TEST_F(Tools, UnsynchronisedFramesAndExtendedHeaderOfVersion24) {
     TID3v2Tag t;
     ASSERT_TRUE(t.readtag(plat::winPath(f)));
     EXPECT_EQ(t.TIT2, asRead(m["TIT2"]));
-    EXPECT_EQ(t.TIT2, "ok");
+    EXPECT_EQ(t.TIT2, "\xFF\xE0 ok");
     EXPECT_EQ(t.TPE1, "K\xFCnstler");
 }
 
@@ -248,7 +281,7 @@ TEST_F(Tools, Id3v11OfEyeD3WithUmlauts) {
                                    {&t.track, "TRCK"}, {&t.genre, "TCON"}})
         EXPECT_EQ(*ours, asRead(v1[id])) << id;
     EXPECT_EQ(t.title, "Gr\xFC\xDF" "e");
-    EXPECT_EQ(t.album, "Caf"); // the filter drops the e acute
+    EXPECT_EQ(t.album, "Caf\xE9"); // the e acute is a letter and stays
     EXPECT_EQ(t.comment, "M\xF6we");
     EXPECT_EQ(t.track, "12");
     EXPECT_EQ(t.genre, "Rock");

@@ -11,6 +11,9 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
 #include <thread>
 
@@ -185,8 +188,8 @@ TEST_F(ReaderAppending, WithoutItsOwnColumnTheTextFollowsTheTitle) {
     EXPECT_EQ(ergebnis(), std::vector<std::string>{"  1. Abba - Fernando (4:01, * * * , Pop, -) "});
 }
 
-TEST_F(BackgroundReader, NothingAReaderHandedOverReachesTheListsAfterItWasStopped) {
-    // Many rows to read, so that results are still on their way.
+TEST_F(BackgroundReader, AStopKeepsWhatTheReaderHandedOverForRowsThatStillShowTheirFiles) {
+    // Many rows to read, so that the stop comes in the middle of the list.
     const std::string a = mp3("a.mp3", "1", "1", 3, "G");
     std::vector<Eintrag> viele;
     for (int i = 0; i < 3000; ++i) viele.push_back({"Lied " + std::to_string(i), a, "Alb"});
@@ -206,19 +209,75 @@ TEST_F(BackgroundReader, NothingAReaderHandedOverReachesTheListsAfterItWasStoppe
         lesen(self);
     };
     getlengththread->Resume();
-    // Give the reader time to hand rows over; no message is processed
-    // between its start and the stop, so they all still wait in the queue.
+    // No message is processed between the start and the stop, so whatever
+    // the reader hands over still waits when the stop comes.
     while (!begonnen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Row 2 shows another file by now: its result is not for it.
+    w->StringGrid2->setCell(0, 1, "D:\\anders.mp3");
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     // As every command does before it changes the lists.
     getlengththread->anhalten();
     EXPECT_TRUE(getlengththread->threadbeendet);
     EXPECT_FALSE(getlengththread->threadlaeuft);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    for (int r = 0; r < 3000; ++r) {
-        ASSERT_EQ(w->Stringgrid1->cell(1, r), "") << r;
-        ASSERT_EQ(w->StringGrid2->cell(2, r), "Alb") << r;
+
+    const std::string text = w->Stringgrid1->cell(1, 0);
+    EXPECT_THAT(text, ::testing::EndsWith(", * * * , G, 01) "));
+    const std::string record = w->StringGrid2->cell(2, 0);
+    EXPECT_NE(record, "Alb");
+    EXPECT_EQ(w->Stringgrid1->cell(1, 1), "");
+    EXPECT_EQ(w->StringGrid2->cell(2, 1), "Alb");
+    // Rows the reader handled keep their text, the rest their earlier one.
+    int gelesen = 2;
+    while (gelesen < 3000 && w->Stringgrid1->cell(1, gelesen) == text) ++gelesen;
+    for (int r = 2; r < 3000; ++r) {
+        const bool behandelt = r < gelesen;
+        ASSERT_EQ(w->Stringgrid1->cell(1, r), behandelt ? text : "") << r;
+        ASSERT_EQ(w->StringGrid2->cell(2, r), behandelt ? record : "Alb") << r;
     }
+    EXPECT_GT(gelesen, 2);
+}
+
+TEST_F(BackgroundReader, AStopAfterTheReaderEndedKeepsAllItsResults) {
+    const std::string a = mp3("a.mp3", "4", "", 2, "");
+    aktuellerIndex("Liste", {{"Eins", a, "Alb"}, {"Zwei", a, "Alb"}, {"Drei", "D:\\x.mp3", satz("1:00", "1", "", "-")}});
+    w->einstellungen.Zusatzinfosladen = false;
+    sucheMitEnter("*");
+    delete getlengththread;
+    getlengththread = new Getlength();
+    zusatzinfoleser(*getlengththread);
+    getlengththread->Resume();
+    // The reader is through before the main thread has taken anything over.
+    while (!getlengththread->threadbeendet) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The tag editor's and the copy window's command stop it so.
+    getlengththread->anhalten();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_THAT(w->Stringgrid1->cell(1, 0), ::testing::EndsWith(", * * , _keine Gruppe_, 04) "));
+    EXPECT_EQ(w->Stringgrid1->cell(1, 1), w->Stringgrid1->cell(1, 0));
+    EXPECT_EQ(w->Stringgrid1->cell(1, 2), " (1:00, * , _keine Gruppe_, -) ");
+    EXPECT_EQ(TMainform::getfield(w->StringGrid2->cell(2, 0), 9), "2");
+}
+
+TEST_F(BackgroundReader, TheBreadcrumbNamesTheFileBeforeItIsRead) {
+    // A named pipe: opening it waits until somebody writes, so the reader
+    // stays inside the read of this file until the test lets it go.
+    const std::string rohr = mp3s.host("rohr.mp3");
+    ASSERT_EQ(mkfifo(rohr.c_str(), 0644), 0);
+    aktuellerIndex("Liste", {{"Eins", "D:\\MP3\\eins.mp3", satz("1:00", "1", "", "-")},
+                             {"Rohr", mp3s.win("rohr.mp3"), "Alb"}});
+    sucheMitEnter("*");
+    const bool genannt = waitUntil(
+        [this] { return breadcrumb() == "Zusatzinformationen aus MP3 lesen: " + mp3s.win("rohr.mp3") + "\r\n"; },
+        5000);
+    // Let the reader go in any case.
+    std::thread schreiber([&] {
+        const int fd = ::open(rohr.c_str(), O_WRONLY);
+        if (fd >= 0) ::close(fd);
+    });
+    schreiber.join();
+    EXPECT_TRUE(genannt) << breadcrumb();
+    fertig();
+    EXPECT_EQ(breadcrumb(), "Zusatzinformationen aus MP3 lesen: " + mp3s.win("rohr.mp3") + "\r\n");
 }
 
 TEST_F(BackgroundReader, OneRowOnTheMainThread) {

@@ -6,6 +6,8 @@
 #include "mp3info/getlength.h"
 
 #include <QListWidget>
+#include <QBackingStore>
+#include <QTableView>
 
 #include <atomic>
 #include <map>
@@ -266,6 +268,62 @@ TEST_F(Sorting, WhileTheReaderRunsSortingAndTheSumRefuse) {
     EXPECT_EQ(titel(), vorher);
     ende = true;
     getlengththread->WaitFor();
+}
+
+// A window tall enough for fifteen rows of the result list.
+class SortingTall : public Sorting {
+protected:
+    std::string iniZeilen() const override { return "Zusatzinfosladen=1\r\nLEFT=0\r\nTOP=0\r\nWIDTH=640\r\nHEIGHT=760\r\n"; }
+};
+
+// What the screen shows of a result row: the pixels last drawn into the
+// window, not a fresh rendering.
+QImage aufDemSchirm(QWidget* w, QTableView* liste, int row) {
+    QRect r = liste->visualRect(liste->model()->index(row, 0));
+    r.setLeft(0);
+    r.setWidth(liste->viewport()->width());
+    const QPoint oben = liste->viewport()->mapTo(w, r.topLeft());
+    // The offscreen platform draws a window into an image: its backing store.
+    QPaintDevice* schirm = w->backingStore()->paintDevice();
+    if (!schirm || schirm->devType() != QInternal::Image) return {};
+    return static_cast<QImage*>(schirm)->copy(QRect(oben, r.size())).convertToFormat(QImage::Format_RGB32);
+}
+// The same row drawn now from the cells it holds.
+QImage frischGezeichnet(QTableView* liste, int row) {
+    QRect r = liste->visualRect(liste->model()->index(row, 0));
+    r.setLeft(0);
+    r.setWidth(liste->viewport()->width());
+    QImage bild(r.size(), QImage::Format_RGB32);
+    liste->viewport()->render(&bild, QPoint(), QRegion(r));
+    return bild;
+}
+
+TEST_F(SortingTall, TheScreenShowsTheSortedOrder) {
+    std::vector<Eintrag> v;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = std::string(1, static_cast<char>('T' - i)) + " Lied";
+        v.push_back({name, "D:\\MP3\\" + std::to_string(i) + ".mp3", satz("A", "1:00", "", "", "0", "", "", "-")});
+    }
+    index(v);
+    suche("*");
+    QTableView* liste = w->Stringgrid1->view();
+    // The current row is none of the two looked at, so no highlight differs.
+    w->Stringgrid1->setRow(19);
+    const QRect zeile14 = liste->visualRect(liste->model()->index(14, 0));
+    ASSERT_TRUE(!zeile14.isEmpty() && liste->viewport()->rect().contains(zeile14)) << "rows 0 to 14 are on the screen";
+    auto zeigt = [&](int row) { return aufDemSchirm(w, liste, row) == frischGezeichnet(liste, row); };
+    ASSERT_TRUE(waitUntil([&] { return zeigt(0) && zeigt(14); }, 3000)) << "the screen has caught up";
+    const QImage zeile0vorher = aufDemSchirm(w, liste, 0);
+    ASSERT_EQ(w->Stringgrid1->cell(0, 0).substr(0, 7), "  1. T ");
+
+    klicke(*w->I_b_sort);
+    waehle(0); // "nach Name"
+    ASSERT_EQ(w->Stringgrid1->cell(0, 0).substr(0, 8), "  20. A ");
+    ASSERT_EQ(w->Stringgrid1->cell(0, 14).substr(0, 7), "  6. O ");
+    // What the screen shows of both rows is what they now hold.
+    EXPECT_TRUE(waitUntil([&] { return zeigt(0) && zeigt(14); }, 3000))
+        << "row 0: " << zeigt(0) << ", row 14: " << zeigt(14);
+    EXPECT_NE(aufDemSchirm(w, liste, 0), zeile0vorher);
 }
 
 class SortingWithoutReader : public Sorting {

@@ -7,6 +7,8 @@
 #include "mp3info/id3v1.h"
 #include "mp3info/id3v2.h"
 #include "app/index/indexfile.h"
+#include "links/downloadunit_unit.h"
+#include "mp3info/getlength.h"
 
 #include <QProgressBar>
 
@@ -224,6 +226,77 @@ TEST_F(TagEditor, RenameMovesTheFileAndTheIndexEntry) {
     EXPECT_EQ(m3uText(), "#EXTM3U\r\n#EXTINF:0,Titel 1\r\n" + neu + "\r\n");
     EXPECT_EQ(mp3index::recordField(albText().substr(9), 1), "Platte");
     EXPECT_TRUE(w->indexleer());
+}
+
+// The information text follows the title in the row (no column of its own).
+class TagEditorAppended : public TagEditor {
+protected:
+    std::string iniZeilen() const override {
+        return "SOFORTSUCHE=0\r\nZusatzinfosladen=1\r\nAlseigeneSpalte=0\r\nLaenge=1\r\nWertung=1\r\nGruppe=1\r\n";
+    }
+};
+
+TEST_F(TagEditorAppended, RenameWritesTheTitleWithoutTheInformationText) {
+    const std::string f = markiert("Musik/a.mp3");
+    liste({f});
+    ASSERT_TRUE(waitUntil([] { return getlengththread && getlengththread->threadbeendet.load(); }, 10000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->Stringgrid1->cell(0, 0), "  1. Titel 1 (3:45, unbew., _keine Gruppe_) ");
+    const std::string neu = dir.win("Musik\\b.mp3");
+    imEditor([&] {
+        dialogs.answers.push_back("b.mp3");
+        klicke(*ed().aendern);
+        klicke(*ed().Abbruch);
+    });
+    infoUeberMenue(0);
+    ASSERT_TRUE(waitUntil([this] { return skripteFertig(); }));
+    EXPECT_EQ(m3uText(), "#EXTM3U\r\n#EXTINF:0,Titel 1\r\n" + neu + "\r\n");
+    EXPECT_EQ(w->StringGrid2->cell(0, 0), neu);
+}
+
+// A web index entry: its MP3 was downloaded into the download folder.
+class TagEditorWeb : public TagEditor {
+protected:
+    const std::string adresse = "http://127.0.0.1:9/mp3/lied.mp3";
+    void SetUp() override {
+        TagEditor::SetUp();
+        downloadunit = new Tdownloadunit();
+    }
+    void TearDown() override {
+        delete downloadunit;
+        downloadunit = nullptr;
+        TagEditor::TearDown();
+    }
+};
+
+TEST_F(TagEditorWeb, OkAndRenameKeepTheWebAddressInTheIndex) {
+    const std::string lokal = markiert("download/lied.mp3");
+    liste({adresse});
+    imEditor(std::vector<std::function<void()>>{
+        [&] {
+            EXPECT_EQ(Tageditor_unit::editordatei, lokal) << "the editor shows the downloaded copy";
+            ueberschreibe(*ed().id3v2titel, "Neu");
+            klicke(*ed().Ok);
+        },
+        [&] {
+            dialogs.answers.push_back("anders.mp3");
+            klicke(*ed().aendern);
+            klicke(*ed().Abbruch);
+        }});
+    infoUeberMenue(0);
+    ASSERT_TRUE(waitUntil([this] { return naechstesSkript == 1 && !Tageditor->isVisible(); }));
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    TID3v2Tag v2;
+    ASSERT_TRUE(v2.readtag(lokal));
+    EXPECT_EQ(v2.TIT2, "Neu");
+    EXPECT_EQ(m3uText(), "#EXTM3U\r\n#EXTINF:0,Band - Neu\r\n" + adresse + "\r\n");
+    EXPECT_EQ(w->StringGrid2->cell(0, 0), adresse);
+
+    infoUeberMenue(0);
+    ASSERT_TRUE(waitUntil([this] { return skripteFertig(); }));
+    EXPECT_TRUE(fs::exists(dir.path("download/anders.mp3"))) << "the downloaded copy is renamed";
+    EXPECT_EQ(m3uText(), "#EXTM3U\r\n#EXTINF:0,Band - Neu\r\n" + adresse + "\r\n");
+    EXPECT_EQ(w->StringGrid2->cell(0, 0), adresse);
 }
 
 struct RenameFailure {
