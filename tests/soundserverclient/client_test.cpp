@@ -595,10 +595,7 @@ protected:
         // The server starts the recording program of this test as a player
         // of its list.
         std::ofstream(serverdir.path("Sonbrix_Soundserver.INI"))
-            << "[Player]
-Anzahl=1
-Player1=" << plat::winPath(dir.path("Spieler")) << "
-";
+            << "[Player]\r\nAnzahl=1\r\nPlayer1=" << plat::winPath(dir.path("Spieler")) << "\r\n";
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
