@@ -254,8 +254,11 @@ void TMainform::playerlisteLaden() {
     for (const std::string& p : player_) player_liste->addItem(p);
 }
 
-void TMainform::playerlisteSpeichern() {
-    soundserver::playerlisteSchreiben(einstellungsdatei, player_);
+void TMainform::playerlisteSpeichern(std::vector<std::string> neu) {
+    // What the file does not hold is not taken: a failed write leaves the
+    // list as it was (the error handler shows why).
+    soundserver::playerlisteSchreiben(einstellungsdatei, neu);
+    player_ = std::move(neu);
     player_liste->clearItems();
     for (const std::string& p : player_) player_liste->addItem(p);
     player_liste->setItemIndex(player_liste->count() - 1);
@@ -268,16 +271,18 @@ void TMainform::player_hinzuClick() {
     if (p[0] == '/') p = plat::winPath(p);
     for (const std::string& q : player_)
         if (plat::namesEqualNoCase(q, p)) return;
-    player_.push_back(p);
+    std::vector<std::string> neu = player_;
+    neu.push_back(p);
+    playerlisteSpeichern(std::move(neu));
     player_edit->setText("");
-    playerlisteSpeichern();
 }
 
 void TMainform::player_entfernenClick() {
     const int i = player_liste->itemIndex();
     if (i < 0 || i >= static_cast<int>(player_.size())) return;
-    player_.erase(player_.begin() + i);
-    playerlisteSpeichern();
+    std::vector<std::string> neu = player_;
+    neu.erase(neu.begin() + i);
+    playerlisteSpeichern(std::move(neu));
 }
 
 void TMainform::abweisen(const std::string& message) {

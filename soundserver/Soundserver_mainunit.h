@@ -104,7 +104,7 @@ private:
     void placeStatusBar();
     void command(int n);
     void zugriffZeigen(bool on);
-    void playerlisteSpeichern();
+    void playerlisteSpeichern(std::vector<std::string> neu);
 
     std::vector<std::string> player_;
 

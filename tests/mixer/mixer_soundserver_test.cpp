@@ -24,7 +24,8 @@ protected:
         w->einstellungen.soundserver_verwenden = true;
         w->einstellungen.soundserver_ip = "127.0.0.1";
         w->einstellungen.soundserver_port = kPort;
-        ASSERT_TRUE(server.start(SOUNDSERVER_EXE)) << "the sound server does not listen";
+        // The server may start the player of this test's program folder.
+        ASSERT_TRUE(server.start(SOUNDSERVER_EXE, {dir.path("Sonbrix_Player")})) << "the sound server does not listen";
     }
     void TearDown() override {
         server.stop();

@@ -41,7 +41,10 @@ protected:
         link.reset();
         Playback::TearDown();
     }
-    void startServer() { ASSERT_TRUE(server.start(SOUNDSERVER_EXE)) << "the sound server does not listen"; }
+    // The server may start the player of this test's program folder.
+    void startServer() {
+        ASSERT_TRUE(server.start(SOUNDSERVER_EXE, {dir.path("Sonbrix_Player")})) << "the sound server does not listen";
+    }
     void stopServer() { server.stop(); }
 };
 

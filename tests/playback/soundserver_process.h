@@ -39,10 +39,17 @@ public:
 
     ~SoundserverProcess() { stop(); }
 
-    // False when it does not listen within 10 s.
-    bool start(const std::string& programm) {
+    // False when it does not listen within 10 s. `player`: the host paths
+    // of the programs that the server may start (its settings file).
+    bool start(const std::string& programm, const std::vector<std::string>& player = {}) {
         const std::string exe = serverdir.path("Sonbrix_Soundserver");
         std::filesystem::copy_file(programm, exe, std::filesystem::copy_options::overwrite_existing);
+        if (!player.empty()) {
+            std::string ini = "[Player]\r\nAnzahl=" + std::to_string(player.size()) + "\r\n";
+            for (size_t i = 0; i < player.size(); ++i)
+                ini += "Player" + std::to_string(i + 1) + "=" + plat::winPath(player[i]) + "\r\n";
+            serverdir.write("Sonbrix_Soundserver.INI", ini);
+        }
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
