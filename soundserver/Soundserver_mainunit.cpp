@@ -217,7 +217,8 @@ void TMainform::arbeitstimerTimer() {
     // the connection, the next pass follows at the 1 ms of the design, so
     // that a burst is worked off at once.
     int ms = 1;
-    if (!ipcom || !ipcom->serverdatenwartend()) {
+    // Nothing is read while the port is being typed, so nothing is hurried.
+    if (port->text().size() < 4 || !ipcom || !ipcom->serverdatenwartend()) {
         const int64_t tickUs = static_cast<int64_t>(plat::kSystemTickMs * 1000.0);
         const int64_t now = plat::monotonicUs();
         const int64_t next = (now / tickUs + 1) * tickUs;
