@@ -64,6 +64,42 @@ bool alsZahl(const std::string& s, int& out) {
 
 } // namespace
 
+namespace {
+
+// One reply line, or empty when none has come whole within the wait.
+std::string antwortAbwarten() {
+    // No pause and no window messages: the reply is read as soon as it is
+    // whole, and nothing else runs meanwhile.
+    const int64_t start = plat::monotonicUs();
+    std::string zeile;
+    for (;;) {
+        zeile = ipcomframing::trimmed(ipcom->clientrcv());
+        if (!zeile.empty() || plat::monotonicUs() - start > kAntwortUs) return zeile;
+    }
+}
+
+// The reply split into Tipcom.daten; true when it comes from the sound
+// server and field 1 is a number, which `antwort` then holds.
+bool antwortPruefen(const std::string& zeile, int& antwort) {
+    ipcom->datenzerlegen(zeile);
+    ui::TListBox& daten = *ipcom->daten;
+    // A field 1 that is no number is no answer either.
+    return daten.count() >= 2 && ipcomframing::sameSender(daten.item(0), soundserverkennung) &&
+           alsZahl(daten.item(1), antwort);
+}
+
+// After a failed command the connection may be one the server no longer
+// reads (another connection took its place), and a late reply may still
+// be on its way: it is dropped, and the next command opens a fresh one.
+int fehlgeschlagen(const std::string& text) {
+    ipcom->clientclose();
+    ipcom->handshakefaellig = true;
+    warnung(text);
+    return -1;
+}
+
+} // namespace
+
 int TMainform::doipcom(const std::string& befehl, bool wait) {
     Debug("Sonbrix Soundserver Befehl: " + befehl);
 
@@ -80,34 +116,28 @@ int TMainform::doipcom(const std::string& befehl, bool wait) {
         }
     }
 
-    if (!ipcom->clientsend(befehl)) {
-        warnung(kSendefehler);
-        return -1;
+    // A fresh connection after a failure: the handshake makes it the one
+    // the server talks to and shows that a sound server answers, before a
+    // command goes that gets no reply.
+    if (ipcom->handshakefaellig) {
+        const std::string handshake = "0";
+        if (!ipcom->clientsend(handshake)) return fehlgeschlagen(kSendefehler);
+        const std::string zeile = antwortAbwarten();
+        if (zeile.empty()) return fehlgeschlagen(kKeineAntwort + handshake);
+        int antwort = 0;
+        if (!antwortPruefen(zeile, antwort) || std::to_string(antwort) != handshakenummer)
+            return fehlgeschlagen(kUngueltigeAntwort + handshake);
+        ipcom->handshakefaellig = false;
     }
+
+    if (!ipcom->clientsend(befehl)) return fehlgeschlagen(kSendefehler);
     if (!wait) return -1;
 
-    // No pause and no window messages: the reply is read as soon as it is
-    // whole, and nothing else runs meanwhile.
-    const int64_t start = plat::monotonicUs();
-    std::string zeile;
-    for (;;) {
-        zeile = ipcomframing::trimmed(ipcom->clientrcv());
-        if (!zeile.empty() || plat::monotonicUs() - start > kAntwortUs) break;
-    }
-    if (zeile.empty()) {
-        warnung(kKeineAntwort + befehl);
-        return -1;
-    }
-
-    ipcom->datenzerlegen(zeile);
-    ui::TListBox& daten = *ipcom->daten;
+    const std::string zeile = antwortAbwarten();
+    if (zeile.empty()) return fehlgeschlagen(kKeineAntwort + befehl);
     int antwort = 0;
-    // A field 1 that is no number is no answer either.
-    if (daten.count() >= 2 && ipcomframing::sameSender(daten.item(0), soundserverkennung) &&
-        alsZahl(daten.item(1), antwort))
-        return antwort;
-    warnung(kUngueltigeAntwort + befehl);
-    return -1;
+    if (antwortPruefen(zeile, antwort)) return antwort;
+    return fehlgeschlagen(kUngueltigeAntwort + befehl);
 }
 
 int32_t TMainform::FindWindow2(std::string_view klasse, std::optional<std::string_view> titel, std::string_view tag) {

@@ -1,17 +1,24 @@
 #include "soundserver/Soundserver_mainunit.h"
 
 #include "links/ipcom/ipcom_unit.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/ini.h"
+#include "platform/text.h"
 #include "platform/progfile.h"
 #include "platform/shellopen.h"
+#include "platform/winpath.h"
 #include "platform/winreg.h"
+#include "soundserver/soundserver_zugriff.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 #include "ui/spinedit.h"
 #include "ui/timer.h"
 
+#include <algorithm>
 #include <climits>
+#include <ctime>
 
 TMainform* Mainform = nullptr;
 
@@ -118,6 +125,23 @@ TMainform::TMainform() : ui::TForm("Mainform", designCaption) {
     debug_liste = new ui::TListBox(this);
     debug_liste->setBounds(8, 104, 476, 228);
     debug_liste->hide();
+    Zugriff = new ui::TButton(this, "Zugriff");
+    Zugriff->setBounds(332, 40, 75, 25);
+    playerlabel = new ui::TLabel(this, "Erlaubte Player:");
+    playerlabel->setBounds(8, 104, 476, 16);
+    player_liste = new ui::TListBox(this);
+    player_liste->setBounds(8, 120, 476, 66);
+    player_edit = new ui::TEdit(this);
+    player_edit->setBounds(8, 192, 314, 24);
+    player_hinzu = new ui::TButton(this, "Hinzuf\xFCgen");
+    player_hinzu->setBounds(328, 192, 75, 24);
+    player_entfernen = new ui::TButton(this, "Entfernen");
+    player_entfernen->setBounds(409, 192, 75, 24);
+    abgelehntlabel = new ui::TLabel(this, "Abgewiesene Verbindungen und Befehle:");
+    abgelehntlabel->setBounds(8, 222, 476, 16);
+    abgelehnt_liste = new ui::TListBox(this);
+    abgelehnt_liste->setBounds(8, 238, 476, 94);
+    zugriffZeigen(false);
     StatusBar1 = new ui::TStatusBar(this, 3);
 
     Starttimer = new ui::TTimer(100, false);
@@ -130,6 +154,12 @@ TMainform::TMainform() : ui::TForm("Mainform", designCaption) {
     ui::setOnKeyPress(*debug, [this](char& key) { debugKeyPress(key); });
     ui::setOnMouseMove(*StatusBar1, [this] { StatusBar1MouseMove(); });
     debug_liste->OnClick = [this] { debug_listeClick(); };
+    Zugriff->OnClick = [this] { ZugriffClick(); };
+    player_hinzu->OnClick = [this] { player_hinzuClick(); };
+    player_entfernen->OnClick = [this] { player_entfernenClick(); };
+
+    einstellungsdatei = soundserver::einstellungsdatei();
+    playerlisteLaden();
 
     ui::setFixedSingleBorder(*this);
     FormCreate();
@@ -182,6 +212,19 @@ void TMainform::arbeitstimerTimer() {
         RUNSERVER();
     } catch (...) {
     }
+    // A timer below the system tick fires once per tick, as on Windows: the
+    // next pass comes at the start of the next tick. While requests wait on
+    // the connection, the next pass follows at the 1 ms of the design, so
+    // that a burst is worked off at once.
+    int ms = 1;
+    // Nothing is read while the port is being typed, so nothing is hurried.
+    if (port->text().size() < 4 || !ipcom || !ipcom->serverdatenwartend()) {
+        const int64_t tickUs = static_cast<int64_t>(plat::kSystemTickMs * 1000.0);
+        const int64_t now = plat::monotonicUs();
+        const int64_t next = (now / tickUs + 1) * tickUs;
+        ms = static_cast<int>((next - now + 999) / 1000);
+    }
+    arbeitstimer->setInterval(std::max(1, ms));
     arbeitstimer->setEnabled(true);
 }
 
@@ -192,7 +235,71 @@ void TMainform::toggleHeight() {
     placeStatusBar();
 }
 
+void TMainform::zugriffZeigen(bool on) {
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{playerlabel, player_liste, player_edit, player_hinzu,
+                                                                player_entfernen, abgelehntlabel, abgelehnt_liste})
+        c->setVisible(on);
+}
+
+void TMainform::ZugriffClick() {
+    hilfe_Memo->hide();
+    debug_liste->hide();
+    debug_liste->clearItems();
+    zugriffZeigen(true);
+    toggleHeight();
+}
+
+void TMainform::playerlisteLaden() {
+    player_ = soundserver::playerlisteLesen(einstellungsdatei);
+    player_liste->clearItems();
+    for (const std::string& p : player_) player_liste->addItem(p);
+}
+
+void TMainform::playerlisteSpeichern(std::vector<std::string> neu) {
+    // What the file does not hold is not taken: a failed write leaves the
+    // list as it was (the error handler shows why).
+    soundserver::playerlisteSchreiben(einstellungsdatei, neu);
+    player_ = std::move(neu);
+    player_liste->clearItems();
+    for (const std::string& p : player_) player_liste->addItem(p);
+    player_liste->setItemIndex(player_liste->count() - 1);
+}
+
+void TMainform::player_hinzuClick() {
+    std::string p = plat::text::trim(player_edit->text());
+    if (p.empty()) return;
+    // A host path, as a file manager copies it, is taken as the same file.
+    if (p[0] == '/') p = plat::winPath(p);
+    for (const std::string& q : player_)
+        if (plat::namesEqualNoCase(q, p)) return;
+    std::vector<std::string> neu = player_;
+    neu.push_back(p);
+    playerlisteSpeichern(std::move(neu));
+    player_edit->setText("");
+}
+
+void TMainform::player_entfernenClick() {
+    const int i = player_liste->itemIndex();
+    if (i < 0 || i >= static_cast<int>(player_.size())) return;
+    std::vector<std::string> neu = player_;
+    neu.erase(neu.begin() + i);
+    playerlisteSpeichern(std::move(neu));
+}
+
+void TMainform::abweisen(const std::string& message) {
+    log(message);
+    char zeit[32] = {};
+    const std::time_t t = std::time(nullptr);
+    std::tm lokal{};
+    if (const std::tm* l = std::localtime(&t)) lokal = *l;
+    std::strftime(zeit, sizeof zeit, "%d.%m.%Y %H:%M:%S", &lokal);
+    while (abgelehnt_liste->count() >= kAbgelehntMax) abgelehnt_liste->deleteItem(0);
+    abgelehnt_liste->addItem(std::string(zeit) + " " + message);
+    abgelehnt_liste->setItemIndex(abgelehnt_liste->count() - 1);
+}
+
 void TMainform::HilfeClick() {
+    zugriffZeigen(false);
     hilfe_Memo->show();
     debug_liste->hide();
     debug_liste->clearItems();
@@ -200,6 +307,7 @@ void TMainform::HilfeClick() {
 }
 
 void TMainform::debugClick() {
+    zugriffZeigen(false);
     hilfe_Memo->hide();
     debug_liste->show();
     debug_liste->clearItems();
@@ -233,7 +341,10 @@ void TMainform::debug_listeClick() {
 
 void TMainform::startup() {
     StatusBar1->setPanelText(0, "Soundserver startup...");
-    ipcom->OnPeerRefused = [this](const std::string& address) { log("Verbindung abgelehnt (" + address + ")"); };
+    ipcom->OnPeerRefused = [this](const std::string& address) { abweisen("Verbindung abgelehnt (" + address + ")"); };
+    ipcom->OnHttpRefused = [this](const std::string& address) {
+        abweisen("HTTP-Anfrage abgelehnt (" + address + ")");
+    };
     if (ipcom->serverinit(port->value(), soundserverkennung)) {
         StatusBar1->setPanelText(0, "Soundserver ready");
     } else {
@@ -339,7 +450,15 @@ void TMainform::command(int n) {
         if (parcountZuKlein(8)) return;
         const int32_t show = zahl(7);
         // No parent window: the handle of the client's computer means nothing here.
-        const int r = plat::shellExecute(0, daten.item(3), daten.item(4), daten.item(5), daten.item(6), show);
+        plat::ShellRequest anfrage;
+        anfrage.operation = daten.item(3);
+        anfrage.file = daten.item(4);
+        anfrage.parameters = daten.item(5);
+        anfrage.directory = daten.item(6);
+        anfrage.showCmd = show;
+        const soundserver::Oeffnen o = soundserver::shellexecutePruefen(anfrage, player_);
+        if (o.abgelehnt) abweisen("Befehl abgelehnt (" + ipcom->servergetclientip() + "): " + anfrage.file);
+        const int r = o.erlaubt ? plat::shellExecute(o.anfrage) : o.fehler;
         if (r <= 32) log("Shellexecute-Fehler \"" + shellexecuteFehlername(r) + "\"");
         break;
     }

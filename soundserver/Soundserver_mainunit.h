@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ui {
 class TButton;
+class TEdit;
 class TImage;
 class TLabel;
 class TListBox;
@@ -50,6 +52,16 @@ public:
     ui::TButton* debug;
     ui::TMemo* hilfe_Memo;
     ui::TListBox* debug_liste;
+    // The access view: the players that open requests may start, and the
+    // connections and commands that were turned away.
+    ui::TButton* Zugriff;
+    ui::TLabel* playerlabel;
+    ui::TListBox* player_liste;
+    ui::TEdit* player_edit;
+    ui::TButton* player_hinzu;
+    ui::TButton* player_entfernen;
+    ui::TLabel* abgelehntlabel;
+    ui::TListBox* abgelehnt_liste;
     ui::TStatusBar* StatusBar1;
     ui::TTimer* Starttimer;
     ui::TTimer* arbeitstimer;
@@ -63,12 +75,27 @@ public:
     void debugKeyPress(char& key);
     void StatusBar1MouseMove();
     void debug_listeClick();
+    void ZugriffClick();
+    void player_hinzuClick();
+    void player_entfernenClick();
 
     void startup();
     void RUNSERVER();
     // Date of the program file, 1980-01-01 when it cannot be read.
     std::string Fileage2(const std::string& path);
     void log(const std::string& message);
+    // Logged, and kept with its time in the list of refusals, which no view
+    // change empties.
+    void abweisen(const std::string& message);
+
+    // The settings file with the list of players (in the server's folder).
+    std::string einstellungsdatei;
+    // Reads the list of players from the settings file into the window.
+    void playerlisteLaden();
+    const std::vector<std::string>& player() const { return player_; }
+
+    // Refusals kept; older ones give way.
+    static constexpr int kAbgelehntMax = 500;
 
     bool verbose() const { return verbose_; }
 
@@ -76,6 +103,10 @@ private:
     void toggleHeight();
     void placeStatusBar();
     void command(int n);
+    void zugriffZeigen(bool on);
+    void playerlisteSpeichern(std::vector<std::string> neu);
+
+    std::vector<std::string> player_;
 
     int aktivitaet_ = 0;
     bool verbose_ = false;

@@ -53,6 +53,56 @@ std::vector<std::string> split(std::string_view line) {
     return fields;
 }
 
+namespace {
+
+bool isTokenChar(char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Request headers that browsers and HTTP clients send on their own or that
+// a page's request carries.
+constexpr std::string_view kHttpHeaders[] = {
+    "host", "origin", "content-type", "content-length", "user-agent", "accept", "accept-encoding",
+    "accept-language", "accept-charset", "connection", "referer", "cookie", "upgrade", "expect",
+    "transfer-encoding", "authorization", "cache-control", "pragma", "te", "dnt", "priority",
+    "upgrade-insecure-requests", "if-modified-since", "if-none-match", "range", "x-requested-with",
+};
+
+bool isRequestLine(std::string_view l) {
+    const size_t sp1 = l.find(' ');
+    if (sp1 == std::string_view::npos || sp1 == 0) return false;
+    for (size_t i = 0; i < sp1; ++i)
+        if (!isTokenChar(l[i])) return false;
+    const size_t sp2 = l.find(' ', sp1 + 1);
+    if (sp2 == std::string_view::npos || sp2 == sp1 + 1) return false;
+    const std::string_view version = l.substr(sp2 + 1);
+    return version.size() == 8 && version.substr(0, 5) == "HTTP/" && isDigit(version[5]) && version[6] == '.' &&
+           isDigit(version[7]);
+}
+
+bool isHeaderLine(std::string_view l) {
+    const size_t colon = l.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    const std::string name = upperAscii(l.substr(0, colon));
+    for (std::string_view h : kHttpHeaders)
+        if (name == upperAscii(h)) return true;
+    // The fetch metadata a browser adds to every request.
+    if (name.rfind("SEC-", 0) != 0 || name.size() == 4) return false;
+    for (char c : name)
+        if (!isTokenChar(c)) return false;
+    return true;
+}
+
+} // namespace
+
+bool looksLikeHttp(std::string_view line) {
+    const std::string l = trimmed(line);
+    return isRequestLine(l) || isHeaderLine(l);
+}
+
 size_t LineCollector::feed(std::string_view data, bool& complete, std::string& line) {
     complete = false;
     size_t i = 0;

@@ -28,6 +28,15 @@ std::string frame(std::string_view prefix, std::string_view text);
 // empty one; each field is trimmed.
 std::vector<std::string> split(std::string_view line);
 
+// A line that belongs to HTTP, not to this link: a request line (method,
+// blank, target, blank, "HTTP/" digit "." digit) or a request header line
+// of a name that browsers send ("Host:", "Origin:", "Content-Type:" ...).
+// A web page can make the user's browser send an HTTP request to the link's
+// port, and the server splits lines at CR: such a connection must be closed
+// before any of its lines is taken for a request. No message of the link
+// looks like this, since each begins with a sender name and 0xA1.
+bool looksLikeHttp(std::string_view line);
+
 // Collects the bytes of one line until its CR.
 class LineCollector {
 public:

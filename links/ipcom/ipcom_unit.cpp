@@ -69,7 +69,7 @@ bool Tipcom::serverinit(int port, const std::string& name) {
     try {
         serverclose();
         serverPrefix_ = ipcomframing::senderPrefix(name);
-        serverLine_.clear();
+        serverLines_.clear();
         std::string error;
         if (!Server->listen(port, error)) {
             status_ = error;
@@ -84,6 +84,7 @@ bool Tipcom::serverinit(int port, const std::string& name) {
 
 void Tipcom::serverclose() {
     Server->close();
+    serverLines_.clear();
     serverConnection_ = 0;
     status_ = kDisconnected;
 }
@@ -99,9 +100,20 @@ std::string Tipcom::serverrcv() {
         bytes.resize(static_cast<size_t>(got));
         bool complete = false;
         std::string line;
-        const size_t used = serverLine_.feed(bytes, complete, line);
+        auto collector = serverLines_.try_emplace(serverConnection_, true).first;
+        const size_t used = collector->second.feed(bytes, complete, line);
         // What follows the CR stays waiting for the next call.
         Server->read(serverConnection_, bytes.data(), static_cast<long>(used));
+        if (complete && ipcomframing::looksLikeHttp(line)) {
+            // A web page speaks through the user's browser: nothing of this
+            // connection is taken for a request.
+            const int connection = serverConnection_;
+            const std::string peer = Server->peerAddress(connection);
+            serverdrop(connection);
+            Server->closeConnection(connection);
+            if (OnHttpRefused) OnHttpRefused(peer);
+            return {};
+        }
         return complete ? line : std::string();
     } catch (const std::exception& e) {
         status_ = e.what();
@@ -117,6 +129,10 @@ bool Tipcom::serversend(const std::string& text) {
         return false;
     }
     return true;
+}
+
+bool Tipcom::serverdatenwartend() {
+    return serverConnection_ != 0 && Server->bytesAvailable(serverConnection_) > 0;
 }
 
 std::string Tipcom::servergetclientip() {
@@ -135,12 +151,13 @@ void Tipcom::ServerClientConnect(int connection) {
     }
     serverConnection_ = connection;
     // A partial line belongs to the connection that sent it; the new client
-    // must not find it in front of its first request.
-    serverLine_.clear();
+    // starts with a line of its own.
+    serverLines_.insert_or_assign(connection, ipcomframing::LineCollector(true));
     status_ = kConnected;
     while (Server->connectionCount() > kHeldConnections) {
         const int oldest = Server->oldestConnectionExcept(serverConnection_);
         if (oldest == 0) break;
+        serverdrop(oldest);
         Server->closeConnection(oldest);
     }
 }
@@ -148,10 +165,25 @@ void Tipcom::ServerClientConnect(int connection) {
 void Tipcom::ServerClientDisconnect(int connection) {
     // Only the current connection's own close ends it: a stale link or a
     // port scan closing must not silence the client that is talking now.
+    if (serverLines_.count(connection) == 0) return;
+    serverdrop(connection);
+}
+
+void Tipcom::serverdrop(int connection) {
+    serverLines_.erase(connection);
     if (connection != serverConnection_) return;
+    // A connection that came and went (a port scan, a closed web request)
+    // hands the server back to the newest client still connected, so that
+    // the main program is not ignored until it connects again.
     serverConnection_ = 0;
-    serverLine_.clear();
     status_ = kDisconnected;
+    for (auto it = serverLines_.rbegin(); it != serverLines_.rend(); ++it) {
+        if (Server->isOpen(it->first)) {
+            serverConnection_ = it->first;
+            status_ = kConnected;
+            break;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- client end

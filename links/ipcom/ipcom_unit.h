@@ -8,6 +8,7 @@
 #include "ui/form.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,9 @@ public:
     std::string serverrcv();
     bool serversend(const std::string& text);
     std::string servergetclientip();
+    // Bytes of the current client wait to be read: the poll need not wait
+    // for its next tick.
+    bool serverdatenwartend();
 
     bool clientinit(const std::string& host, int port, const std::string& name);
     void clientclose();
@@ -68,6 +72,13 @@ public:
     // A peer from outside the user's own network was closed at once; the
     // owner of the server end logs it.
     std::function<void(const std::string& address)> OnPeerRefused;
+    // A connection sent a line of HTTP (a browser's request, made by a web
+    // page) and was closed before any of its lines was read as a request.
+    std::function<void(const std::string& address)> OnHttpRefused;
+
+    // The client end's connection was dropped after a command that failed;
+    // the next connection greets the server with the handshake first.
+    bool handshakefaellig = false;
 
     // Older connections that a newer one has replaced stay open but unread;
     // past this many the oldest is closed, so a stream of connections that
@@ -87,8 +98,11 @@ private:
     std::string status_;
     std::string serverPrefix_;
     std::string clientPrefix_;
-    ipcomframing::LineCollector serverLine_{true};
+    // The partial line of each client held, by connection; the newest
+    // connection is the last.
+    std::map<int, ipcomframing::LineCollector> serverLines_;
     int serverConnection_ = 0;  // 0: none
+    void serverdrop(int connection);
     bool clientConnection_ = false;
 };
 

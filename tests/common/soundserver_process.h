@@ -25,6 +25,15 @@ public:
 
     ~SoundserverProcess() { stop(); }
 
+    // The programs (host paths) that the server may start, written into its
+    // settings file before `start`; without it, only its own Sonbrix_Player.
+    void erlaubePlayer(const std::vector<std::string>& player) const {
+        std::string ini = "[Player]\r\nAnzahl=" + std::to_string(player.size()) + "\r\n";
+        for (size_t i = 0; i < player.size(); ++i)
+            ini += "Player" + std::to_string(i + 1) + "=" + plat::winPath(player[i]) + "\r\n";
+        serverdir.write("Sonbrix_Soundserver.INI", ini);
+    }
+
     // Starts a copy of `programm`; `setzen` ("NAME=value") replaces what
     // this process has of those variables. False when it does not listen
     // within 10 s.

@@ -34,6 +34,39 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"\t a \x01\xA1 \xA1", {"a", ""}}),
     Fallname([](const SplitCase& c) { return fallname::hex(c.text); }));
 
+struct HttpCase {
+    std::string line;
+    bool http;
+};
+
+class HttpLine : public ::testing::TestWithParam<HttpCase> {};
+
+TEST_P(HttpLine, IsToldFromAMessageOfTheLink) { EXPECT_EQ(looksLikeHttp(GetParam().line), GetParam().http) << GetParam().line; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HttpLine,
+    ::testing::Values(HttpCase{"POST / HTTP/1.1", true},
+                      HttpCase{"GET /favicon.ico HTTP/1.0", true},
+                      HttpCase{"OPTIONS * HTTP/1.1", true},
+                      HttpCase{"\nPOST /x?a=b HTTP/2.0 ", true},
+                      HttpCase{"Host: 127.0.0.1:1309", true},
+                      HttpCase{"host:127.0.0.1", true},
+                      HttpCase{"Origin: http://evil.example", true},
+                      HttpCase{"Content-Type: text/plain", true},
+                      HttpCase{"\nUser-Agent: curl/7.88.1", true},
+                      HttpCase{"Sec-Fetch-Mode: no-cors", true},
+                      // Messages of the link, and lines that only look alike.
+                      HttpCase{"Sonbrix\xA1" "0", false},
+                      HttpCase{"Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1Z:\\a.mp3\xA1\xA1\xA1" "5\xA1T\xA1", false},
+                      HttpCase{"Sonbrix\xA1" "1\xA1Host: x\xA1\xA1T", false},
+                      HttpCase{"Dies ist ein Test (vom Client)!", false},
+                      HttpCase{"POST / HTTP/1", false},
+                      HttpCase{"POST  HTTP/1.1", false},
+                      HttpCase{"Hostname: x", false},
+                      HttpCase{"Sec-: x", false},
+                      HttpCase{": Host", false},
+                      HttpCase{"", false}));
+
 TEST(Framing, PrefixIsTrimmedNameAndSeparator) {
     EXPECT_EQ(senderPrefix("  Sonbrix \t"), "Sonbrix\xA1");
     EXPECT_EQ(senderPrefix(" \t "), "");

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -144,6 +145,47 @@ TEST_F(ServerEnd, APartialLineOfAClientThatLeftDoesNotPrefixTheNextClient) {
     Peer fresh(port);
     ASSERT_TRUE(connected());
     ASSERT_TRUE(fresh.send("Sonbrix\xA1" "0\r"));
+    EXPECT_EQ(nextLine(), "Sonbrix\xA1" "0");
+}
+
+TEST_F(ServerEnd, WhenTheCurrentConnectionLeavesTheNewestOtherClientIsReadAgain) {
+    Peer main(port);
+    ASSERT_TRUE(connected());
+    {
+        Peer scan(port);
+        pump(100);
+    }
+    pump(200);
+    EXPECT_EQ(link->getlaststatus(), "connected");
+    EXPECT_EQ(link->servergetclientip(), "127.0.0.1");
+    ASSERT_TRUE(main.send("eins\r"));
+    EXPECT_EQ(nextLine(), "eins");
+    ASSERT_TRUE(link->serversend("antwort"));
+    EXPECT_EQ(main.receive(), "SonbrixSoundServer\xA1" "antwort\r");
+}
+
+TEST_F(ServerEnd, AConnectionThatSpeaksHttpIsClosedBeforeAnyOfItsLinesIsRead) {
+    std::vector<std::string> refused;
+    link->OnHttpRefused = [&](const std::string& a) { refused.push_back(a); };
+    Peer main(port);
+    ASSERT_TRUE(connected());
+    Peer browser(port);
+    pump(100);
+    ASSERT_TRUE(browser.send("POST / HTTP/1.1\r\nHost: 127.0.0.1:1309\r\nContent-Type: text/plain\r\nContent-Length: 12\r\n\r\n"
+                 "Sonbrix\xA1" "0\xA1\r"));
+    std::vector<std::string> lines;
+    pumpUntil([&] {
+        const std::string l = link->serverrcv();
+        if (!l.empty()) lines.push_back(l);
+        return false;
+    }, 300);
+    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_EQ(refused, (std::vector<std::string>{"127.0.0.1"}));
+    // The browser's connection is gone.
+    char c = 0;
+    EXPECT_TRUE(pumpUntil([&] { return ::recv(browser.fd(), &c, 1, MSG_DONTWAIT) == 0; }));
+    // The client that was there before is read again.
+    ASSERT_TRUE(main.send("Sonbrix\xA1" "0\r"));
     EXPECT_EQ(nextLine(), "Sonbrix\xA1" "0");
 }
 

@@ -15,6 +15,8 @@ protected:
     void SetUp() override {
         Mixer::SetUp();
         ASSERT_NO_FATAL_FAILURE(serverBereit(w->einstellungen));
+        // The server may start the player of this test's program folder.
+        server.erlaubePlayer({dir.path("Sonbrix_Player")});
         ASSERT_TRUE(server.start(SOUNDSERVER_EXE)) << "the sound server does not listen";
     }
     void TearDown() override {

@@ -31,7 +31,11 @@ protected:
         serverEnde();
         Playback::TearDown();
     }
-    void startServer() { ASSERT_TRUE(server.start(SOUNDSERVER_EXE)) << "the sound server does not listen"; }
+    // The server may start the player of this test's program folder.
+    void startServer() {
+        server.erlaubePlayer({dir.path("Sonbrix_Player")});
+        ASSERT_TRUE(server.start(SOUNDSERVER_EXE)) << "the sound server does not listen";
+    }
     void stopServer() { server.stop(); }
 };
 

@@ -116,6 +116,12 @@ protected:
         env.push_back("QT_QPA_PLATFORM=offscreen");
         env.push_back("SONBRIX_DIALOGS=" + dialogFile);
         env.push_back("XDG_RUNTIME_DIR=" + runtime);
+        // The desktop's opener of this test comes first on the search path.
+        if (!pathPrefix.empty()) {
+            const char* path = std::getenv("PATH");
+            for (std::string& v : env)
+                if (v.rfind("PATH=", 0) == 0) v = "PATH=" + pathPrefix + ":" + (path ? path : "");
+        }
         std::vector<char*> envp;
         for (std::string& v : env) envp.push_back(v.data());
         envp.push_back(nullptr);
@@ -148,8 +154,27 @@ protected:
         return "Sonbrix Soundserver - 1.00 (" + plat::dosToDdMmYyyy(dos) + ")";
     }
 
+    // A program that writes its arguments, one a line, into `out`.
+    static void recorder(const std::string& exe, const std::string& out) {
+        std::ofstream(exe) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out << ".part' && mv '" << out << ".part' '"
+                           << out << "'\n";
+        fs::permissions(exe, fs::perms::owner_all);
+    }
+    static std::vector<std::string> lines(const std::string& file) {
+        std::ifstream in(file);
+        std::vector<std::string> v;
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        return v;
+    }
+    // A handshake round trip: the server has weighed every request sent
+    // before it on this connection (it reads them in order).
+    void roundTrip(Peer& p) {
+        ASSERT_TRUE(p.send("Sonbrix\xA1" "0\r"));
+        ASSERT_EQ(p.receive(), "SonbrixSoundServer\xA1" + handshakenummer + "\xA1" "1.00\xA1" + caption() + "\r");
+    }
+
     PortLock lock;
-    std::string root, progdir, runtime, program, oldRuntime;
+    std::string root, progdir, runtime, program, oldRuntime, pathPrefix;
     std::vector<Process> started;
 };
 
@@ -202,8 +227,10 @@ TEST_F(SoundserverProcess, DeliversAWindowMessageWithItsParameters) {
     EXPECT_EQ(p.receive(200), "");
 }
 
+// The stand-in player of the server's own folder is the one program that
+// the server may start while its settings name no other.
 TEST_F(SoundserverProcess, StartsAProgramWithItsParametersSplitAsWindowsDoes) {
-    const std::string player = progdir + "/Spieler";
+    const std::string player = progdir + "/Sonbrix_Player";
     const std::string out = root + "/args.txt";
     std::ofstream(player) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out << "'\n";
     fs::permissions(player, fs::perms::owner_all);
@@ -217,6 +244,107 @@ TEST_F(SoundserverProcess, StartsAProgramWithItsParametersSplitAsWindowsDoes) {
     std::vector<std::string> args;
     for (std::string l; std::getline(in, l);) args.push_back(l);
     EXPECT_EQ(args, (std::vector<std::string>{"/CLASS=Winamp v1.x", "/ADD", "Z:\\Musik\\Ein Lied.mp3", "a\"b"}));
+}
+
+TEST_F(SoundserverProcess, ARequestToRunAnythingButAListedPlayerIsRefusedAndNothingRuns) {
+    const std::string pwned = root + "/pwned.txt";
+    const std::string other = root + "/Anderer";
+    recorder(other, root + "/other.txt");
+    std::ofstream(progdir + "/skript.sh") << "#!/bin/sh\ndate > '" << pwned << "'\n";
+    fs::permissions(progdir + "/skript.sh", fs::perms::owner_all);
+    startListening();
+    Peer p(kPort);
+    const std::string shell = "\xA1-c \"date > " + plat::winPath(pwned) + "\"\xA1";
+    const std::vector<std::string> requests = {
+        "Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1/bin/sh" + shell + "\xA1" "5\xA1x\xA1\r",
+        "Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1Z:\\bin\\sh " + shell + "\xA1" "5\xA1x\xA1\r",
+        "Sonbrix\xA1" "3\xA1" "0\xA1open\xA1sh" + shell + "\xA1" "5\xA1x\xA1\r",
+        "Sonbrix\xA1" "3\xA1" "0\xA1open\xA1sh" + shell + "Z:\\bin\xA1" "5\xA1x\xA1\r",
+        "Sonbrix\xA1" "3\xA1" "0\xA1open\xA1skript.sh\xA1\xA1" + plat::winPath(progdir) + "\xA1" "5\xA1x\xA1\r",
+        "Sonbrix\xA1" "3\xA1" "0\xA1open\xA1\"" + plat::winPath(progdir + "/skript.sh") + "\"\xA1\xA1\xA1" "5\xA1x\xA1\r",
+        "Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1" + plat::winPath(other) + " \xA1/CLASS=\"X\"\xA1\xA1" "5\xA1x\xA1\r",
+        "Sonbrix\xA1" "3\xA1" "0\xA1print\xA1" + plat::winPath(progdir + "/Sonbrix_Player") + "\xA1\xA1\xA1" "5\xA1x\xA1\r",
+    };
+    for (const std::string& r : requests) ASSERT_TRUE(p.send(r));
+    roundTrip(p);
+    pump(300);
+    EXPECT_FALSE(fs::exists(pwned));
+    EXPECT_FALSE(fs::exists(progdir + "/pwned.txt"));
+    EXPECT_FALSE(fs::exists(root + "/other.txt"));
+}
+
+TEST_F(SoundserverProcess, AProgramAddedToTheListInTheSettingsFileStarts) {
+    const std::string player = root + "/Anderer Player";
+    const std::string out = root + "/args.txt";
+    recorder(player, out);
+    std::ofstream(progdir + "/Sonbrix_Soundserver.INI")
+        << "[Player]\r\nAnzahl=2\r\nPlayer1=" << plat::winPath(progdir + "/Sonbrix_Player") << "\r\nPlayer2="
+        << plat::winPath(player) << "\r\n";
+    startListening();
+    Peer p(kPort);
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1" + plat::winPath(player) +
+                       " \xA1/ADD \"Z:\\Musik\\a.mp3\"\xA1\xA1" "5\xA1Playmp3(2)\xA1\r"));
+    ASSERT_TRUE(pumpUntil([&] { return fs::exists(out); }, 5000));
+    EXPECT_EQ(lines(out), (std::vector<std::string>{"/ADD", "Z:\\Musik\\a.mp3"}));
+}
+
+TEST_F(SoundserverProcess, ADocumentOpensThroughTheDesktopOnlyWhenItIsMusicOrAPlaylist) {
+    // The desktop's opener of this test records what it is asked to open.
+    const std::string bin = root + "/bin";
+    fs::create_directories(bin);
+    const std::string opened = root + "/opened.txt";
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\n";
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    pathPrefix = bin;
+    const std::string musik = root + "/Musik";
+    fs::create_directories(musik + "/Ordner.mp3");
+    std::ofstream(musik + "/Lied.mp3") << "ID3\x03";
+    std::ofstream(musik + "/Liste.M3U") << "#EXTM3U\r\n";
+    std::ofstream(musik + "/Skript.sh") << "#!/bin/sh\ntouch '" << root << "/ran'\n";
+    fs::permissions(musik + "/Skript.sh", fs::perms::owner_all);
+    std::ofstream(musik + "/Verkleidet.mp3") << "#!/bin/sh\ntouch '" << root << "/ran'\n";
+    std::ofstream(musik + "/Start.desktop") << "[Desktop Entry]\nExec=touch " << root << "/ran\n";
+    fs::create_symlink(musik + "/Start.desktop", musik + "/Verweis.mp3");
+    startListening();
+    Peer p(kPort);
+    for (const char* name : {"Skript.sh", "Verkleidet.mp3", "Start.desktop", "Verweis.mp3", "Ordner.mp3", "Lied.mp3",
+                             "Liste.M3U"}) {
+        const std::string file = plat::winPath(musik + "/" + name);
+        ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1\"" + file + "\"\xA1\xA1\xA1" "5\xA1Playmp3(1)\xA1\r"));
+    }
+    // Unquoted, a script is no document either.
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1" + plat::winPath(musik + "/Skript.sh") +
+                       "\xA1\xA1\xA1" "5\xA1Playmp3(1)\xA1\r"));
+    roundTrip(p);
+    ASSERT_TRUE(pumpUntil([&] { return lines(opened).size() >= 2; }, 5000));
+    pump(200);
+    EXPECT_EQ(lines(opened), (std::vector<std::string>{musik + "/Lied.mp3", musik + "/Liste.M3U"}));
+    EXPECT_FALSE(fs::exists(root + "/ran"));
+}
+
+// What a web page can make the user's browser send to 127.0.0.1:1309.
+TEST_F(SoundserverProcess, AWebPagesPostIsClosedUnreadAndNothingRuns) {
+    const std::string player = progdir + "/Sonbrix_Player";
+    const std::string out = root + "/args.txt";
+    recorder(player, out);
+    const std::string pwned = progdir + "/pwned.txt";
+    const std::string sh = "Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1/bin/sh\xA1-c \"date > pwned.txt\"\xA1\xA1" "5\xA1x\xA1\r";
+    const std::string play = "Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1" + plat::winPath(player) + " \xA1" "aus dem Netz\xA1\xA1" "5\xA1x\xA1\r";
+    std::ofstream(root + "/body") << sh << play;
+    startListening();
+    const std::string curl = "curl -s -o /dev/null --max-time 10 -H 'Content-Type: text/plain' --data-binary @'" + root +
+                             "/body' http://127.0.0.1:" + std::to_string(kPort) + "/";
+    const int rc = std::system(curl.c_str());
+    EXPECT_NE(rc, 0) << "curl got an answer";
+    Peer p(kPort);
+    roundTrip(p);
+    pump(500);
+    EXPECT_FALSE(fs::exists(pwned));
+    EXPECT_FALSE(fs::exists(out)) << "a line of the request's body was carried out";
+    // The same line, sent over the link itself, is carried out.
+    ASSERT_TRUE(p.send(play));
+    ASSERT_TRUE(pumpUntil([&] { return fs::exists(out); }, 5000));
+    EXPECT_EQ(lines(out), (std::vector<std::string>{"aus", "dem", "Netz"}));
 }
 
 TEST_F(SoundserverProcess, ASecondInstanceSaysSoAndEnds) {

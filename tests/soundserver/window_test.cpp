@@ -8,6 +8,9 @@
 #include "platform/progfile.h"
 #include "platform/winreg.h"
 #include "soundserver/Soundserver_mainunit.h"
+#include "soundserver/soundserver_zugriff.h"
+#include "platform/shellopen.h"
+#include "platform/winpath.h"
 #include "ui/controls.h"
 #include "ui/qtext.h"
 #include "ui/dialogs.h"
@@ -22,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +221,225 @@ TEST_F(ServerWindow, AnOpenCommandForAMissingFileLogsTheShellexecuteError) {
     ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1Z:\\gibt es nicht\\x.exe\xA1\xA1\xA1" "5\xA1Playmp3(2)\xA1\r"));
     EXPECT_TRUE(awaitLogged("Shellexecute-Fehler \"ERROR_PATH_NOT_FOUND\""));
 }
+
+namespace fs = std::filesystem;
+
+// A private folder, removed at the end.
+struct Ordner {
+    Ordner() {
+        char tmpl[] = "/tmp/soundserver-window-XXXXXX";
+        host = ::mkdtemp(tmpl);
+    }
+    ~Ordner() {
+        std::error_code ec;
+        fs::remove_all(host, ec);
+    }
+    std::string path(const std::string& name) const { return host + "/" + name; }
+    std::string win(const std::string& name) const { return plat::winPath(path(name)); }
+    std::string host;
+};
+
+std::string lesen(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class AccessView : public ServerWindow {
+protected:
+    void SetUp() override {
+        ServerWindow::SetUp();
+        form->einstellungsdatei = ordner.win("Sonbrix_Soundserver.INI");
+        form->playerlisteLaden();
+        plat::setShellExecuteFunction([this](const plat::ShellRequest& r) {
+            opened.push_back(r);
+            return plat::kShellOk;
+        });
+    }
+    void TearDown() override {
+        plat::setShellExecuteFunction(nullptr);
+        ServerWindow::TearDown();
+    }
+    bool awaitRefusal(const std::string& text) {
+        return pumpUntil([&] {
+            for (const std::string& l : form->abgelehnt_liste->items())
+                if (l.size() > 20 && l.compare(20, std::string::npos, text) == 0) return true;
+            return false;
+        });
+    }
+    Ordner ordner;
+    std::vector<plat::ShellRequest> opened;
+};
+
+TEST_F(AccessView, ShowsTheListedPlayersAndKeepsAddedAndRemovedOnesInTheSettingsFile) {
+    click(*form->Zugriff);
+    EXPECT_EQ(form->height(), 380);
+    EXPECT_TRUE(form->player_liste->visible());
+    EXPECT_TRUE(form->abgelehnt_liste->visible());
+    EXPECT_FALSE(form->debug_liste->visible());
+    EXPECT_FALSE(form->hilfe_Memo->visible());
+    EXPECT_EQ(form->player_liste->items(), (std::vector<std::string>{plat::programFolder() + "\\Sonbrix_Player"}));
+    EXPECT_FALSE(fs::exists(ordner.path("Sonbrix_Soundserver.INI"))) << "nothing is written before a change";
+
+    const std::string vlc = "Z:\\usr\\bin\\vlc";
+    form->player_edit->setFocus();
+    for (char c : vlc) type(c);
+    click(*form->player_hinzu);
+    // A host path is taken as the Windows path of the same file.
+    form->player_edit->setFocus();
+    for (char c : std::string("/opt/spieler")) type(c);
+    click(*form->player_hinzu);
+    const std::vector<std::string> drei = {plat::programFolder() + "\\Sonbrix_Player", vlc, "Z:\\opt\\spieler"};
+    EXPECT_EQ(form->player_liste->items(), drei);
+    EXPECT_EQ(form->player(), drei);
+    EXPECT_EQ(form->player_edit->text(), "");
+    EXPECT_EQ(lesen(ordner.path("Sonbrix_Soundserver.INI")),
+              "[Player]\r\nAnzahl=3\r\nPlayer1=" + plat::programFolder() + "\\Sonbrix_Player\r\nPlayer2=" + vlc +
+                  "\r\nPlayer3=Z:\\opt\\spieler\r\n");
+
+    form->player_liste->setItemIndex(0);
+    click(*form->player_entfernen);
+    EXPECT_EQ(form->player(), (std::vector<std::string>{vlc, "Z:\\opt\\spieler"}));
+    EXPECT_EQ(soundserver::playerlisteLesen(form->einstellungsdatei), form->player());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(AccessView, ARefusedCommandStaysListedWithItsPeerWhateverTheViewShows) {
+    Peer p(port);
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1/bin/sh\xA1-c \"date > pwned.txt\"\xA1\xA1" "5\xA1x\xA1\r"));
+    EXPECT_TRUE(awaitRefusal("Befehl abgelehnt (127.0.0.1): /bin/sh"));
+    EXPECT_TRUE(pumpUntil([&] { return form->StatusBar1->panelText(1) == "bereit - warte auf Befehle"; }));
+    pump(100);
+    click(*form->debug);
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1\"" + ordner.win("x.desktop") + "\"\xA1\xA1\xA1" "5\xA1x\xA1\r"));
+    EXPECT_TRUE(awaitLogged("Shellexecute-Fehler \"ERROR_FILE_NOT_FOUND\""));
+    std::ofstream(ordner.path("x.desktop")) << "[Desktop Entry]\n";
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1\"" + ordner.win("x.desktop") + "\"\xA1\xA1\xA1" "5\xA1x\xA1\r"));
+    EXPECT_TRUE(awaitLogged("Shellexecute-Fehler \"SE_ERR_ACCESSDENIED\""));
+    EXPECT_TRUE(awaitRefusal("Befehl abgelehnt (127.0.0.1): \"" + ordner.win("x.desktop") + "\""));
+    // Another view, and back: the refusals are still there, oldest first.
+    click(*form->Hilfe);
+    click(*form->Zugriff);
+    const std::vector<std::string> l = form->abgelehnt_liste->items();
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_NE(l[0].find("/bin/sh"), std::string::npos);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(AccessView, RefusedConnectionsAndHttpRequestsAreListedWithTheirAddress) {
+    ipcom->OnPeerRefused("203.0.113.7");
+    EXPECT_TRUE(awaitRefusal("Verbindung abgelehnt (203.0.113.7)"));
+    Peer browser(port);
+    ASSERT_TRUE(browser.send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\nSonbrix\xA1" "0\r"));
+    EXPECT_TRUE(awaitRefusal("HTTP-Anfrage abgelehnt (127.0.0.1)"));
+    EXPECT_EQ(browser.receive(300), "") << "a line of the request was answered";
+    pump(200);
+    EXPECT_EQ(form->abgelehnt_liste->count(), 2);
+}
+
+TEST_F(AccessView, TheListOfRefusalsIsBounded) {
+    for (int i = 0; i < TMainform::kAbgelehntMax + 20; ++i) form->abweisen("Verbindung abgelehnt (" + std::to_string(i) + ")");
+    ASSERT_EQ(form->abgelehnt_liste->count(), TMainform::kAbgelehntMax);
+    const std::string last = form->abgelehnt_liste->item(TMainform::kAbgelehntMax - 1);
+    EXPECT_EQ(last.substr(20), "Verbindung abgelehnt (" + std::to_string(TMainform::kAbgelehntMax + 19) + ")");
+}
+
+TEST_F(AccessView, APlayerOfTheListStartsAndAMusicFileOpensAsADocument) {
+    std::ofstream(ordner.path("Spieler")) << "#!/bin/sh\n";
+    fs::permissions(ordner.path("Spieler"), fs::perms::owner_all);
+    std::ofstream(ordner.path("Lied.MP3")) << "ID3";
+    form->player_edit->setText(ordner.win("spieler"));  // Windows names ignore case
+    form->player_hinzuClick();
+    Peer p(port);
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1" + ordner.win("Spieler") +
+                       " \xA1/CLASS=\"Winamp v1.x\" \"Z:\\a.mp3\"\xA1\xA1" "1\xA1Multiplayerstart(3)\xA1\r"));
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1\"Lied.mp3\"\xA1\xA1" + plat::winPath(ordner.host) + "\xA1" "5\xA1Playmp3(1)\xA1\r"));
+    ASSERT_TRUE(pumpUntil([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened[0].file, ordner.win("Spieler"));
+    EXPECT_EQ(opened[0].parameters, "/CLASS=\"Winamp v1.x\" \"Z:\\a.mp3\"");
+    EXPECT_EQ(opened[0].showCmd, 1);
+    // Handed on in quotes, as a document, under the name it has on disk.
+    EXPECT_EQ(opened[1].file, "\"" + ordner.win("Lied.MP3") + "\"");
+    EXPECT_EQ(opened[1].parameters, "");
+    EXPECT_EQ(form->abgelehnt_liste->count(), 0);
+}
+
+struct AccessCase {
+    const char* name;
+    std::string operation, file, parameters, directory;
+    bool allowed;
+    int error;  // when not allowed
+};
+
+void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenRequest : public ::testing::TestWithParam<AccessCase> {
+protected:
+    void SetUp() override {
+        std::ofstream(ordner.path("Sonbrix_Player")) << "#!/bin/sh\n";
+        fs::permissions(ordner.path("Sonbrix_Player"), fs::perms::owner_all);
+        fs::create_symlink(ordner.path("Sonbrix_Player"), ordner.path("Verweis"));
+        std::ofstream(ordner.path("Anderer")) << "#!/bin/sh\n";
+        fs::permissions(ordner.path("Anderer"), fs::perms::owner_all);
+        std::ofstream(ordner.path("a.mp3")) << "ID3";
+        std::ofstream(ordner.path("b.ogg")) << "OggS";
+        std::ofstream(ordner.path("c.txt")) << "Text";
+        std::ofstream(ordner.path("elf.wav")) << "\x7F" "ELF";
+        std::ofstream(ordner.path("Seite.url")) << "[InternetShortcut]\r\nURL=http://x\r\n";
+        fs::create_directories(ordner.path("Ordner.m3u"));
+    }
+    Ordner ordner;
+};
+
+// Names with "@" stand for the test folder.
+std::string imOrdner(const std::string& s, const Ordner& o) {
+    std::string r = s;
+    const std::string folder = plat::winPath(o.host) + "\\";
+    for (size_t at; (at = r.find('@')) != std::string::npos;) r.replace(at, 1, folder);
+    return r;
+}
+
+TEST_P(OpenRequest, IsAllowedOnlyForAListedPlayerOrAMusicFile) {
+    const AccessCase& c = GetParam();
+    plat::ShellRequest r;
+    r.operation = c.operation;
+    r.file = imOrdner(c.file, ordner);
+    r.parameters = c.parameters;
+    r.directory = imOrdner(c.directory, ordner);
+    const soundserver::Oeffnen o = soundserver::shellexecutePruefen(r, {ordner.win("Sonbrix_Player")});
+    EXPECT_EQ(o.erlaubt, c.allowed);
+    if (!c.allowed) {
+        EXPECT_EQ(o.fehler, c.error);
+        EXPECT_EQ(o.abgelehnt, c.error == plat::SE_ERR_ACCESSDENIED);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, OpenRequest,
+    ::testing::Values(
+        AccessCase{"ListedPlayerWithTrailingBlank", "Open", "@Sonbrix_Player ", "/CLASS=\"x\"", "", true, 0},
+        AccessCase{"ListedPlayerNoOperation", "", "@SONBRIX_PLAYER", "", "", true, 0},
+        AccessCase{"ListedPlayerByLink", "open", "@Verweis", "", "", true, 0},
+        AccessCase{"ListedPlayerRelativeToTheFolder", "open", "Sonbrix_Player", "", "@", true, 0},
+        AccessCase{"OtherProgram", "open", "@Anderer", "", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"ShellByPath", "open", "Z:\\bin\\sh", "-c id", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"ShellBySlashes", "Open", "/bin/sh", "-c id", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"ShellByBareName", "open", "sh", "-c id", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"ListedPlayerAsPrint", "print", "@Sonbrix_Player", "", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"ListedPlayerAsExplore", "explore", "@Sonbrix_Player", "", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"Explorer", "open", "explorer", "/e,Z:\\", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"WebAddress", "open", "http://example.org/", "", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"MusicQuoted", "Open", "\"@a.mp3\"", "", "", true, 0},
+        AccessCase{"MusicUnquoted", "Open", "@A.MP3", "", "", true, 0},
+        AccessCase{"OggRelative", "Open", "\"b.ogg\"", "", "@", true, 0},
+        AccessCase{"TextFile", "Open", "\"@c.txt\"", "", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"ProgramUnderAMusicName", "Open", "\"@elf.wav\"", "", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"Shortcut", "Open", "@Seite.url", "", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"FolderUnderAPlaylistName", "Open", "\"@Ordner.m3u\"", "", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"PlayerQuotedIsNoDocument", "Open", "\"@Sonbrix_Player\"", "", "", false, plat::SE_ERR_ACCESSDENIED},
+        AccessCase{"MissingFile", "Open", "\"@fehlt.mp3\"", "", "", false, plat::ERROR_FILE_NOT_FOUND},
+        AccessCase{"MissingFolder", "Open", "@fehlt\\x.exe", "", "", false, plat::ERROR_PATH_NOT_FOUND},
+        AccessCase{"Empty", "Open", " ", "", "", false, plat::ERROR_FILE_NOT_FOUND}),
+    [](const ::testing::TestParamInfo<AccessCase>& i) { return std::string(i.param.name); });
 
 TEST(ShellexecuteNames, FollowTheTable) {
     EXPECT_EQ(soundserver::shellexecuteFehlername(0), "OUT_OF_MEMORY/RESOURCES");

@@ -535,9 +535,14 @@ TEST_F(SoundserverClient, ASilentPeerGivesTheNoReplyWarningAfterTheWait) {
     EXPECT_EQ(peer.received(), "Sonbrix\xA1" "1\xA1Winamp v1.x\xA1\xA1Multiplayerstart(1)\r");
 }
 
-TEST_F(SoundserverClient, AReplyAfterTheWaitIsTakenByTheNextCommandThatWaits) {
+// After a failed command the connection is dropped: a reply that comes too
+// late cannot be taken for the answer of the next command, which opens a
+// fresh connection and greets the server with the handshake first.
+TEST_F(SoundserverClient, AfterAFailedCommandTheNextOpensAFreshConnectionWithTheHandshakeFirst) {
     std::atomic<int> n{0};
-    ScriptedPeer peer([&n](const std::string&) {
+    ScriptedPeer peer([&n](const std::string& l) {
+        if (l == "Sonbrix\xA1" "0")
+            return ScriptedPeer::Answer{"SonbrixSoundServer\xA1" + handshakenummer + "\xA1" "1.00\xA1" "Cap\r"};
         const int k = ++n;
         return ScriptedPeer::Answer{"SonbrixSoundServer\xA1" + std::to_string(100 + k) + "\r", k == 1 ? 4800 : 0};
     });
@@ -545,8 +550,29 @@ TEST_F(SoundserverClient, AReplyAfterTheWaitIsTakenByTheNextCommandThatWaits) {
     EXPECT_EQ(form->FindWindow2("A", std::nullopt, "Multiplayerstart(1)"), -1);
     expectWarnings({kStumm + "1\xA1" "A\xA1\xA1Multiplayerstart(1)"});
     dialogs.clear();
-    EXPECT_EQ(form->FindWindow2("B", std::nullopt, "Multiplayerstart(2)"), 101);
+    EXPECT_EQ(form->FindWindow2("B", std::nullopt, "Multiplayerstart(2)"), 102);
     EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(peer.accepts(), 2);
+    EXPECT_EQ(peer.received(), "Sonbrix\xA1" "1\xA1" "A\xA1\xA1Multiplayerstart(1)\r"
+                               "Sonbrix\xA1" "0\r"
+                               "Sonbrix\xA1" "1\xA1" "B\xA1\xA1Multiplayerstart(2)\r");
+    // The fresh connection is greeted once; later commands go straight on.
+    EXPECT_EQ(form->FindWindow2("C", std::nullopt, "Multiplayerstart(5)"), 103);
+    EXPECT_EQ(peer.accepts(), 2);
+}
+
+TEST_F(SoundserverClient, AFreshConnectionWhoseHandshakeFailsSendsNothingMore) {
+    ScriptedPeer peer([](const std::string& l) {
+        if (l.rfind("Sonbrix\xA1" "1\xA1", 0) == 0) return ScriptedPeer::Answer{"Fremd\xA1" "5\r"};
+        return ScriptedPeer::Answer{"SonbrixSoundServer\xA1" "-1\r"};
+    });
+    useServer(peer.port());
+    EXPECT_EQ(form->FindWindow2("A", std::nullopt, "Multiplayerstart(1)"), -1);
+    EXPECT_EQ(form->SendMessage2(7, 1024, 1, 122, "Remotevolume(1)"), -1);
+    expectWarnings({kUngueltig + "1\xA1" "A\xA1\xA1Multiplayerstart(1)", kUngueltig + "0"});
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(peer.received(), "Sonbrix\xA1" "1\xA1" "A\xA1\xA1Multiplayerstart(1)\rSonbrix\xA1" "0\r")
+        << "the volume message went to a peer that is no sound server";
 }
 
 // ---------------------------------------------------------------- Sonbrix_Soundserver
@@ -564,6 +590,9 @@ protected:
         SoundserverClient::SetUp();
         ASSERT_TRUE(lock.held()) << "port 1309 lock not obtained";
         ASSERT_TRUE(waitFor([] { return !listening(kPort); }, 10000)) << "port 1309 is held by another program";
+        // The server starts the recording program of this test as a player
+        // of its list.
+        server.erlaubePlayer({dir.path("Spieler")});
         ASSERT_TRUE(server.start(SOUNDSERVER_EXE, {"QT_QPA_PLATFORM=offscreen"})) << "the sound server does not listen";
         useServer(kPort);
     }
@@ -605,6 +634,57 @@ TEST_F(WithSoundserver, StartsAProgramThroughTheServer) {
     ASSERT_TRUE(waitFor([&] { return fs::exists(out); }));
     EXPECT_EQ(lines(out), (std::vector<std::string>{"/CLASS=SSC Spieler", "/ADD", "Z:\\Musik\\Ein Lied.mp3"}));
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A port scan, or any other program, connecting between two plays.
+TEST_F(WithSoundserver, ASecondConnectionBetweenTwoPlaysDoesNotSilenceTheNext) {
+    const std::string out = dir.path("args.txt");
+    const std::string exe = recorder(out);
+    auto play = [&](const std::string& lied) {
+        return form->Shellexecute2(0, "open", plat::winPath(exe) + " ", "\"Z:\\Musik\\" + lied + "\"", std::nullopt,
+                                   plat::SW_SHOWNORMAL, "Playmp3(2)");
+    };
+    play("eins.mp3");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(out); }));
+    EXPECT_EQ(lines(out), (std::vector<std::string>{"Z:\\Musik\\eins.mp3"}));
+    fs::remove(out);
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(kPort);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        std::this_thread::sleep_for(100ms);
+        ::close(fd);
+    }
+    play("zwei.mp3");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(out); })) << "the second play did not arrive";
+    EXPECT_EQ(lines(out), (std::vector<std::string>{"Z:\\Musik\\zwei.mp3"}));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A connection that stays open takes the server over; the main program
+// loses one command that waits for its reply, and then talks again.
+TEST_F(WithSoundserver, AConnectionThatStaysOpenCostsOneFailedCommandOnly) {
+    HelperWindow w("SSC Spieler", "");
+    ASSERT_GT(w.handle(), 0);
+    ASSERT_EQ(form->FindWindow2("SSC Spieler", std::nullopt, "Multiplayerstart(1)"), w.handle());
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(kPort);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(form->FindWindow2("SSC Spieler", std::nullopt, "Multiplayerstart(5)"), -1);
+    expectWarnings({kStumm + "1\xA1SSC Spieler\xA1\xA1Multiplayerstart(5)"});
+    dialogs.clear();
+    EXPECT_EQ(form->SendMessage2(w.handle(), 1024, 200, 122, "Remotevolume(1)"), -1);
+    EXPECT_EQ(w.readLine(5000), "MSG 1024 200 122");
+    EXPECT_EQ(form->FindWindow2("SSC Spieler", std::nullopt, "Multiplayerstart(6)"), w.handle());
+    EXPECT_TRUE(dialogs.shown.empty());
+    ::close(fd);
 }
 
 TEST_F(WithSoundserver, AStoppedServerGivesTheConnectionWarningAndMinusOne) {

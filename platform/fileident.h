@@ -1,0 +1,18 @@
+#pragma once
+// Which file a Windows path names, for callers that must know it is the one
+// they mean (the sound server's list of programs it may start).
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// A regular file (links followed) that this user may run.
+bool isExecutableFile(std::string_view winPath);
+// Both paths reach the same existing file (device and inode, links followed).
+bool sameFile(std::string_view winPathA, std::string_view winPathB);
+// The Windows path of the file itself, every link resolved; "" when the path
+// reaches nothing, or when the file's own name cannot be written as a Windows
+// path that leads back to it.
+std::string resolvedWinPath(std::string_view winPath);
+
+} // namespace plat

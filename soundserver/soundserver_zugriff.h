@@ -1,0 +1,51 @@
+#pragma once
+// What the sound server may open on a client's request: only the players of
+// its list, and documents only when they are music or playlists. The server
+// has no login and its port is reachable from the whole local network, so
+// an open request must never start any other program.
+#include "platform/shellopen.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace soundserver {
+
+// The settings file in the server's folder; it holds the list of players.
+inline const std::string einstellungsname = "Sonbrix_Soundserver.INI";
+inline const std::string playersektion = "Player";
+
+// The server's folder + "\Sonbrix_Soundserver.INI".
+std::string einstellungsdatei();
+// The player that the list holds while the settings file names none: the
+// Sonbrix_Player of the server's own folder.
+std::string standardplayer();
+
+// The players kept in the settings file; the standard player when the file
+// has no list.
+std::vector<std::string> playerlisteLesen(const std::string& datei);
+// Throws plat::IniWriteError when the file cannot be written.
+void playerlisteSchreiben(const std::string& datei, const std::vector<std::string>& player);
+
+// ".mp3", ".m3u", ".pls", ".wav" or ".ogg" at the end, in any case.
+bool istMedienname(std::string_view name);
+
+struct Oeffnen {
+    // Pass `anfrage` on to shell open; otherwise answer `fehler` (a
+    // ShellExecute result of 32 or less) without opening anything.
+    bool erlaubt = false;
+    // Refused (rather than missing): the caller logs it with the peer.
+    bool abgelehnt = false;
+    int fehler = 0;
+    plat::ShellRequest anfrage;
+};
+
+// The request as shell open would take it, checked: a program runs only
+// when it is one of `player`; anything else must be an existing music or
+// playlist file, which is then handed on as a document (in quotes, so that
+// shell open never runs it). Folders, addresses, shortcuts, scripts and
+// executables are refused with SE_ERR_ACCESSDENIED; a missing file answers
+// ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND as shell open would.
+Oeffnen shellexecutePruefen(const plat::ShellRequest& r, const std::vector<std::string>& player);
+
+} // namespace soundserver
