@@ -208,7 +208,8 @@ void Texportliste::savefilelistdata() {
             verdoppeln(pfad, '\'');
             verdoppeln(titel, '\'');
         }
-        s += txt::trim(nummer) + "|" + txt::trim(pfad) + "|" + txt::trim(titel) + "|" + txt::trim(liste.cell(1, r)) + "\r\n";
+        s += txt::trim(nummer) + "|" + txt::trim(pfad) + "|" + txt::trim(titel) + "|" + txt::trim(liste.cell(1, r)) +
+             "\r\n";
     }
     schreiben(datei, s);
 }

@@ -167,7 +167,8 @@ void TMainform::DurchsucheListe() {
             continue;
         }
         const std::vector<std::string>& entry = backupgrid->rowRef(r);
-        const std::string_view text = satzfeld == 0 ? std::string_view(entry[0]) : mp3index::recordField(entry[3], satzfeld);
+        const std::string_view text =
+            satzfeld == 0 ? std::string_view(entry[0]) : mp3index::recordField(entry[3], satzfeld);
         if (anfrage.trifft(text, candidate)) addsearchhit(r);
     }
     // The spare row after the last hit; an empty result stays one empty row.

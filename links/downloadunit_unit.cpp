@@ -166,7 +166,8 @@ std::string Tdownloadunit::file2link(std::string_view text) {
 
 std::string Tdownloadunit::lokaledatei(std::string_view address, std::string_view folder) {
     const size_t slash = address.rfind('/');
-    std::string name = str2verzeichnis(txt::trim(slash == std::string_view::npos ? address : address.substr(slash + 1)));
+    std::string name =
+        str2verzeichnis(txt::trim(slash == std::string_view::npos ? address : address.substr(slash + 1)));
     // Windows drops trailing dots and blanks, and a device name is no file:
     // such a name would not reach the file the address names.
     while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
@@ -198,7 +199,8 @@ bool Tdownloadunit::download(std::string& address) {
     // The file being downloaded exists before it is complete: it is no
     // local copy yet.
     const std::string gesucht = txt::upperAscii(txt::trim(address));
-    const bool laeuft = !laufend_.empty() && (gesucht == txt::upperAscii(laufend_) || plat::namesEqualNoCase(lokal, laufendziel_));
+    const bool laeuft = !laufend_.empty() &&
+                        (gesucht == txt::upperAscii(laufend_) || plat::namesEqualNoCase(lokal, laufendziel_));
     if (!laeuft && TMainform::Fileexists2(lokal)) {
         address = lokal;
         return true;

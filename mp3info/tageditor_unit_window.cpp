@@ -64,7 +64,9 @@ const std::vector<std::string>& tageditorgenres() {
                               "Thrash Metal", "Anime", "JPop", "Synthpop"})
             v.emplace_back(g);
         std::stable_sort(v.begin(), v.end(),
-                         [](const std::string& a, const std::string& b) { return txt::upperAscii(a) < txt::upperAscii(b); });
+                         [](const std::string& a, const std::string& b) {
+                             return txt::upperAscii(a) < txt::upperAscii(b);
+                         });
         v.insert(v.begin(), std::string());
         return v;
     }();

@@ -143,7 +143,8 @@ std::string shortcutUrl(const std::string& host) {
             const std::string url(txt::trimSpaceTabView(std::string_view(t).substr(4)));
             // Only addresses that open in a browser or mailer, never a file
             // that a crafted shortcut could have the desktop run.
-            if (isWebAddress(url) || txt::startsWithNoCaseAscii(url, "mailto:") || txt::startsWithNoCaseAscii(url, "ftp://"))
+            if (isWebAddress(url) || txt::startsWithNoCaseAscii(url, "mailto:") ||
+                txt::startsWithNoCaseAscii(url, "ftp://"))
                 return url;
             return {};
         }

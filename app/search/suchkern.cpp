@@ -13,7 +13,9 @@ constexpr long long kZahlgrenze = 1000000000000LL;
 
 // The number at the start of a text after its blanks (codes 0 to 32, the
 // helpers' blank); no digit counts as 0.
-long long zahlNachBlanks(std::string_view s) { return txt::leadingDigits(txt::trimLeftView(s), kZahlgrenze); }
+long long zahlNachBlanks(std::string_view s) {
+    return txt::leadingDigits(txt::trimLeftView(s), kZahlgrenze);
+}
 
 } // namespace
 
