@@ -10,6 +10,7 @@
 #include "mp3info/getlength.h"
 #include "platform/clock.h"
 #include "platform/shellopen.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 #include "ui/popupmenu.h"
 
@@ -17,6 +18,8 @@ std::string playerparameter;
 int gemerktezeile = 0;
 
 namespace {
+
+namespace txt = plat::text;
 
 // The main window registers no handle of its own; the parent only shows in
 // the sound server's log.
@@ -27,21 +30,6 @@ constexpr int64_t kPlaylistPauseUs = 86'400;
 
 const char* const kKeinErgebnis = "Sie m\xFCssen zuerst \xFC" "ber die Suchfunktion MP3s suchen!";
 constexpr char kMarke = '\xD7';
-constexpr char kReturn = 13;
-
-std::string trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return std::string(s.substr(b, e - b));
-}
-
-std::string upperAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return r;
-}
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -61,9 +49,9 @@ void pause86ms() {
 } // namespace
 
 std::string pathconvert(std::string_view path, std::string_view from, std::string_view to) {
-    const std::string p = trim(path), f = trim(from), t = trim(to);
+    const std::string p = txt::trim(path), f = txt::trim(from), t = txt::trim(to);
     if (p.empty() || f.empty() || t.empty() || p.size() <= f.size()) return std::string(path);
-    if (upperAscii(p.substr(0, f.size())) != upperAscii(f)) return std::string(path);
+    if (txt::upperAscii(p.substr(0, f.size())) != txt::upperAscii(f)) return std::string(path);
     return t + p.substr(f.size());
 }
 
@@ -87,32 +75,19 @@ void TMainform::abspielelementeanlegen() {
     PopupMenu1->add("Spieldauer ausrechnen", [this] { Spiellngeausrechnen1Click(); });
     Stringgrid1->OnContextPopup = [this](int x, int y) { PopupMenu1->popup(x, y); };
     Stringgrid1->OnDblClick = [this] { Stringgrid1DblClick(); };
-    // Enter, "#" and "<" are the play commands; every other key goes on to
-    // the search's handling of the list's keys.
-    Stringgrid1->OnKeyPress = [this](char& key) {
-        const char k = key;
-        if (k == kReturn) Abspielen1Click();
-        else if (k == '#') zuPlaylist1Click();
-        else if (k == '<') MP3vorhren1Click();
-        else {
-            Stringgrid1KeyPress(key);
-            return;
-        }
-        key = 0;
-    };
 }
 
 // ---------------------------------------------------- guard and download
 
 bool TMainform::ergebnisvorhanden() {
-    if (!trim(Stringgrid1->cell(0, Stringgrid1->row())).empty()) return true;
+    if (!txt::trim(Stringgrid1->cell(0, Stringgrid1->row())).empty()) return true;
     ui::messageDlg(kKeinErgebnis, ui::MsgType::Information, ui::mbOK);
     return false;
 }
 
 bool TMainform::checktodownload(std::string& path) {
-    path = trim(path);
-    if (upperAscii(path.substr(0, 7)) != "HTTP://") return true;
+    path = txt::trim(path);
+    if (txt::upperAscii(path.substr(0, 7)) != "HTTP://") return true;
     // The breadcrumb goes into crash reports: no password of an old index line.
     Debug("MP3 herunterladen: " + Tdownloadunit::ohnepasswort(path));
     return downloadunit && downloadunit->download(path);
@@ -156,7 +131,7 @@ void TMainform::MP3vorhren1Click() {
     Debug("MP3 Pre-Play: " + path);
     addlog(Stringgrid1->cell(0, r) + " (" + path + ")");
     const TEinstellungen& e = einstellungen;
-    if (trim(e.MP3PLAYERPRE).empty() || !Fileexists2(e.MP3PLAYERPRE)) {
+    if (txt::trim(e.MP3PLAYERPRE).empty() || !Fileexists2(e.MP3PLAYERPRE)) {
         ui::messageDlg("Der Pre-Player muss erst richtig konfiguriert werden!\n\r"
                        "Bitte Konfigurationsmen\xFC aufrufen!",
                        ui::MsgType::Warning, ui::mbOK);
@@ -182,7 +157,7 @@ void TMainform::allezuPlaylistClick() {
     std::vector<Zeile> zeilen;
     for (int r = 0; r < Stringgrid1->rowCount(); ++r) {
         const std::string& anzeige = Stringgrid1->cell(0, r);
-        std::string pfad = trim(StringGrid2->cell(0, r));
+        std::string pfad = txt::trim(StringGrid2->cell(0, r));
         if (pfad.empty() || !(alle || (!anzeige.empty() && anzeige[0] == kMarke))) continue;
         zeilen.push_back({anzeige, std::move(pfad), StringGrid2->cell(1, r)});
     }
@@ -290,15 +265,7 @@ void TMainform::eintragentfernen(const std::string& indexfile, const std::string
     zeigeeingabesplash(true);
     loescheliste();
 
-    if (einstellungen.SOFORTSUCHE) {
-        const std::string text = Suchbegriffeingabe->text();
-        Suchbegriffeingabe->setText("");
-        Suchbegriffeingabe->setText(text);
-        SuchbegriffeingabeChange();
-    } else {
-        char key = kReturn;
-        SuchbegriffeingabeKeyPress(key);
-    }
+    suchenach(Suchbegriffeingabe->text());
     if (Stringgrid1->rowCount() > gemerktezeile) Stringgrid1->setRow(gemerktezeile);
     if (Stringgrid1->rowCount() == gemerktezeile) Stringgrid1->setRow(gemerktezeile - 1);
 }

@@ -6,6 +6,7 @@
 #include "app/index/indexfile.h"
 #include "app/mainunit.h"
 #include "links/comunit.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <array>
@@ -19,32 +20,19 @@ TAlbenExplorer* AlbenExplorer = nullptr;
 
 namespace {
 
+namespace txt = plat::text;
+
 constexpr char kReturn = 13;
 constexpr int kTitelhoehe = 23;
 constexpr int kGripgroesse = 17;
 constexpr int kSchieben = 80; // pixels per step of the slide open and shut
 constexpr int kSchiebepause = 5;
 
-void falte(std::string& out, std::string_view s) {
-    const auto& t = TMainform::strupper1tabelle();
-    out.resize(s.size());
-    for (size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(t[static_cast<unsigned char>(s[i])]);
-}
-
-std::string_view getrimmt(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return s.substr(b, e - b);
-}
-
 // Albums are the same when their trimmed names agree with the letters a to
 // z taken as capitals.
 void albumschluessel(std::string& out, std::string_view name) {
-    name = getrimmt(name);
-    out.assign(name);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    out.assign(txt::trimView(name));
+    for (char& c : out) c = txt::upperAscii(c);
 }
 
 bool innerhalb(const ui::TImage& bild, int x, int y) {
@@ -295,7 +283,7 @@ void TAlbenExplorer::albumsuchen() {
     // A failed load has shown its message; what it read stays in use.
     if (m.indexleer()) m.ladeliste(m.check_alle->checked());
 
-    const std::string term = TMainform::strupper1(text);
+    const std::string term = txt::fold(text);
     const bool alle = term == "*";
 
     // One pass over the loaded index; each album is looked up by its key,
@@ -315,7 +303,9 @@ void TAlbenExplorer::albumsuchen() {
         const std::string_view album = mp3index::recordField(index.rowRef(r)[3], 1);
         if (album.empty()) continue;
         if (!alle) {
-            falte(gefaltet, album);
+            // The main window's folding, so both searches agree on a name.
+            gefaltet.clear();
+            txt::appendFolded(gefaltet, album);
             if (gefaltet.find(term) == std::string::npos) continue;
         }
         albumschluessel(schluessel, album);
@@ -343,7 +333,7 @@ void TAlbenExplorer::albumsuchen() {
     sortieren(true);
     g.setRow(0);
 
-    const bool gefunden = g.rowCount() > 1 || !getrimmt(g.cell(0, 0)).empty();
+    const bool gefunden = g.rowCount() > 1 || !txt::blankOnly(g.cell(0, 0));
     count_label->setCaption(gefunden ? "=> " + std::to_string(g.rowCount()) + " Alben" : "=> 0 Alben");
     m.bittewarten->hide();
 }
@@ -407,13 +397,7 @@ void TAlbenExplorer::albumwaehlen(const std::string& album) {
     m.Suchbegriffeingabe->setText("");
     m.I_check_albenClick();
     m.I_Check_genauClick();
-    m.Suchbegriffeingabe->setText(album);
-    if (!m.einstellungen.SOFORTSUCHE) {
-        char key = kReturn;
-        m.SuchbegriffeingabeKeyPress(key);
-    } else {
-        m.SuchbegriffeingabeChange();
-    }
+    m.suchenach(album);
 }
 
 namespace {

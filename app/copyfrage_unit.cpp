@@ -5,6 +5,7 @@
 #include "app/status_unit.h"
 #include "mp3info/tageditor_unit.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "ui/app.h"
 #include "ui/hooks.h"
 
@@ -15,19 +16,14 @@ TCopyFrage* CopyFrage = nullptr;
 
 namespace {
 
-constexpr char kMarke = '\xD7';
+namespace txt = plat::text;
 
-std::string trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
+constexpr char kMarke = '\xD7';
 
 // The display text after its first point, trimmed.
 std::string nachpunkt(const std::string& anzeige) {
     const size_t p = anzeige.find('.');
-    return p == std::string::npos ? std::string() : trimmed(std::string_view(anzeige).substr(p + 1));
+    return p == std::string::npos ? std::string() : txt::trim(std::string_view(anzeige).substr(p + 1));
 }
 
 // An index entry names its file relative to the index file's folder unless
@@ -83,7 +79,7 @@ TCopyFrage::Zeile TCopyFrage::zeilevon(int row) {
     const long n = std::strtol(anzeige.c_str() + i, nullptr, 10);
     const ui::TStringGrid& geladen = *m.backupgrid;
     if (n >= 1 && n <= geladen.rowCount() && geladen.cell(1, n - 1) == z.pfad && geladen.cell(2, n - 1) == z.index)
-        z.titel = trimmed(geladen.cell(0, n - 1));
+        z.titel = txt::trim(geladen.cell(0, n - 1));
     return z;
 }
 

@@ -3,6 +3,7 @@
 #include "app/copyfrage_unit.h"
 #include "app/mainunit.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 
@@ -12,14 +13,9 @@ TDateicopy* Dateicopy = nullptr;
 
 namespace {
 
-constexpr char kMarke = '\xD7';
+namespace txt = plat::text;
 
-std::string trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
+constexpr char kMarke = '\xD7';
 
 } // namespace
 
@@ -136,7 +132,7 @@ void TDateicopy::netzwerkClick() {
 void TDateicopy::Button1Click() {
     std::string name;
     if (!ui::inputQuery("Verzeichnis erstellen", "Bitte Namen eingeben:", name)) return;
-    name = trimmed(name);
+    name = txt::trim(name);
     const std::string ordner = DirectoryListBox1->directory();
     if (!name.empty()) {
         const std::string neu = ordner + (!ordner.empty() && ordner.back() == '\\' ? "" : "\\") + name;

@@ -2,32 +2,26 @@
 #include "app/mainunit.h"
 
 #include "app/maininfo_unit.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 #include "ui/printer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
+namespace txt = plat::text;
 
-// The leading whole number of a text: blanks skipped, up to the first
-// character that is no digit; 0 when there is none.
-int fuehrendeZahl(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    long long v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        v = v * 10 + (s[i] - '0');
-        if (v > 100000) v = 100000; // far beyond the sheet; keeps the pixel position in range
-    }
-    return static_cast<int>(v);
+// The leading whole number of the typed position after its spaces (only
+// spaces: any other byte before the digits reads 0), up to the first
+// character that is no digit; 0 when there is none. Capped far beyond the
+// sheet, which keeps the pixel position in range.
+int zahlNachLeerzeichen(std::string_view s) {
+    constexpr long long kGrenze = 100000;
+    const size_t start = std::min(s.find_first_not_of(' '), s.size());
+    return static_cast<int>(std::min(txt::leadingDigits(s.substr(start), kGrenze), kGrenze));
 }
 
 // Nearest pixel, a half to the even neighbour.
@@ -53,7 +47,7 @@ void TMainform::printlist() {
         if (!ui::inputQuery("Druckerkonfiguration:", "Bitte Position f\xFCr Infospalte eingeben (mm von links):",
                             eingabe))
             return;
-        infox = fuehrendeZahl(eingabe);
+        infox = zahlNachLeerzeichen(eingabe);
     }
     const bool nummern =
         ui::messageDlg("Wollen Sie Verzeichniss u. Titelnummern mit drucken?\n\r\n\r(ist nur f\xFCr einige mobile "
@@ -88,8 +82,8 @@ void TMainform::printlist() {
     std::string letzterordner = "???";
     const int zeilen = Stringgrid1->rowCount();
     for (int r = 0; r < zeilen; ++r) {
-        const std::string ordner = trimmed(strupper1(FilePath2path(StringGrid2->cell(0, r))));
-        if (ordner != trimmed(strupper1(letzterordner))) {
+        const std::string ordner = txt::trim(strupper1(FilePath2path(StringGrid2->cell(0, r))));
+        if (ordner != txt::trim(strupper1(letzterordner))) {
             letzterordner = ordner;
             ++ordnernummer;
             titelnummer = 0;

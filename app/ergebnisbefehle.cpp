@@ -3,17 +3,10 @@
 #include "app/mainunit.h"
 
 #include "platform/shellopen.h"
+#include "platform/text.h"
 #include "ui/shortcut.h"
 
-namespace {
-
-std::string gross(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-} // namespace
+namespace txt = plat::text;
 
 void TMainform::ergebnisbefehleanlegen() {
     ui::addShortcut(*this, 'K', true, [this] { FastcopyExecute(); });
@@ -23,8 +16,9 @@ void TMainform::Verzeichnis1Click() {
     if (!ergebnisvorhanden()) return;
     const std::string path = TMainform::specialtrim(StringGrid2->cell(0, Stringgrid1->row()));
     if (path.empty()) return;
-    const std::string ordner =
-        gross(TMainform::specialtrim(path.substr(0, 7))) == "HTTP://" ? einstellungen.DOWNLOADDIR : FilePath2path(path);
+    const std::string ordner = txt::upperAscii(TMainform::specialtrim(path.substr(0, 7))) == "HTTP://"
+                                   ? einstellungen.DOWNLOADDIR
+                                   : FilePath2path(path);
     // Always on this computer: the folder is for the user in front of it.
     plat::shellExecute(0, "Open", "Explorer", "\"" + ordner + "\"", "", plat::SW_SHOW);
 }

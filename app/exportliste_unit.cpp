@@ -3,6 +3,7 @@
 #include "app/mainunit.h"
 #include "links/downloadunit_unit.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 
 #include <cstdio>
@@ -12,12 +13,7 @@ Texportliste* exportliste = nullptr;
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
+namespace txt = plat::text;
 
 void verdoppeln(std::string& s, char c) {
     std::string r;
@@ -120,7 +116,7 @@ std::string Texportliste::pfadkonvertieren(std::string path) const {
     if (Korrektur->checked() && !path.empty()) {
         const size_t doppelpunkt = path.find(':');
         if (doppelpunkt != std::string::npos)
-            path = trimmed(M3ukorrektureingabe->text() + path.substr(doppelpunkt + 1));
+            path = txt::trim(M3ukorrektureingabe->text() + path.substr(doppelpunkt + 1));
     }
     if (konvert->checked() && !path.empty())
         for (char& c : path)
@@ -212,7 +208,8 @@ void Texportliste::savefilelistdata() {
             verdoppeln(pfad, '\'');
             verdoppeln(titel, '\'');
         }
-        s += trimmed(nummer) + "|" + trimmed(pfad) + "|" + trimmed(titel) + "|" + trimmed(liste.cell(1, r)) + "\r\n";
+        s += txt::trim(nummer) + "|" + txt::trim(pfad) + "|" + txt::trim(titel) + "|" + txt::trim(liste.cell(1, r)) +
+             "\r\n";
     }
     schreiben(datei, s);
 }

@@ -7,6 +7,7 @@
 
 #include "mp3info/getlength.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/winpath.h"
 #include "ui/dialogs.h"
 
@@ -14,12 +15,7 @@
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return s.substr(b, e - b);
-}
+namespace txt = plat::text;
 
 // The index files of a folder as a sorted file list shows them: by name,
 // letter case ignored.
@@ -95,7 +91,7 @@ bool TMainform::Listehinzufuegen(const std::string& m3ufile, std::string& err) {
         cells[1] = std::move(path);
         cells[2] = m3ufile;
         cells[3] = std::move(record);
-        std::string_view group = trimmed(mp3index::recordField(cells[3], 10));
+        std::string_view group = txt::trimView(mp3index::recordField(cells[3], 10));
         if (!group.empty()) gruppehinzufuegen(group);
     };
     return mp3index::readPair(m3ufile, albfile, sink, err);

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/protect.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 
 #include <chrono>
@@ -12,6 +13,8 @@
 #include <random>
 
 namespace {
+
+namespace txt = plat::text;
 
 constexpr const char* kSection = "KONFIG";
 // Marks a password value that is sealed for the current user.
@@ -29,10 +32,11 @@ int todayDayNumber() {
     return static_cast<int>((today - epoch).count());
 }
 
-// The leading number of a version text: "3.52a" reads 3.52, no digits 0.
-double leadingNumber(std::string_view s) {
+// The leading decimal number of a version text, after its blanks: "3.52a"
+// reads 3.52, no digits 0. The only reader of a fraction, so it stays here.
+double fuehrendeDezimalzahl(std::string_view text) {
+    const std::string_view s = txt::trimLeftView(text);
     size_t i = 0;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) <= 32) ++i;
     double v = 0;
     bool any = false;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
@@ -97,7 +101,7 @@ bool TMainform::Konfigladen() {
     if (!Fileexists2(ini.fileName())) plat::writeFile(ini.fileName(), "");
 
     // A file of a version before 3.0 starts over from the defaults.
-    if (leadingNumber(ini.readString(kSection, "PROGVERS", "0")) < 3.0) {
+    if (fuehrendeDezimalzahl(ini.readString(kSection, "PROGVERS", "0")) < 3.0) {
         try {
             ini.eraseSection(kSection);
         } catch (const plat::IniWriteError&) {

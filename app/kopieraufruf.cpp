@@ -5,6 +5,7 @@
 #include "app/dateicopy_unit.h"
 #include "mp3info/getlength.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 
 #include <cmath>
@@ -12,12 +13,7 @@
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
+namespace txt = plat::text;
 
 void information(const std::string& text) { ui::messageDlg(text, ui::MsgType::Information, ui::mbOK); }
 
@@ -43,7 +39,7 @@ void TMainform::FastcopyExecute() {
     const TEinstellungen& e = einstellungen;
     if (!e.FASTCOPY_aktiv) return;
     const int r = Stringgrid1->row();
-    if (trimmed(Stringgrid1->cell(0, r)).empty()) {
+    if (txt::trim(Stringgrid1->cell(0, r)).empty()) {
         information("Schnellkopierfunktion:\n\rSie m\xFCssen zuerst \xFC" "ber die Suchfunktion MP3s suchen bevor Sie "
                     "diese kopieren k\xF6nnen!");
         return;

@@ -2,6 +2,7 @@
 // The main window: program start and stop, settings, the shared helpers, the
 // crash breadcrumb and the play log.
 #include "app/einstellungen.h"
+#include "app/search/suchkern.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/grid.h"
@@ -101,7 +102,7 @@ public:
     void B_LadenClick();
 
     // ---- search (suche.cpp)
-    static constexpr int kSuchwoerter = 100;
+    static constexpr int kSuchwoerter = suchkern::kSuchwoerter;
     void SucheMP3();
     void DurchsucheListe();
     static void zeilezerlegen(std::string_view line, std::string (&words)[kSuchwoerter]);
@@ -222,8 +223,6 @@ public:
 
     // ---- shared text and file helpers (pure; safe on any thread)
     static std::string strupper1(std::string_view s);
-    // strupper1 as a byte table, so long loops fold without building strings.
-    static const std::array<unsigned char, 256>& strupper1tabelle();
     static bool Beinhaltet(std::string_view s, std::string_view part);
     static bool Beinhaltet6(std::string_view s, std::string_view w1, std::string_view w2, std::string_view w3,
                             std::string_view w4, std::string_view w5, std::string_view w6);
@@ -353,6 +352,13 @@ private:
     int druckX_ = 0, druckY_ = 0;
     enum class Suchanlass { Enter, Timer };
     void suchsequenz(Suchanlass anlass);
+    // Searches for `text` as the settings ask: with search-while-typing the
+    // change handling arms the delay, otherwise Enter searches at once;
+    // `sofort` searches at once either way. The album explorer and the
+    // terminal hand their choice over through it.
+    void suchenach(const std::string& text, bool sofort = false);
+    friend class TAlbenExplorer;
+    friend class Tremoteunit;
     // The pop-up menu's play entries, the double click and the play keys.
     void abspielelementeanlegen();
 
@@ -366,10 +372,6 @@ private:
     int64_t kaffeezeit_ = 0;
     int64_t splashstart_ = 0;
 };
-
-// The search's word test: overwrites the first occurrence of `word` (two or
-// more bytes) in `candidate` with 0xBF, so a repeated word must occur again.
-void markfoundword(std::string& candidate, std::string_view word);
 
 extern TMainform* Mainform;
 

@@ -9,6 +9,7 @@
 #include "app/skinbilder.h"
 #include "links/comunit.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
 
@@ -19,6 +20,8 @@ int innenlautstaerke = 0;
 bool faderbereit = false;
 
 namespace {
+
+namespace txt = plat::text;
 
 using namespace skinbild;
 
@@ -43,10 +46,6 @@ std::string keineVerbindung(const char* player) {
 
 // Half to the even neighbour: 2.5 gives 2, 3.5 gives 4, -0.5 gives 0.
 int runde(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-bool leer(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
-}
 
 bool innerhalb(const ui::TImage& bild, int x, int y) {
     return x >= 0 && x <= bild.width() && y >= 0 && y <= bild.height();
@@ -152,8 +151,9 @@ void TMainform::remotevolume(int p) {
 
 bool TMainform::multiplayerstart() {
     TEinstellungen& e = einstellungen;
-    if (leer(e.NAMEPLAYER1) || leer(e.NAMEPLAYER2) || leer(e.MP3PLAYER) || leer(e.MP3PLAYERPARAMETERADD) ||
-        leer(e.MP3PLAYERPARAMETERCLASS) || e.WM_LAUTST == 0 || e.WM_LAUTST_MAXVAL <= 0) {
+    if (txt::blankOnly(e.NAMEPLAYER1) || txt::blankOnly(e.NAMEPLAYER2) || txt::blankOnly(e.MP3PLAYER) ||
+        txt::blankOnly(e.MP3PLAYERPARAMETERADD) || txt::blankOnly(e.MP3PLAYERPARAMETERCLASS) || e.WM_LAUTST == 0 ||
+        e.WM_LAUTST_MAXVAL <= 0) {
         ui::messageDlg(kUnvollstaendig, ui::MsgType::Information, ui::mbOK);
         return false;
     }

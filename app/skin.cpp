@@ -10,6 +10,7 @@
 #include "app/sonbrixkonfig_unit.h"
 #include "maintenance/spezialfunktionen_unit.h"
 #include "mp3info/getlength.h"
+#include "platform/text.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
 
@@ -19,6 +20,8 @@
 
 namespace {
 
+namespace txt = plat::text;
+
 constexpr int kWeiss = 0xFFFFFF;
 constexpr int kMindestbreite = 535;
 constexpr int kMindesthoehe = 320;
@@ -27,13 +30,6 @@ using namespace skinbild;
 
 // A bitmap whose top-left pixel is pure white is drawn transparent.
 void transparenzregel(ui::TImage& bild) { bild.setTransparent(bild.pixelColor(0, 0) == kWeiss); }
-
-std::string trimmed(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return s.substr(b, e - b);
-}
 
 bool innerhalb(const ui::TImage& bild, int x, int y) {
     return x >= 0 && x <= bild.width() && y >= 0 && y <= bild.height();
@@ -201,7 +197,7 @@ void TMainform::skinelementeanlegen() {
     I_B_Size->OnMouseUp = [this](int x, int y) {
         Debug("B_spaltengr\xF6\xDF" "e_Mouseup");
         if (!innerhalb(*I_B_Size, x, y)) return;
-        if (trimmed(Stringgrid1->cell(1, 0)).empty()) Stringgrid1->setCell(1, 0, "|");
+        if (txt::trim(Stringgrid1->cell(1, 0)).empty()) Stringgrid1->setCell(1, 0, "|");
         int& position = einstellungen.Spaltenposition;
         if (x >= I_B_Size->width() / 2) {
             if (position > 20) position -= 10;

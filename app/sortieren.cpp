@@ -4,6 +4,7 @@
 
 #include "links/comunit.h"
 #include "mp3info/getlength.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+namespace txt = plat::text;
 
 constexpr char kMarke = '\xD7';
 const char* const kKeinErgebnis = "Sie m\xFCssen zuerst \xFC" "ber die Suchfunktion MP3s suchen!";
@@ -148,8 +151,7 @@ void TMainform::sortieren(int key, bool aufwaerts) {
         case 9: k = getfield(satz, 11); break;
         case 10: k = getfield(satz, 12); break;
         }
-        for (char& c : k)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        for (char& c : k) c = txt::lowerAscii(c);
         return k;
     };
     // The keys are the same at every comparison, as the rows carry them

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/text.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
@@ -15,15 +16,10 @@ Tsubdirectory* subdirectory = nullptr;
 
 namespace {
 
+namespace txt = plat::text;
+
 // Set by the abort button, read by the running walk after each folder.
 bool abbruch = false;
-
-std::string trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
 
 // The list ends with one empty row while it grows: the new text takes that
 // row and a new empty one follows.
@@ -100,7 +96,7 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
 
     // The folder list is the queue of the folders still to read.
     for (int i = 0; i < verzeichnisse->rowCount() - 1 && !abbruch; ++i) {
-        std::string d = trimmed(verzeichnisse->cell(0, i));
+        std::string d = txt::trim(verzeichnisse->cell(0, i));
         aktuellesverzeichnis->setCaption(d);
         if (!d.empty()) {
             if (d.back() != '\\') d += '\\';

@@ -6,42 +6,17 @@
 #include "mp3info/getlength.h"
 #include "mp3info/zusatzinformationenlesen_unit.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 
-#include <array>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
+namespace txt = plat::text;
+
 int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
-
-void appendFolded(std::string& out, std::string_view s) {
-    const auto& t = TMainform::strupper1tabelle();
-    const size_t at = out.size();
-    out.resize(at + s.size());
-    char* d = out.data() + at;
-    for (size_t i = 0; i < s.size(); ++i) d[i] = static_cast<char>(t[static_cast<unsigned char>(s[i])]);
-}
-
-std::string_view trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return s.substr(b, e - b);
-}
-
-// Leading blanks skipped, decimal digits up to the first other character;
-// no digits count as 0. Large numbers stop growing instead of wrapping.
-long long leadingNumber(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    long long v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-        if (v < 1000000000000LL) v = v * 10 + (s[i] - '0');
-    return v;
-}
 
 // Characters that go into the search text from the result list and the
 // type-ahead: 32 to 127 and the German umlauts and sharp s.
@@ -58,13 +33,6 @@ constexpr char kReturn = 13;
 constexpr char kBackspace = 8;
 
 } // namespace
-
-void markfoundword(std::string& candidate, std::string_view word) {
-    if (word.size() < 2) return;
-    size_t p = candidate.find(word);
-    if (p == std::string::npos) return;
-    std::memset(candidate.data() + p, 0xBF, word.size());
-}
 
 // ------------------------------------------------------------ the controls
 
@@ -144,23 +112,12 @@ void TMainform::SucheMP3() {
     }
 
     if (isEnabled()) Stringgrid1->setFocus();
-    const bool treffer = Stringgrid1->rowCount() > 1 || !trimmed(Stringgrid1->cell(0, 0)).empty();
+    const bool treffer = Stringgrid1->rowCount() > 1 || !txt::trimView(Stringgrid1->cell(0, 0)).empty();
     count_label->setCaption(treffer ? "=> " + std::to_string(Stringgrid1->rowCount()) + " MP3s" : "=> 0 MP3s");
 }
 
 void TMainform::zeilezerlegen(std::string_view line, std::string (&words)[kSuchwoerter]) {
-    const std::string s = strupper1(trimmed(line));
-    int k = 0;
-    size_t i = 0;
-    while (k < kSuchwoerter - 1) {
-        while (i < s.size() && s[i] == ' ') ++i;
-        if (i >= s.size()) break;
-        size_t e = s.find(' ', i);
-        if (e == std::string::npos) e = s.size();
-        words[k++] = s.substr(i, e - i);
-        i = e;
-    }
-    words[k].clear();
+    suchkern::zerlegen(line, words);
 }
 
 void TMainform::addsearchhit(int r) {
@@ -184,31 +141,19 @@ void TMainform::DurchsucheListe() {
     kaffeezustand_ = 1;
     kaffeezeit_ = plat::monotonicMs();
 
-    const std::string text = Suchbegriffeingabe->text();
-    const std::string upper = strupper1(text);
-    std::string words[kSuchwoerter];
-    zeilezerlegen(upper, words);
-    const size_t colon = upper.find(':');
-    const std::string value(colon == std::string::npos ? std::string_view()
-                                                        : trimmed(std::string_view(upper).substr(colon + 1)));
-
-    const char quelle = einstellungen.Suchquelle;
-    const char verfahren = einstellungen.Suchverfahren;
-    const bool alle = text == "*";
-    // Source "g": the drop-down entries spell these words; group wins.
-    enum { keine, wertung, gruppe } art = keine;
-    if (text.find("Wertung") != std::string::npos) art = wertung;
-    if (text.find("Gruppe") != std::string::npos) art = gruppe;
-    const long long mindestwertung = leadingNumber(value);
-    const std::string_view gesuchtegruppe = trimmed(value);
+    const suchkern::Anfrage anfrage(Suchbegriffeingabe->text(), einstellungen.Suchquelle,
+                                    einstellungen.Suchverfahren);
+    const suchkern::Feld feld = anfrage.feld();
+    const int satzfeld = suchkern::satzfeld(feld);
 
     std::string candidate;
     candidate.reserve(512);
     Stringgrid1->beginUpdate();
-    const int rows = backupgrid->rowCount();
+    // The empty index is one row without an entry: nothing to walk.
+    const int rows = indexleer() ? 0 : backupgrid->rowCount();
     // Each row's cells and texts lie apart on the heap; fetching them a few
     // rows ahead keeps the pass from waiting on memory at every row.
-    const size_t spalte = quelle == 't' ? 0 : 3;
+    const size_t spalte = feld == suchkern::Feld::titel ? 0 : 3;
     constexpr int kVoraus = 16;
     for (int r = 0; r < rows; ++r) {
         if (r + 2 * kVoraus < rows) __builtin_prefetch(backupgrid->rowRef(r + 2 * kVoraus).data());
@@ -217,35 +162,14 @@ void TMainform::DurchsucheListe() {
         // clock is looked at every 256 rows: still thousands of times a
         // second, so the pictures swap on time.
         if ((r & 255) == 0) Kaffeeanimation();
-        const std::vector<std::string>& entry = backupgrid->rowRef(r);
-        bool hit = false;
-        if (quelle == 'g') {
-            if (art == keine) continue;
-            candidate.clear();
-            appendFolded(candidate, mp3index::recordField(entry[3], art == wertung ? 9 : 10));
-            if (art == wertung) hit = mindestwertung <= leadingNumber(candidate);
-            else hit = trimmed(candidate) == gesuchtegruppe;
-        } else if (alle) {
-            hit = true;
-        } else {
-            candidate.assign(1, ' ');
-            appendFolded(candidate, quelle == 'a' ? mp3index::recordField(entry[3], 1) : std::string_view(entry[0]));
-            if (verfahren == 'g') {
-                hit = candidate.find(upper) != std::string::npos;
-            } else if (verfahren == 'o') {
-                for (int k = 0; k < kSuchwoerter && !words[k].empty() && !hit; ++k)
-                    hit = candidate.find(words[k]) != std::string::npos;
-            } else {
-                hit = !words[0].empty();
-                // A word once found is overwritten, so a word given twice
-                // must occur twice; once one is missing the row is out.
-                for (int k = 0; k < kSuchwoerter && !words[k].empty() && hit; ++k) {
-                    hit = candidate.find(words[k]) != std::string::npos;
-                    if (hit) markfoundword(candidate, words[k]);
-                }
-            }
+        if (anfrage.jede()) {
+            addsearchhit(r);
+            continue;
         }
-        if (hit) addsearchhit(r);
+        const std::vector<std::string>& entry = backupgrid->rowRef(r);
+        const std::string_view text =
+            satzfeld == 0 ? std::string_view(entry[0]) : mp3index::recordField(entry[3], satzfeld);
+        if (anfrage.trifft(text, candidate)) addsearchhit(r);
     }
     // The spare row after the last hit; an empty result stays one empty row.
     if (Stringgrid1->rowCount() > 1) {
@@ -287,7 +211,7 @@ void TMainform::suchsequenz(Suchanlass anlass) {
 
 void TMainform::SuchbegriffeingabeChange() {
     const std::string text = Suchbegriffeingabe->text();
-    if (trimmed(text).empty()) return;
+    if (txt::trimView(text).empty()) return;
     // Without search-while-typing the delay has nothing to start, so it
     // stays off.
     if (!aenderungunterdruecken && einstellungen.SOFORTSUCHE) {
@@ -314,27 +238,26 @@ void TMainform::SuchtimerTimer() {
     suchsequenz(Suchanlass::Timer);
 }
 
-void TMainform::sucheextstarten() {
-    if (einstellungen.SOFORTSUCHE) {
-        const std::string text = Suchbegriffeingabe->text();
-        Suchbegriffeingabe->setText("");
-        Suchbegriffeingabe->setText(text);
+void TMainform::suchenach(const std::string& text, bool sofort) {
+    Suchbegriffeingabe->setText(text);
+    // The search holds the thread; the box shows what it searches first.
+    Suchbegriffeingabe->repaint();
+    if (sofort) {
+        // The search runs below at once; the delayed one must not follow.
+        if (einstellungen.SOFORTSUCHE) aenderungunterdruecken = true;
         SuchbegriffeingabeChange();
-    } else {
-        char key = kReturn;
-        SuchbegriffeingabeKeyPress(key);
+    } else if (einstellungen.SOFORTSUCHE) {
+        SuchbegriffeingabeChange();
+        return;
     }
+    char key = kReturn;
+    SuchbegriffeingabeKeyPress(key);
 }
 
+void TMainform::sucheextstarten() { suchenach(Suchbegriffeingabe->text()); }
+
 void TMainform::B_AlleClick() {
-    Suchbegriffeingabe->setText("*");
-    Suchbegriffeingabe->repaint();
-    if (!einstellungen.SOFORTSUCHE) {
-        char key = kReturn;
-        SuchbegriffeingabeKeyPress(key);
-    } else {
-        SuchbegriffeingabeChange();
-    }
+    suchenach("*");
     Stringgrid1->setFocus();
 }
 
@@ -388,14 +311,10 @@ void TMainform::I_Check_alleClick() {
     ui::TImage* bild = check_alle->checked() ? checkboxbild_2 : checkboxbild_1;
     if (bild) I_Check_alle->assign(*bild);
     loescheliste();
-    const std::string text = Suchbegriffeingabe->text();
-    Suchbegriffeingabe->setText("");
-    Suchbegriffeingabe->setText(text);
-    SuchbegriffeingabeChange();
-    if (!einstellungen.SOFORTSUCHE) {
-        char key = kReturn;
-        SuchbegriffeingabeKeyPress(key);
-    }
+    // The change handling runs with either setting: in the rating and group
+    // list it searches by itself.
+    if (!einstellungen.SOFORTSUCHE) SuchbegriffeingabeChange();
+    suchenach(Suchbegriffeingabe->text());
     if (isVisible()) Stringgrid1->setFocus();
 }
 
@@ -442,9 +361,13 @@ void TMainform::suchbegriffboxfuellen() {
 void TMainform::Stringgrid1KeyPress(char& key) {
     // Enter, "#", "<" and "+" on an entry are the result commands (play,
     // enqueue, pre-listen, mark); they do not reach the search text.
-    if (key == kReturn || key == '#' || key == '<') return;
-    if (key == '+' && !trimmed(Stringgrid1->cell(0, Stringgrid1->row())).empty()) {
-        Markieren1Click();
+    const char k = key;
+    const bool eintrag = !txt::trimView(Stringgrid1->cell(0, Stringgrid1->row())).empty();
+    if (k == kReturn || k == '#' || k == '<' || (k == '+' && eintrag)) {
+        if (k == kReturn) Abspielen1Click();
+        else if (k == '#') zuPlaylist1Click();
+        else if (k == '<') MP3vorhren1Click();
+        else Markieren1Click();
         key = 0;
         return;
     }
@@ -493,14 +416,4 @@ void TMainform::getdateilaenge() {
     getlengththread = new Getlength();
     zusatzinfoleser(*getlengththread);
     getlengththread->Resume();
-}
-
-const std::array<unsigned char, 256>& TMainform::strupper1tabelle() {
-    static const std::array<unsigned char, 256> table = [] {
-        std::array<unsigned char, 256> t{};
-        for (int i = 0; i < 256; ++i)
-            t[static_cast<size_t>(i)] = static_cast<unsigned char>(strupper1(std::string(1, static_cast<char>(i)))[0]);
-        return t;
-    }();
-    return table;
 }

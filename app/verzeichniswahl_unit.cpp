@@ -4,6 +4,7 @@
 #include "app/mp3indexerstellen_unit.h"
 #include "app/subdirectory_unit.h"
 #include "maintenance/spezialfunktionen_unit.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 
@@ -14,14 +15,9 @@ bool spezialverzeichniswahl = false;
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
+namespace txt = plat::text;
 
-bool leer(const std::string& s) { return trimmed(s).empty(); }
+bool leer(const std::string& s) { return txt::blankOnly(s); }
 
 // A list whose only row is blank holds nothing.
 bool nurLeerzeile(const ui::TStringGrid& g) { return g.rowCount() <= 1 && leer(g.cell(0, 0)); }
@@ -148,9 +144,7 @@ void Tverzeichniswahl::alleClick() {
     if (Mainform) Mainform->Debug("Einlesen aller Laufwerke");
     for (int i = 0; i < DriveComboBox1->count(); ++i) {
         DriveComboBox1->setItemIndex(i);
-        std::string t = trimmed(DriveComboBox1->text());
-        for (char& c : t)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        const std::string t = txt::upperAscii(txt::trimView(DriveComboBox1->text()));
         // Drives A and B are floppy drives.
         if (t.size() < 2 || static_cast<unsigned char>(t[0]) < 'C') continue;
         const std::string pfad = t.substr(0, 2) + "\\";

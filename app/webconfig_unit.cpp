@@ -1,6 +1,7 @@
 #include "app/webconfig_unit.h"
 
 #include "app/mainunit.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 
@@ -8,14 +9,7 @@
 
 Twebconfig* webconfig = nullptr;
 
-namespace {
-std::string getrimmt(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
-} // namespace
+namespace txt = plat::text;
 
 Twebconfig::Twebconfig() : ui::TForm("webconfig", "Einstellungen (Web-MP3-Index)") {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -66,12 +60,12 @@ Twebconfig::Twebconfig() : ui::TForm("webconfig", "Einstellungen (Web-MP3-Index)
 }
 
 void Twebconfig::okClick() {
-    if (getrimmt(webroot->text()).empty()) {
+    if (txt::trim(webroot->text()).empty()) {
         ui::messageDlg("Es muss ein Root-Laufwerk f\xFCr den Webserver angegeben werden!", ui::MsgType::Warning,
                        ui::mbOK);
         return;
     }
-    const std::string adresse = getrimmt(internetadresse->text());
+    const std::string adresse = txt::trim(internetadresse->text());
     if (adresse.empty()) {
         ui::messageDlg("Es muss eine Internetadresse f\xFCr den Webserver angegeben werden!", ui::MsgType::Warning,
                        ui::mbOK);

@@ -3,6 +3,7 @@
 #include "app/mainunit.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/winpath.h"
 #include "ui/dialogs.h"
 
@@ -18,6 +19,8 @@ Tdownloadunit* downloadunit = nullptr;
 
 namespace {
 
+namespace txt = plat::text;
+
 const std::string kLeer = "- -";
 const std::string kLadeNeu = "-lade neue Datei-";
 const std::string kRateStart = "00,00 KBytes/sec";
@@ -27,27 +30,13 @@ constexpr size_t kMindestgroesse = 20;
 constexpr int kHostResolves = 10;
 constexpr int kRot = 0xFF0000, kGruen = 0x008000;
 
-std::string trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
-
-std::string upper(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
-
 bool beginntMit(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
 
 // Device names that Windows keeps for itself, with any extension.
 bool reservierterName(const std::string& name) {
-    const std::string basis = upper(name.substr(0, name.find('.')));
+    const std::string basis = txt::upperAscii(name.substr(0, name.find('.')));
     for (const char* n : {"CON", "PRN", "AUX", "NUL"})
         if (basis == n) return true;
     return basis.size() == 4 && (beginntMit(basis, "COM") || beginntMit(basis, "LPT")) && basis[3] >= '1' &&
@@ -67,7 +56,7 @@ std::vector<std::string> seitentext(const std::string& html) {
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t lf; (lf = ohnetags.find('\n', start)) != std::string::npos; start = lf + 1) {
-        std::string l = trim(std::string_view(ohnetags).substr(start, lf - start));
+        std::string l = txt::trim(std::string_view(ohnetags).substr(start, lf - start));
         if (!l.empty()) lines.push_back(l);
     }
     return lines;
@@ -140,9 +129,9 @@ Tdownloadunit::~Tdownloadunit() {
 // ------------------------------------------------------------- the names
 
 std::string Tdownloadunit::str2verzeichnis(std::string_view text) {
-    const std::string t = trim(text);
+    const std::string t = txt::trim(text);
     if (t.size() < 4) return {};
-    const std::string u = upper(t);
+    const std::string u = txt::upperAscii(t);
     for (const char* w : {"HTTP", "WWW", "UPLOAD", "UPPED"})
         if (u.find(w) != std::string::npos) return {};
     std::string r;
@@ -154,7 +143,7 @@ std::string Tdownloadunit::str2verzeichnis(std::string_view text) {
         if (behalten) r += c;
         else if (!r.empty() && r.back() != ' ') r += ' ';
     }
-    return trim(r);
+    return txt::trim(r);
 }
 
 std::string Tdownloadunit::file2link(std::string_view text) {
@@ -177,7 +166,8 @@ std::string Tdownloadunit::file2link(std::string_view text) {
 
 std::string Tdownloadunit::lokaledatei(std::string_view address, std::string_view folder) {
     const size_t slash = address.rfind('/');
-    std::string name = str2verzeichnis(trim(slash == std::string_view::npos ? address : address.substr(slash + 1)));
+    std::string name =
+        str2verzeichnis(txt::trim(slash == std::string_view::npos ? address : address.substr(slash + 1)));
     // Windows drops trailing dots and blanks, and a device name is no file:
     // such a name would not reach the file the address names.
     while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
@@ -187,13 +177,13 @@ std::string Tdownloadunit::lokaledatei(std::string_view address, std::string_vie
 
 std::string Tdownloadunit::ohnepasswort(std::string_view address) {
     std::string a(address);
-    const size_t scheme = upper(a.substr(0, 7)) == "HTTP://" ? 7 : 0;
+    const size_t scheme = txt::upperAscii(a.substr(0, 7)) == "HTTP://" ? 7 : 0;
     const size_t colon = a.find(':', scheme);
     if (a.find('@', scheme) == std::string::npos || colon == std::string::npos) return a;
     const size_t at = a.find('@', colon + 1);
     if (at == std::string::npos) return a;
     const std::string pw = a.substr(colon + 1, at - colon - 1);
-    if (pw.empty() || upper(trim(pw)) == "$PW") return a;
+    if (pw.empty() || txt::upperAscii(txt::trim(pw)) == "$PW") return a;
     return a.substr(0, colon + 1) + "*****" + a.substr(at);
 }
 
@@ -203,23 +193,24 @@ bool Tdownloadunit::download(std::string& address) {
     TEinstellungen& e = einstellungen();
     const std::string lokal = lokaledatei(address, e.DOWNLOADDIR);
     if (lokal.empty()) {
-        warnung("Die Adresse nennt keinen g\xFCltigen Dateinamen:\n\r" + ohnepasswort(trim(address)));
+        warnung("Die Adresse nennt keinen g\xFCltigen Dateinamen:\n\r" + ohnepasswort(txt::trim(address)));
         return false;
     }
     // The file being downloaded exists before it is complete: it is no
     // local copy yet.
-    const std::string gesucht = upper(trim(address));
-    const bool laeuft = !laufend_.empty() && (gesucht == upper(laufend_) || plat::namesEqualNoCase(lokal, laufendziel_));
+    const std::string gesucht = txt::upperAscii(txt::trim(address));
+    const bool laeuft = !laufend_.empty() &&
+                        (gesucht == txt::upperAscii(laufend_) || plat::namesEqualNoCase(lokal, laufendziel_));
     if (!laeuft && TMainform::Fileexists2(lokal)) {
         address = lokal;
         return true;
     }
-    if (laeuft || gesucht == upper(trim(Aktuell->caption()))) {
+    if (laeuft || gesucht == txt::upperAscii(txt::trim(Aktuell->caption()))) {
         warnung("Diese Datei wird gerade heruntergeladen!");
         return false;
     }
     for (const std::string& q : queue_)
-        if (upper(trim(q)) == gesucht) {
+        if (txt::upperAscii(txt::trim(q)) == gesucht) {
             warnung("Diese Datei steht bereits in der Download-Liste!");
             return false;
         }
@@ -262,14 +253,14 @@ void Tdownloadunit::leeren() {
 
 void Tdownloadunit::downloadtimerTimer() {
     if (ende_) return;
-    if (!queue_.empty() && trim(Aktuell->caption()).size() < 5) {
+    if (!queue_.empty() && txt::trim(Aktuell->caption()).size() < 5) {
         const std::string erste = queue_.front();
         // An empty item goes too; it would hold up the queue for good.
         austragen(0);
-        if (!trim(erste).empty()) dodownload(erste);
+        if (!txt::trim(erste).empty()) dodownload(erste);
     }
     if (ende_) return;
-    if (queue_.empty() && trim(Aktuell->caption()).size() < 5 && isVisible() && fertiggruen()) {
+    if (queue_.empty() && txt::trim(Aktuell->caption()).size() < 5 && isVisible() && fertiggruen()) {
         Close();
         ui::messageDlg("Herunterladen der Datei(en) abgeschlossen!", ui::MsgType::Information, ui::mbOK);
     }
@@ -291,7 +282,7 @@ bool Tdownloadunit::pruefedatei(const std::string& target) {
     const plat::HttpClient::Result res = NMHTTP1.result();
     const bool vorhanden = TMainform::Fileexists2(target);
     const std::string text = vorhanden ? erstebytes(target) : std::string();
-    const std::string kopf = upper(trim(text));
+    const std::string kopf = txt::upperAscii(txt::trim(text));
     const bool htmlseite = beginntMit(kopf, "<!DOCTYPE HTML") || beginntMit(kopf, "<HTML>");
 
     // An error answer of the server is never the file, whatever its body.
@@ -342,7 +333,7 @@ bool Tdownloadunit::pruefedatei(const std::string& target) {
 }
 
 void Tdownloadunit::dodownload(std::string address) {
-    address = trim(address);
+    address = txt::trim(address);
     laufend_ = address;
     Aktuell->setCaption(kLadeNeu);
     progress->setProgress(0);
@@ -387,31 +378,31 @@ void Tdownloadunit::dodownload(std::string address) {
             pw = rest.substr(colon + 1, at - colon - 1);
             rest = rest.substr(at + 1);
         }
-        if (upper(trim(user)) == "$USER") {
+        if (txt::upperAscii(txt::trim(user)) == "$USER") {
             user = e.SERVER_USER;
-            if (trim(user).empty()) {
+            if (txt::trim(user).empty()) {
                 warnung("Es wurde kein Username angegeben - bitte pr\xFC" "fen Sie die Konfiguration!");
                 stopp();
                 return;
             }
         }
-        if (upper(trim(pw)) == "$PW") {
+        if (txt::upperAscii(txt::trim(pw)) == "$PW") {
             pw = e.SERVER_PW;
-            if (trim(pw).empty()) {
+            if (txt::trim(pw).empty()) {
                 warnung("Es wurde kein Passwort angegeben - bitte pr\xFC" "fen Sie die Konfiguration!");
                 stopp();
                 return;
             }
         }
     }
-    if (upper(rest.substr(0, 3)) == "$IP") {
-        if (trim(e.SERVER_IP).empty()) {
+    if (txt::upperAscii(rest.substr(0, 3)) == "$IP") {
+        if (txt::trim(e.SERVER_IP).empty()) {
             warnung(e.AUTOLOADIP ? "Server-IP-Adresse konnte nicht ermittelt werden!\n\rBitte pr\xFC" "fen Sie die Konfiguration!"
                                  : "Server-IP-Adresse unbekannt!\n\rBitte pr\xFC" "fen Sie die Konfiguration!");
             stopp();
             return;
         }
-        address = trim("http://" + e.SERVER_IP + rest.substr(3));
+        address = txt::trim("http://" + e.SERVER_IP + rest.substr(3));
     } else {
         address = "http://" + rest;
     }

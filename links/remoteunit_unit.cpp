@@ -11,6 +11,7 @@
 #include "app/sonbrixkonfig_unit.h"
 #include "links/comunit.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 
@@ -92,15 +93,7 @@ struct Laufmarke {
 
 // The answer as a number: an optional sign and the leading digits, 0 when
 // there are none; huge numbers stop growing instead of wrapping.
-long long zahl(std::string_view s) {
-    size_t i = 0;
-    bool negativ = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negativ = s[i++] == '-';
-    long long v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-        if (v < 1000000000LL) v = v * 10 + (s[i] - '0');
-    return negativ ? -v : v;
-}
+long long zahl(std::string_view s) { return plat::text::leadingSignedDigits(s, 1000000000LL); }
 
 std::string uhrzeit() {
     const std::time_t t = std::time(nullptr);
@@ -122,21 +115,36 @@ void naechsterTick(int64_t seitUs) {
     }
 }
 
-const char* const kBefehle[][2] = {
-    {"Autofade", "faden"},
-    {"Faderpos", "manuell faden"},
-    {"Find", "MP3 suchen"},
-    {"Pause", "Player pausieren"},
-    {"Play", "Player starten"},
-    {"Playerselect", "Player waehlen"},
-    {"PlayMP3", "MP3 abspielen"},
-    {"PLSelect", "Playliste waehlen"},
-    {"Volume", "Lautstaerke"},
-};
-
 std::string playername() { return player1aktiv ? "Player 1 ausgewaehlt!" : "Player 2 ausgewaehlt!"; }
 
 } // namespace
+
+// The commands the terminal offers, in the order the banner lists them,
+// each with the step that answers it.
+const Tremoteunit::Befehl Tremoteunit::kBefehle[] = {
+    {"Autofade", "faden", &Tremoteunit::befehlAutofade},
+    {"Faderpos", "manuell faden", &Tremoteunit::befehlFaderpos},
+    {"Find", "MP3 suchen", &Tremoteunit::befehlFind},
+    {"Pause", "Player pausieren", &Tremoteunit::befehlPause},
+    {"Play", "Player starten", &Tremoteunit::befehlPlay},
+    {"Playerselect", "Player waehlen", &Tremoteunit::befehlPlayerselect},
+    {"PlayMP3", "MP3 abspielen", &Tremoteunit::befehlPlayMP3},
+    {"PLSelect", "Playliste waehlen", &Tremoteunit::befehlPLSelect},
+    {"Volume", "Lautstaerke", &Tremoteunit::befehlVolume},
+};
+
+// The steps that take the answer to a question, by dialogue state.
+const Tremoteunit::Antwort Tremoteunit::kAntworten[] = {
+    {kSuchbegriff, &Tremoteunit::antwortSuchbegriff},
+    {kMp3nummer, &Tremoteunit::antwortMp3nummer},
+    {kPlayerwahl, &Tremoteunit::antwortPlayerwahl},
+    {kFaderpos, &Tremoteunit::antwortKnopf},
+    {kPlayerbefehl, &Tremoteunit::antwortPlayerbefehl},
+    {kLautstaerke, &Tremoteunit::antwortKnopf},
+    {kSuchquelle, &Tremoteunit::antwortSuchquelle},
+    {kSuchverfahren, &Tremoteunit::antwortSuchverfahren},
+    {kPlaylistenwahl, &Tremoteunit::antwortPlaylistenwahl},
+};
 
 Tremoteunit::Tremoteunit() : ui::TForm("remoteunit", "COM-Trace") {
     // A title bar with the system menu and its close button only.
@@ -346,207 +354,226 @@ bool Tremoteunit::prompt() {
 bool Tremoteunit::banner() {
     zustand = kBefehl;
     if (!zeilen({"", "Sonbrix v" + programmversion + " - Terminal", "---------"})) return false;
-    for (const auto& b : kBefehle)
-        if (!comwriteln(std::string("\"") + b[0] + "\" - " + b[1])) return false;
+    for (const Befehl& b : kBefehle)
+        if (!comwriteln(std::string("\"") + b.name + "\" - " + b.text)) return false;
     return prompt();
 }
 
 void Tremoteunit::befehlauswerten(const std::string& eingabe) {
     if (!Mainform) return;
-    TMainform& m = *Mainform;
-    TEinstellungen& e = m.einstellungen;
     const std::string zeile = TMainform::specialtrim(eingabe);
     if (zeile.empty()) {
         banner();
         return;
     }
-    // Ends a step: the new state and the prompt.
-    auto fertig = [this](int neu) {
-        zustand = neu;
-        prompt();
-    };
-
-    switch (zustand) {
-    case kBefehl: {
+    if (zustand == kBefehl) {
         const std::string befehl = TMainform::strupper1(zeile);
-        if (befehl == "FIND") {
-            if (zeilen({"Bitte Suchqelle waehlen (1/2):", "(1=Titel/Artist, 2=Album)"})) fertig(kSuchquelle);
-        } else if (befehl == "PLAYMP3") {
-            if (zeilen({"Bitte MP3-Nr. eingeben:"})) fertig(kMp3nummer);
-        } else if (befehl == "PLAY" || befehl == "PAUSE") {
-            spielen = befehl == "PLAY";
-            if (zeilen({"Bitte Player-Nr. eingeben:"})) fertig(kPlayerbefehl);
-        } else if (befehl == "PLAYERSELECT") {
-            if (zeilen({player1aktiv ? "Aktuell gewaehlter Player: 1" : "Aktuell gewaehlter Player: 2",
-                        "Bitte Player-Nr. eingeben (1/2):"}))
-                fertig(kPlayerwahl);
-        } else if (befehl == "AUTOFADE") {
-            m.i_b_autofadeMouseUp(m.i_b_autofade->width() - 1, 1);
-            if (zeilen({"Autofade OK", playername()})) fertig(kBefehl);
-        } else if (befehl == "FADERPOS") {
-            if (zeilen({"Aktuelle Faderpos: " + std::to_string(m.faderpos()), "Bitte Pos (-100/+100) eingeben:"}))
-                fertig(kFaderpos);
-        } else if (befehl == "VOLUME") {
-            if (zeilen({"Aktuelle Lautstaerke: " + std::to_string(m.volumefaderpos()),
-                        "Bitte Lautstaerke (0-100) eingeben:"}))
-                fertig(kLautstaerke);
-        } else if (befehl == "PLSELECT") {
-            if (!zeilen({"Aktive Playliste: " + TMainform::FilePath2file(m.mp3indexwahl->text()), "",
-                         "Auswahlmoeglichkeiten:", "0. in allen Listen suchen"}))
+        for (const Befehl& b : kBefehle)
+            if (befehl == TMainform::strupper1(b.name)) {
+                (this->*b.ausfuehren)();
                 return;
-            const std::vector<std::string> listen = m.mp3indexwahl->items();
-            for (size_t i = 0; i < listen.size(); ++i)
-                if (!comwriteln(std::to_string(i + 1) + ". " + TMainform::FilePath2file(listen[i]))) return;
-            fertig(kPlaylistenwahl);
-        } else {
-            if (zeilen({"unbekannter Befehl \"" + befehl + "\"!"})) fertig(kBefehl);
-        }
+            }
+        if (zeilen({"unbekannter Befehl \"" + befehl + "\"!"})) fertig(kBefehl);
         return;
     }
-
-    case kSuchquelle: {
-        const std::string q = TMainform::specialtrim(TMainform::strupper1(zeile));
-        if (q.empty() || (q[0] != '1' && q[0] != '2')) {
-            if (zeilen({"Ungueltige Suchquelle"})) fertig(kBefehl);
+    for (const Antwort& a : kAntworten)
+        if (a.zustand == zustand) {
+            (this->*a.nehmen)(zeile);
             return;
         }
-        // With an empty search box the switch starts no search of its own.
-        m.Suchbegriffeingabe->setText("");
-        if (q[0] == '1') m.I_check_titel_artistClick();
-        else m.I_check_albenClick();
-        if (zeilen({"Bitte Suchverfahren waehlen (G/U/O):"})) fertig(kSuchverfahren);
+    fertig(kBefehl);
+}
+
+void Tremoteunit::fertig(int neu) {
+    zustand = neu;
+    prompt();
+}
+
+// ------------------------------------------------------------ the commands
+
+void Tremoteunit::befehlFind() {
+    if (zeilen({"Bitte Suchqelle waehlen (1/2):", "(1=Titel/Artist, 2=Album)"})) fertig(kSuchquelle);
+}
+
+void Tremoteunit::befehlPlayMP3() {
+    if (zeilen({"Bitte MP3-Nr. eingeben:"})) fertig(kMp3nummer);
+}
+
+void Tremoteunit::befehlPlay() { playerfrage(true); }
+void Tremoteunit::befehlPause() { playerfrage(false); }
+
+void Tremoteunit::playerfrage(bool play) {
+    spielen = play;
+    if (zeilen({"Bitte Player-Nr. eingeben:"})) fertig(kPlayerbefehl);
+}
+
+void Tremoteunit::befehlPlayerselect() {
+    if (zeilen({player1aktiv ? "Aktuell gewaehlter Player: 1" : "Aktuell gewaehlter Player: 2",
+                "Bitte Player-Nr. eingeben (1/2):"}))
+        fertig(kPlayerwahl);
+}
+
+void Tremoteunit::befehlAutofade() {
+    TMainform& m = *Mainform;
+    m.i_b_autofadeMouseUp(m.i_b_autofade->width() - 1, 1);
+    if (zeilen({"Autofade OK", playername()})) fertig(kBefehl);
+}
+
+void Tremoteunit::befehlFaderpos() {
+    if (zeilen({"Aktuelle Faderpos: " + std::to_string(Mainform->faderpos()), "Bitte Pos (-100/+100) eingeben:"}))
+        fertig(kFaderpos);
+}
+
+void Tremoteunit::befehlVolume() {
+    if (zeilen({"Aktuelle Lautstaerke: " + std::to_string(Mainform->volumefaderpos()),
+                "Bitte Lautstaerke (0-100) eingeben:"}))
+        fertig(kLautstaerke);
+}
+
+void Tremoteunit::befehlPLSelect() {
+    TMainform& m = *Mainform;
+    if (!zeilen({"Aktive Playliste: " + TMainform::FilePath2file(m.mp3indexwahl->text()), "",
+                 "Auswahlmoeglichkeiten:", "0. in allen Listen suchen"}))
+        return;
+    const std::vector<std::string> listen = m.mp3indexwahl->items();
+    for (size_t i = 0; i < listen.size(); ++i)
+        if (!comwriteln(std::to_string(i + 1) + ". " + TMainform::FilePath2file(listen[i]))) return;
+    fertig(kPlaylistenwahl);
+}
+
+// ------------------------------------------------------------ the answers
+
+void Tremoteunit::antwortSuchquelle(const std::string& zeile) {
+    TMainform& m = *Mainform;
+    const std::string q = TMainform::specialtrim(TMainform::strupper1(zeile));
+    if (q.empty() || (q[0] != '1' && q[0] != '2')) {
+        if (zeilen({"Ungueltige Suchquelle"})) fertig(kBefehl);
         return;
     }
+    // With an empty search box the switch starts no search of its own.
+    m.Suchbegriffeingabe->setText("");
+    if (q[0] == '1') m.I_check_titel_artistClick();
+    else m.I_check_albenClick();
+    if (zeilen({"Bitte Suchverfahren waehlen (G/U/O):"})) fertig(kSuchverfahren);
+}
 
-    case kSuchverfahren: {
-        const std::string v = TMainform::strupper1(zeile);
-        if (v != "G" && v != "U" && v != "O") {
-            if (zeilen({"Ungueltiges Suchverfahren!"})) fertig(kBefehl);
-            return;
-        }
-        m.Suchbegriffeingabe->setText("");
-        if (v == "G") m.I_Check_genauClick();
-        else if (v == "U") m.I_Check_undClick();
-        else m.I_Check_oderClick();
-        if (zeilen({"Bitte Suchbegriff eingeben:"})) fertig(kSuchbegriff);
+void Tremoteunit::antwortSuchverfahren(const std::string& zeile) {
+    TMainform& m = *Mainform;
+    const std::string v = TMainform::strupper1(zeile);
+    if (v != "G" && v != "U" && v != "O") {
+        if (zeilen({"Ungueltiges Suchverfahren!"})) fertig(kBefehl);
         return;
     }
+    m.Suchbegriffeingabe->setText("");
+    if (v == "G") m.I_Check_genauClick();
+    else if (v == "U") m.I_Check_undClick();
+    else m.I_Check_oderClick();
+    if (zeilen({"Bitte Suchbegriff eingeben:"})) fertig(kSuchbegriff);
+}
 
-    case kSuchbegriff: {
-        // The search runs below at once; the delayed one must not follow.
-        if (e.SOFORTSUCHE) m.aenderungunterdruecken = true;
-        m.Suchbegriffeingabe->setText("");
-        m.Suchbegriffeingabe->setText(zeile);
-        m.SuchbegriffeingabeChange();
-        char key = static_cast<char>(kCr);
-        m.SuchbegriffeingabeKeyPress(key);
-        // What the device typed during the search is dropped.
-        for (int i = 0; i < kMaxLeeren && comreadbyte() != 0; ++i) {
-        }
-        m.repaint();
-        auflistung.clear();
-        const ui::TStringGrid& g = *m.Stringgrid1;
-        auflistung.reserve(static_cast<size_t>(g.rowCount()));
-        for (int r = 0; r < g.rowCount(); ++r) auflistung.push_back(TMainform::specialtrim(g.cell(0, r)));
-        auflistungpos = 0;
-        auflistunglaeuft = true;
-        auflistungweiter();
+void Tremoteunit::antwortSuchbegriff(const std::string& zeile) {
+    TMainform& m = *Mainform;
+    m.suchenach(zeile, true);
+    // What the device typed during the search is dropped.
+    for (int i = 0; i < kMaxLeeren && comreadbyte() != 0; ++i) {
+    }
+    m.repaint();
+    auflistung.clear();
+    const ui::TStringGrid& g = *m.Stringgrid1;
+    auflistung.reserve(static_cast<size_t>(g.rowCount()));
+    for (int r = 0; r < g.rowCount(); ++r) auflistung.push_back(TMainform::specialtrim(g.cell(0, r)));
+    auflistungpos = 0;
+    auflistunglaeuft = true;
+    auflistungweiter();
+}
+
+void Tremoteunit::antwortMp3nummer(const std::string& zeile) {
+    TMainform& m = *Mainform;
+    // Every row is looked at; the row count is read anew, since a play
+    // may remove a missing entry and search again.
+    for (int r = 0; r < m.Stringgrid1->rowCount(); ++r) {
+        const std::string& titel = m.Stringgrid1->cell(0, r);
+        if (titel.empty()) continue;
+        const std::string nummer = TMainform::specialtrim(std::string_view(titel).substr(0, titel.find('.')));
+        if (nummer != zeile) continue;
+        m.Stringgrid1->setRow(r);
+        m.Stringgrid1DblClick();
+        if (!zeilen({"Spiele MP3 " + zeile + (player1aktiv ? " (Player1)" : " (Player2)")})) return;
+    }
+    fertig(kBefehl);
+}
+
+void Tremoteunit::antwortPlayerwahl(const std::string& zeile) {
+    TMainform& m = *Mainform;
+    if (zeile != "1" && zeile != "2") {
+        if (zeilen({"Ungueltige Playerauswahl!"})) fertig(kBefehl);
         return;
     }
+    if (zeile == "1") m.I_check_Player1Click();
+    else m.I_check_Player2Click();
+    if (zeilen({playername()})) fertig(kBefehl);
+}
 
-    case kMp3nummer: {
-        // Every row is looked at; the row count is read anew, since a play
-        // may remove a missing entry and search again.
-        for (int r = 0; r < m.Stringgrid1->rowCount(); ++r) {
-            const std::string& titel = m.Stringgrid1->cell(0, r);
-            if (titel.empty()) continue;
-            const std::string nummer = TMainform::specialtrim(std::string_view(titel).substr(0, titel.find('.')));
-            if (nummer != zeile) continue;
-            m.Stringgrid1->setRow(r);
-            m.Stringgrid1DblClick();
-            if (!zeilen({"Spiele MP3 " + zeile + (player1aktiv ? " (Player1)" : " (Player2)")})) return;
-        }
+void Tremoteunit::antwortPlayerbefehl(const std::string& zeile) {
+    TMainform& m = *Mainform;
+    if (zeile != "1" && zeile != "2") {
+        if (zeilen({"Ungueltige Playerauswahl!"})) fertig(kBefehl);
+        return;
+    }
+    // The remote image plays on its left half and pauses on its right.
+    const int x = spielen ? 1 : runde(m.I_fernsteuerung_P1->width() / 2.0) + 1;
+    if (zeile == "1") m.I_fernsteuerung_P1MouseUp(x, 1);
+    else m.I_fernsteuerung_P2MouseUp(x, 1);
+    if (zeilen({"Player Befehl ausgefuehrt !"})) fertig(kBefehl);
+}
+
+void Tremoteunit::antwortKnopf(const std::string& zeile) {
+    TMainform& m = *Mainform;
+    TEinstellungen& e = m.einstellungen;
+    const bool fader = zustand == kFaderpos;
+    if (!m.multiplayerstart()) {
+        if (zeilen({"Fehler beim starten der Player!"})) fertig(kBefehl);
+        return;
+    }
+    playerparameter = e.MP3PLAYERPARAMETERCLASS + "\"" + (player1aktiv ? e.NAMEPLAYER1 : e.NAMEPLAYER2) + "\" ";
+    const long long ziel = zahl(zeile);
+    if (fader && (ziel < -100 || ziel > 100)) {
+        if (zeilen({"Ungueltige Faderposition!"})) fertig(kBefehl);
+        return;
+    }
+    if (!fader && (ziel < 0 || ziel > 100)) {
+        if (zeilen({"Ungueltige Lautstaerke!"})) fertig(kBefehl);
+        return;
+    }
+    const int jetzt = fader ? m.faderpos() : m.volumefaderpos();
+    if (jetzt == ziel) {
         fertig(kBefehl);
         return;
     }
-
-    case kPlayerwahl: {
-        if (zeile != "1" && zeile != "2") {
-            if (zeilen({"Ungueltige Playerauswahl!"})) fertig(kBefehl);
-            return;
-        }
-        if (zeile == "1") m.I_check_Player1Click();
-        else m.I_check_Player2Click();
-        if (zeilen({playername()})) fertig(kBefehl);
-        return;
-    }
-
-    case kPlayerbefehl: {
-        if (zeile != "1" && zeile != "2") {
-            if (zeilen({"Ungueltige Playerauswahl!"})) fertig(kBefehl);
-            return;
-        }
-        // The remote image plays on its left half and pauses on its right.
-        const int x = spielen ? 1 : runde(m.I_fernsteuerung_P1->width() / 2.0) + 1;
-        if (zeile == "1") m.I_fernsteuerung_P1MouseUp(x, 1);
-        else m.I_fernsteuerung_P2MouseUp(x, 1);
-        if (zeilen({"Player Befehl ausgefuehrt !"})) fertig(kBefehl);
-        return;
-    }
-
-    case kFaderpos:
-    case kLautstaerke: {
-        const bool fader = zustand == kFaderpos;
-        if (!m.multiplayerstart()) {
-            if (zeilen({"Fehler beim starten der Player!"})) fertig(kBefehl);
-            return;
-        }
-        playerparameter = e.MP3PLAYERPARAMETERCLASS + "\"" + (player1aktiv ? e.NAMEPLAYER1 : e.NAMEPLAYER2) + "\" ";
-        const long long ziel = zahl(zeile);
-        if (fader && (ziel < -100 || ziel > 100)) {
-            if (zeilen({"Ungueltige Faderposition!"})) fertig(kBefehl);
-            return;
-        }
-        if (!fader && (ziel < 0 || ziel > 100)) {
-            if (zeilen({"Ungueltige Lautstaerke!"})) fertig(kBefehl);
-            return;
-        }
-        const int jetzt = fader ? m.faderpos() : m.volumefaderpos();
-        if (jetzt == ziel) {
-            fertig(kBefehl);
-            return;
-        }
-        knopfbewegen(fader, static_cast<int>(ziel));
-        if (zeilen({fader ? "Fader auf " + std::to_string(m.faderpos()) + " gesetzt!"
-                          : "Lautstaerke auf " + std::to_string(m.volumefaderpos()) + " gesetzt!"}))
-            fertig(kBefehl);
-        return;
-    }
-
-    case kPlaylistenwahl: {
-        const long long n = zahl(zeile);
-        if (n < 0 || n > m.mp3indexwahl->count()) {
-            if (zeilen({"Ungueltige Playlistenauswahl!"})) fertig(kBefehl);
-            return;
-        }
-        if (n == 0) {
-            if (m.checkboxbild_2) m.I_Check_alle->assign(*m.checkboxbild_2);
-            m.check_alle->setChecked(true);
-        } else {
-            if (m.checkboxbild_1) m.I_Check_alle->assign(*m.checkboxbild_1);
-            m.check_alle->setChecked(false);
-            m.mp3indexwahl->setItemIndex(static_cast<int>(n - 1));
-        }
-        // As a choice in the main window: the next search loads that index.
-        m.mp3indexwahlChange();
-        if (zeilen({"Playliste eingestellt!"})) fertig(kBefehl);
-        return;
-    }
-
-    default:
+    knopfbewegen(fader, static_cast<int>(ziel));
+    if (zeilen({fader ? "Fader auf " + std::to_string(m.faderpos()) + " gesetzt!"
+                      : "Lautstaerke auf " + std::to_string(m.volumefaderpos()) + " gesetzt!"}))
         fertig(kBefehl);
+}
+
+void Tremoteunit::antwortPlaylistenwahl(const std::string& zeile) {
+    TMainform& m = *Mainform;
+    const long long n = zahl(zeile);
+    if (n < 0 || n > m.mp3indexwahl->count()) {
+        if (zeilen({"Ungueltige Playlistenauswahl!"})) fertig(kBefehl);
         return;
     }
+    if (n == 0) {
+        if (m.checkboxbild_2) m.I_Check_alle->assign(*m.checkboxbild_2);
+        m.check_alle->setChecked(true);
+    } else {
+        if (m.checkboxbild_1) m.I_Check_alle->assign(*m.checkboxbild_1);
+        m.check_alle->setChecked(false);
+        m.mp3indexwahl->setItemIndex(static_cast<int>(n - 1));
+    }
+    // As a choice in the main window: the next search loads that index.
+    m.mp3indexwahlChange();
+    if (zeilen({"Playliste eingestellt!"})) fertig(kBefehl);
 }
 
 // ------------------------------------------------------------ the listing

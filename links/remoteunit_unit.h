@@ -72,6 +72,42 @@ private:
     // starts the next line unechoed.
     void folgebyte();
     void knopfbewegen(bool fader, int ziel);
+    // Ends a step: the new dialogue state and the prompt.
+    void fertig(int zustand);
+
+    // A command of the banner, its name compared without letter case.
+    struct Befehl {
+        const char* name;
+        const char* text;
+        void (Tremoteunit::*ausfuehren)();
+    };
+    static const Befehl kBefehle[];
+    void befehlAutofade();
+    void befehlFaderpos();
+    void befehlFind();
+    void befehlPause();
+    void befehlPlay();
+    void befehlPlayerselect();
+    void befehlPlayMP3();
+    void befehlPLSelect();
+    void befehlVolume();
+    void playerfrage(bool play);
+
+    // The step that takes the answer in a dialogue state.
+    struct Antwort {
+        int zustand;
+        void (Tremoteunit::*nehmen)(const std::string& zeile);
+    };
+    static const Antwort kAntworten[];
+    void antwortSuchbegriff(const std::string& zeile);
+    void antwortMp3nummer(const std::string& zeile);
+    void antwortPlayerwahl(const std::string& zeile);
+    void antwortPlayerbefehl(const std::string& zeile);
+    void antwortKnopf(const std::string& zeile);
+    void antwortSuchquelle(const std::string& zeile);
+    void antwortSuchverfahren(const std::string& zeile);
+    void antwortPlaylistenwahl(const std::string& zeile);
+
     bool laeuft_ = false;
 };
 

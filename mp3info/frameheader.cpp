@@ -1,6 +1,7 @@
 // Decoding of MPEG audio frame headers and the search for the first one;
 // works on bytes only, the file comes in through a Frameheadersource.
 #include "mp3info/frameheader.h"
+#include "platform/text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace {
+
+namespace txt = plat::text;
 
 // kbit/s by index 1..14: MPEG 1 layers I, II, III; MPEG 2 and 2.5 layer I,
 // layers II and III.
@@ -22,16 +25,6 @@ constexpr int kBitrates[5][15] = {
 constexpr int kRates[3][3] = {{44100, 48000, 32000}, {22050, 24000, 16000}, {11025, 12000, 8000}};
 
 const char* yesNo(int bit) { return bit ? "ja" : "nein"; }
-
-// The leading number of a caption ("128 kbit" gives 128); 0 without one.
-long leadingNumber(const std::string& s) {
-    long v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') break;
-        if (v < 100000000) v = v * 10 + (c - '0');
-    }
-    return v;
-}
 
 uint32_t be32(const unsigned char* b) {
     return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
@@ -144,7 +137,8 @@ bool decodeframeheader(const unsigned char header[4], int64_t position, int64_t 
     info.emphasis = emphases[b3 & 3];
     if ((b3 & 3) == 2) result = false;
 
-    const long kbit = leadingNumber(info.Bitrate);
+    // The caption's leading number ("128 kbit" gives 128).
+    const long kbit = static_cast<long>(txt::leadingDigits(info.Bitrate, 100000000));
     if (kbit == 0 || filesize == 0 || filesize < position) {
         info.Laenge = "??";
         return false;

@@ -1,5 +1,7 @@
 #include "mp3info/id3v1.h"
+#include "platform/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 const char* const id3genres[id3maxgenre + 1] = {
@@ -29,24 +31,11 @@ const char* const id3genres[id3maxgenre + 1] = {
 
 namespace {
 
+namespace txt = plat::text;
+
 // Offsets and widths of the text fields in the block.
 constexpr size_t kTitle = 3, kArtist = 33, kAlbum = 63, kYear = 93, kComment = 97;
 constexpr size_t kTrack = 126, kGenre = 127;
-
-// Trim as the tag values have always been trimmed: every byte up to the blank.
-std::string trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
-
-std::string upperAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
 
 } // namespace
 
@@ -75,7 +64,7 @@ std::string TID3Tag::cleanstring(std::string_view s) {
             r += ch;
         }
     }
-    return trimmed(r);
+    return txt::trim(r);
 }
 
 std::string TID3Tag::padstring(std::string_view s, int n) {
@@ -87,24 +76,17 @@ std::string TID3Tag::padstring(std::string_view s, int n) {
 
 int TID3Tag::genrenumber(std::string_view name) {
     int n = 0;
-    const std::string want = upperAscii(trimmed(name));
+    const std::string want = txt::upperAscii(txt::trim(name));
     for (int i = 0; i <= id3maxgenre; ++i)
-        if (upperAscii(trimmed(id3genres[i])) == want) n = i;
+        if (txt::upperAscii(txt::trim(id3genres[i])) == want) n = i;
     return n;
 }
 
 int TID3Tag::tracknumber(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    long v = 0;
-    bool any = false;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        any = true;
-        v = v * 10 + (text[i] - '0');
-        if (v > 255) return 0; // outside a byte: written as 0
-        ++i;
-    }
-    return any ? static_cast<int>(v) : 0;
+    // Only spaces go before the number; outside a byte it is written as 0.
+    const size_t start = std::min(text.find_first_not_of(' '), text.size());
+    const long long v = txt::leadingDigits(text.substr(start), 256);
+    return v > 255 ? 0 : static_cast<int>(v);
 }
 
 bool TID3Tag::readblock(const unsigned char* block) {
@@ -117,7 +99,7 @@ bool TID3Tag::readblock(const unsigned char* block) {
         if (b[i] < 0x20) b[i] = 0x20;
     if (std::memcmp(b, "TAG", 3) != 0) return false;
     auto field = [&](size_t off, size_t len) {
-        return cleanstring(trimmed(std::string_view(reinterpret_cast<const char*>(b) + off, len)));
+        return cleanstring(txt::trim(std::string_view(reinterpret_cast<const char*>(b) + off, len)));
     };
     title = field(kTitle, 30);
     artist = field(kArtist, 30);

@@ -5,19 +5,15 @@
 #include "mp3info/id3v1.h"
 #include "mp3info/id3v2.h"
 #include "platform/cp1252.h"
+#include "platform/text.h"
 
 const char* const wertungmagic = "SONBRIX";
 
 namespace {
 
-constexpr char kFeldtrenner = '\xA1';
+namespace txt = plat::text;
 
-std::string trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
+constexpr char kFeldtrenner = '\xA1';
 
 uint32_t be32(const unsigned char* b) {
     return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
@@ -209,7 +205,7 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
             if (fmt & 0x01) d.erase(0, d.size() < 4 ? d.size() : 4); // data length indicator
             if ((fmt & 0x02) || (flags & 0x80)) d = resynchronise(d);
         }
-        id = trimmed(id);
+        id = txt::trim(id);
         std::string* target = field(id);
         if (!target) continue;
         if (id == "COMM") {
@@ -238,7 +234,7 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
                 d[0] = ' ';
             }
         }
-        *target = cleanstring(trimmed(d));
+        *target = cleanstring(txt::trim(d));
     }
 }
 
@@ -248,7 +244,7 @@ std::string TID3v2Tag::maketag() {
     bool any = false;
     for (const char* id : order) {
         std::string* f = field(id);
-        *f = trimmed(*f);
+        *f = txt::trim(*f);
         if (!f->empty()) any = true;
     }
     if (!any) return {};
@@ -303,11 +299,8 @@ bool readwertunggruppe(std::string_view payload, int& rating, std::string& group
             parts[k] += c;
         }
     }
-    for (auto& p : parts) p = trimmed(p);
-    std::string magic = parts[0];
-    for (char& c : magic)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (magic != wertungmagic) return false;
+    for (auto& p : parts) p = txt::trim(p);
+    if (txt::upperAscii(parts[0]) != wertungmagic) return false;
     // A number as a whole (optional sign); anything else counts as 1.
     const std::string& r = parts[1];
     long v = 1;

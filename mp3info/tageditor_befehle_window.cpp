@@ -7,25 +7,21 @@
 #include "mp3info/tagobjects.h"
 #include "mp3info/zusatzinformationenlesen_unit.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 
 using namespace Tageditor_unit;
 
 namespace {
 
-std::string trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return std::string(s.substr(b, e - b));
-}
+namespace txt = plat::text;
 
 void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
 
 // Characters that no Windows file name holds, a separator among them: a new
 // name with one of them would move the file or name no file at all.
 bool gueltigerDateiname(std::string_view s) {
-    if (trim(s).empty() || s == "." || s == "..") return false;
+    if (txt::trim(s).empty() || s == "." || s == "..") return false;
     for (char c : s) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 32 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) return false;
@@ -45,8 +41,8 @@ void TTageditor::name2titelartist(std::string_view s, std::string& artist, std::
         for (char c : s.substr(strich + 1))
             if (c != '-') t += c;
     }
-    artist = trim(a);
-    title = trim(t);
+    artist = txt::trim(a);
+    title = txt::trim(t);
     if (title.empty()) {
         title = artist;
         artist.clear();
@@ -63,7 +59,7 @@ bool TTageditor::okausfuehren() {
     }
     speichermsg->show();
     speichermsg->bringToFront();
-    const std::string gruppe = trim(this->gruppe());
+    const std::string gruppe = txt::trim(this->gruppe());
     if (Mainform && !gruppe.empty()) Mainform->gruppehinzufuegen(gruppe);
 
     const int r = Mainform ? Mainform->Stringgrid1->row() : -1;
@@ -155,7 +151,7 @@ void TTageditor::ID3v2ID3v1Click() {
     if (pos < 0 || id3v2typ->item(pos) != text) {
         pos = -1;
         for (int i = 0; i < ID3v1typ->count() && pos < 0; ++i)
-            if (TMainform::Gleich(trim(ID3v1typ->item(i)), trim(text))) pos = i;
+            if (TMainform::Gleich(txt::trim(ID3v1typ->item(i)), txt::trim(text))) pos = i;
     }
     ID3v1typ->setItemIndex(pos < 0 ? 0 : pos);
     const std::vector<std::string> zeilen = id3v2kommentar->lines();

@@ -7,6 +7,7 @@
 #include "mp3info/frameheader.h"
 #include "mp3info/tagobjects.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "ui/dialogs.h"
 
 #include <algorithm>
@@ -22,24 +23,12 @@ using namespace Tageditor_unit;
 
 namespace {
 
+namespace txt = plat::text;
+
 // A cleared edit holds one blank.
 constexpr std::string_view kLeer = " ";
 
-std::string upperAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return r;
-}
-
-std::string trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return std::string(s.substr(b, e - b));
-}
-
-bool leer(std::string_view s) { return trim(s).empty(); }
+bool leer(std::string_view s) { return txt::blankOnly(s); }
 
 void setaktion(const std::string& text) {
     if (statusframe) statusframe->setaktion(text);
@@ -75,7 +64,9 @@ const std::vector<std::string>& tageditorgenres() {
                               "Thrash Metal", "Anime", "JPop", "Synthpop"})
             v.emplace_back(g);
         std::stable_sort(v.begin(), v.end(),
-                         [](const std::string& a, const std::string& b) { return upperAscii(a) < upperAscii(b); });
+                         [](const std::string& a, const std::string& b) {
+                             return txt::upperAscii(a) < txt::upperAscii(b);
+                         });
         v.insert(v.begin(), std::string());
         return v;
     }();
@@ -395,9 +386,9 @@ void TTageditor::laden(const std::string& path, bool showerrors) {
     id3v1album->setText(n(v1.album));
     id3v1jahr->setText(n(v1.year));
     ID3v1typ->setItemIndex(0);
-    const std::string genre = upperAscii(trim(v1.genre));
+    const std::string genre = txt::upperAscii(txt::trim(v1.genre));
     for (int i = 0; i < ID3v1typ->count(); ++i)
-        if (upperAscii(trim(ID3v1typ->item(i))) == genre) ID3v1typ->setItemIndex(i);
+        if (txt::upperAscii(txt::trim(ID3v1typ->item(i))) == genre) ID3v1typ->setItemIndex(i);
     id3v1kommentar->setText(n(v1.comment));
 
     const TID3v2Tag& v2 = *id3v2tag;
@@ -418,7 +409,7 @@ void TTageditor::laden(const std::string& path, bool showerrors) {
     mp3wertung->setPosition(1);
     mp3gruppe->setText("");
     dummy_mp3wertung->show();
-    const std::string priv = trim(v2.PRIV);
+    const std::string priv = txt::trim(v2.PRIV);
     int wertung = 1;
     std::string gruppe;
     if (!priv.empty() && readwertunggruppe(priv, wertung, gruppe)) {

@@ -1,14 +1,13 @@
 #include "platform/ini.h"
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/winpath.h"
 
 #include <cerrno>
 
 namespace plat {
 namespace {
-
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 bool eqNoCase(std::string_view a, std::string_view b) { return namesEqualNoCase(a, b); }
 
@@ -119,12 +118,7 @@ private:
 
 } // namespace
 
-std::string iniTrim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return std::string(s.substr(b, e - b));
-}
+std::string iniTrim(std::string_view s) { return text::trim(s); }
 
 bool iniParseInt(std::string_view s, int& out) {
     if (s.empty()) return false;

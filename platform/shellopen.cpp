@@ -1,6 +1,7 @@
 #include "platform/shellopen.h"
 
 #include "platform/cp1252.h"
+#include "platform/text.h"
 #include "platform/winpath.h"
 
 #include <cerrno>
@@ -17,29 +18,13 @@ namespace plat {
 
 namespace {
 
+namespace txt = plat::text;
+
 std::mutex g_fnMutex;
 ShellExecuteFunction g_fn;
 
-std::string lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
-std::string trimBlanks(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-    return std::string(s.substr(b, e - b));
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && lower(s.substr(0, prefix.size())) == lower(prefix);
-}
-
 bool isWebAddress(std::string_view s) {
-    return startsWithNoCase(s, "http://") || startsWithNoCase(s, "https://");
+    return txt::startsWithNoCaseAscii(s, "http://") || txt::startsWithNoCaseAscii(s, "https://");
 }
 
 bool isExecutableFile(const std::string& host) {
@@ -149,16 +134,17 @@ std::string shortcutUrl(const std::string& host) {
     bool section = false;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string t = trimBlanks(line);
+        const std::string t(txt::trimSpaceTabView(line));
         if (!t.empty() && t[0] == '[') {
-            section = lower(t) == "[internetshortcut]";
+            section = txt::lowerAscii(t) == "[internetshortcut]";
             continue;
         }
-        if (section && startsWithNoCase(t, "URL=")) {
-            const std::string url = trimBlanks(t.substr(4));
+        if (section && txt::startsWithNoCaseAscii(t, "URL=")) {
+            const std::string url(txt::trimSpaceTabView(std::string_view(t).substr(4)));
             // Only addresses that open in a browser or mailer, never a file
             // that a crafted shortcut could have the desktop run.
-            if (isWebAddress(url) || startsWithNoCase(url, "mailto:") || startsWithNoCase(url, "ftp://"))
+            if (isWebAddress(url) || txt::startsWithNoCaseAscii(url, "mailto:") ||
+                txt::startsWithNoCaseAscii(url, "ftp://"))
                 return url;
             return {};
         }
@@ -167,7 +153,7 @@ std::string shortcutUrl(const std::string& host) {
 }
 
 bool isExplorer(std::string_view name) {
-    const std::string n = lower(name);
+    const std::string n = txt::lowerAscii(name);
     return n == "explorer" || n == "explorer.exe";
 }
 
@@ -241,10 +227,10 @@ std::vector<std::string> splitCommandLine(std::string_view s) {
 }
 
 int realShellExecute(const ShellRequest& r) {
-    const std::string op = lower(trimBlanks(r.operation));
+    const std::string op = txt::lowerAscii(txt::trimSpaceTabView(r.operation));
     if (!op.empty() && op != "open" && op != "explore") return SE_ERR_NOASSOC;
 
-    std::string file = trimBlanks(r.file);
+    std::string file(txt::trimSpaceTabView(r.file));
     bool document = false;
     if (!file.empty() && file[0] == '"') {
         // A quoted name is always a document, never a program.
@@ -275,7 +261,7 @@ int realShellExecute(const ShellRequest& r) {
     if (host.empty() || ::stat(host.c_str(), &st) != 0) return missingResult(winFile);
 
     if (S_ISDIR(st.st_mode)) return openWithDesktop(host);
-    if (lower(file).size() >= 4 && lower(file).substr(lower(file).size() - 4) == ".url") {
+    if (txt::lowerAscii(file).size() >= 4 && txt::lowerAscii(file).substr(txt::lowerAscii(file).size() - 4) == ".url") {
         const std::string url = shortcutUrl(host);
         return url.empty() ? SE_ERR_NOASSOC : openWithDesktop(url);
     }

@@ -1,6 +1,7 @@
 #include "platform/winpath.h"
 
 #include "platform/cp1252.h"
+#include "platform/text.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -15,13 +16,6 @@ namespace plat {
 namespace {
 
 bool isSep(char c) { return c == '\\' || c == '/'; }
-
-std::string upperAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return r;
-}
 
 // Splits a Windows path into its root ("Z:", "\\host\share") and components.
 // False when it is no absolute path that this layer can place.
@@ -40,7 +34,7 @@ bool splitWinPath(std::string_view p, std::string& root, std::vector<std::string
         i = e;
     } else if (p.size() >= 2 && p[1] == ':' &&
                ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
-        root = upperAscii(p.substr(0, 2));
+        root = text::upperAscii(p.substr(0, 2));
         i = 2;
     } else if (!p.empty() && isSep(p[0])) {
         root = "Z:";
@@ -138,9 +132,9 @@ std::vector<DriveMapping> driveTable() {
             while (host.size() > 1 && host.back() == '/') host.pop_back();
             if (host == "/") host.clear();
             if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-                name = upperAscii(name) + ":";
+                name = text::upperAscii(name) + ":";
             else if (name.size() == 2 && name[1] == ':')
-                name = upperAscii(name);
+                name = text::upperAscii(name);
             else if (name.rfind("\\\\", 0) == 0 || name.rfind("//", 0) == 0) {
                 for (char& c : name)
                     if (c == '/') c = '\\';

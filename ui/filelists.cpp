@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/folders.h"
+#include "platform/text.h"
 #include "platform/winpath.h"
 #include "ui/app.h"
 #include "ui/qtext.h"
@@ -13,7 +14,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <unistd.h>
 
@@ -202,7 +202,7 @@ void TDirectoryListBox::setDirectory(std::string_view path) {
     const std::string root = rootOf(dir_, rest);
     std::string rootCaption = root;
     if (rootCaption.size() == 3 && rootCaption[1] == ':')
-        rootCaption[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(rootCaption[0])));
+        rootCaption[0] = plat::text::lowerAscii(rootCaption[0]);
     else if (rootCaption.size() > 3)
         rootCaption.pop_back(); // "\\nas\mp3"
     lines_.push_back({rootCaption, root, 0});
@@ -254,7 +254,7 @@ char TDirectoryListBox::drive() const {
 }
 
 void TDirectoryListBox::setDrive(char letter) {
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    letter = plat::text::upperAscii(letter);
     const std::string root = std::string(1, letter) + ":\\";
     auto it = lastDir_.find(letter);
     if (it != lastDir_.end() && it->second != root) {
@@ -302,7 +302,7 @@ void TDriveComboBox::buildList() {
     c_->clear();
     letters_.clear();
     for (const plat::DriveInfo& d : plat::existingDrives()) {
-        std::string text(1, static_cast<char>(std::tolower(static_cast<unsigned char>(d.letter))));
+        std::string text(1, plat::text::lowerAscii(d.letter));
         text += ": [" + (d.host.empty() ? std::string("/") : plat::utf8ToCp1252(d.host)) + "]";
         c_->addItem(qs(text));
         letters_.push_back(d.letter);
@@ -329,7 +329,7 @@ char TDriveComboBox::drive() const {
 }
 
 void TDriveComboBox::showDrive(char letter) {
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    letter = plat::text::upperAscii(letter);
     for (size_t i = 0; i < letters_.size(); ++i)
         if (letters_[i] == letter) setItemIndex(static_cast<int>(i));
 }

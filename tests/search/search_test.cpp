@@ -2,6 +2,7 @@
 // delay timer, the source and method images, the "All" button, the result
 // rows and their count, and the type-ahead of keys typed during a search.
 #include "search_fixture.h"
+#include "searchcore/titelfaelle.h"
 
 #include <atomic>
 #include <chrono>
@@ -9,20 +10,7 @@
 
 namespace {
 
-const std::vector<std::string> kTitel = {
-    "Abba - Dancing Queen",                     // 1
-    "Queen - We Will Rock You",                 // 2
-    "Rockabilly Rebels",                        // 3
-    "Die \xC4rzte - M\xE4nner sind Schweine",   // 4
-    "Mot\xF6rhead - Ace of Spades",             // 5
-    "Caf\xE9 del Mar",                          // 6
-    "CAF\xC9 DEL MAR",                          // 7
-    "lala land",                                // 8
-    "La Bamba",                                 // 9
-    "Rock",                                     // 10
-    "Hardrock Anthem",                          // 11
-    "Malcolm X Speech",                         // 12
-};
+using titelfaelle::kTitel;
 
 std::vector<std::string> zeilen(const std::vector<int>& nummern) {
     std::vector<std::string> v;
@@ -45,12 +33,7 @@ protected:
 
 // ------------------------------------------------------------ matching
 
-struct Fall {
-    const char* name;
-    char methode;
-    std::string text;
-    std::vector<int> treffer;
-};
+using titelfaelle::Fall;
 
 class Matching : public SearchBox, public ::testing::WithParamInterface<Fall> {};
 
@@ -63,27 +46,8 @@ TEST_P(Matching, ListsTheTitlesThatMatch) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Titles, Matching,
-    ::testing::Values(
-        Fall{"phrase", 'g', "queen", {1, 2}},
-        Fall{"phraseWithBlanks", 'g', "will rock", {2}},
-        Fall{"trailingBlankNeedsABlankAfter", 'g', "rock ", {2, 11}},
-        Fall{"leadingBlankFindsWordStarts", 'g', " rock", {2, 3, 10}},
-        Fall{"andFindsEveryWordInAnyOrder", 'u', "you queen", {2}},
-        Fall{"andNeedsATwiceGivenWordTwice", 'u', "la la", {8}},
-        Fall{"andOneLetterTwiceOnceSuffices", 'u', "x x", {12}},
-        Fall{"andRunOfBlanksIsOneSeparator", 'u', "  queen    abba ", {1}},
-        Fall{"orFindsEither", 'o', "abba spades", {1, 5}},
-        Fall{"orOfBlanksOnlyFindsNothing", 'o', "   ", {}},
-        Fall{"smallUmlautsFindCapitals", 'g', "\xE4rzte", {4}},
-        Fall{"capitalUmlautsFindSmall", 'g', "M\xC4NNER", {4}},
-        Fall{"smallOFindsCapital", 'g', "MOT\xD6RHEAD", {5}},
-        Fall{"eAcuteDoesNotFold", 'g', "caf\xE9", {6}},
-        Fall{"capitalEAcuteDoesNotFold", 'g', "CAF\xC9", {7}},
-        Fall{"starListsAll", 'u', "*", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        Fall{"noHit", 'g', "zzz", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Titles, Matching, ::testing::ValuesIn(titelfaelle::kFaelle),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SearchBox, OnlyTheFirst99WordsCount) {
     // 120 words: the 99th occurs in title 1, the 100th in title 2.
@@ -330,6 +294,16 @@ TEST_F(SearchBox, WithoutSearchWhileTypingAKeyInTheListMovesToTheBoxAtTheEnd) {
     EXPECT_EQ(w->Suchbegriffeingabe->text(), "qu");
 }
 
+TEST_F(SearchBox, APlusOnAnEmptyResultIsTypedIntoTheBox) {
+    EXPECT_TRUE(sucheMitEnter("zzz").empty());
+    nachDerSuche();
+    ASSERT_TRUE(listeHatFokus());
+    tippe("+");
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "zzz+");
+    EXPECT_TRUE(w->Suchbegriffeingabe->focused());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(SearchBox, KeysTypedDuringASearchFollowTheOldText) {
     suchtext("abba");
     // Three letters and a Backspace wait in the queue behind the Enter.
@@ -379,3 +353,76 @@ TEST_F(SearchWithoutReader, NoReaderIsStartedAfterTheSearch) {
     EXPECT_FALSE(alt->threadbeendet); // never started
     EXPECT_EQ(dir.read("Debug.TMP"), "Sonbrix 3.52a\r\nZuletzt gestartete Funktion:\r\n\r\nThread 01:8 stoppen\r\n");
 }
+
+// ------------------------------------------------------------ an index without entries
+
+struct OhneEintrag {
+    const char* name;
+    std::string m3u, alb;
+    bool alleListen; // a second empty pair beside it, all lists searched
+};
+void PrintTo(const OhneEintrag& o, std::ostream* os) { *os << o.name; }
+
+class IndexWithoutEntries : public SearchWindow, public ::testing::WithParamInterface<OhneEintrag> {
+protected:
+    void SetUp() override {
+        SearchWindow::SetUp();
+        const OhneEintrag& o = GetParam();
+        dir.write("Playlists/Leer.M3U", o.m3u);
+        dir.write("Playlists/Leer.ALB", o.alb);
+        waehleIndex(playlist("Leer.M3U"));
+        if (o.alleListen) {
+            dir.write("Playlists/Leer2.M3U", "#EXTM3U\r\n");
+            dir.write("Playlists/Leer2.ALB", "#EXTALB\r\n");
+            klicke(*w->I_Check_alle);
+            ASSERT_TRUE(w->check_alle->checked());
+        }
+    }
+    // No row that play, mark, print or export could take for an entry.
+    void keineZeile() {
+        EXPECT_EQ(w->Stringgrid1->rowCount(), 1);
+        EXPECT_EQ(w->Stringgrid1->cell(0, 0), "");
+        EXPECT_EQ(w->StringGrid2->rowCount(), 1);
+        EXPECT_EQ(w->StringGrid2->cell(0, 0), "");
+        EXPECT_EQ(w->count_label->caption(), "=> 0 MP3s");
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    }
+};
+
+TEST_P(IndexWithoutEntries, TheAllButtonListsNoRow) {
+    klicke(*w->I_B_alle);
+    keineZeile();
+    // The result guard holds: Enter on the list plays nothing.
+    nachDerSuche();
+    ASSERT_TRUE(listeHatFokus());
+    enter();
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{"Sie m\xFCssen zuerst \xFC" "ber die Suchfunktion MP3s suchen!"});
+}
+
+TEST_P(IndexWithoutEntries, ABlankListsNoRowWithAnyMethod) {
+    for (ui::TImage* m : {w->I_Check_oder.get(), w->I_Check_genau.get(), w->I_Check_und.get()}) {
+        nachDerSuche();
+        klicke(*m);
+        sucheMitEnter(" ");
+        keineZeile();
+    }
+}
+
+TEST_P(IndexWithoutEntries, ARatingOfZeroListsNoRow) {
+    klicke(*w->i_check_spez);
+    w->Suchbegriffeingabe->addItem("\xBB Wertung mind. : 0");
+    w->Suchbegriffeingabe->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(fenster, Qt::Key_End);
+    ASSERT_EQ(w->Suchbegriffeingabe->text(), "\xBB Wertung mind. : 0");
+    keineZeile();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EmptyIndexes, IndexWithoutEntries,
+    ::testing::Values(OhneEintrag{"headerOnlyPair", "#EXTM3U\r\n", "#EXTALB\r\n", false},
+                      OhneEintrag{"titleLinesOnly", "#EXTM3U\r\n#EXTINF:225,Lost Title\r\n#EXTINF:100,Other\r\n",
+                                  "#EXTALB\r\n\r\n", false},
+                      OhneEintrag{"emptyPairsInAllLists", "#EXTM3U\r\n", "#EXTALB\r\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
