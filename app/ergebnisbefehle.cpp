@@ -1,6 +1,7 @@
 // Commands of the result list on the current entry: its folder in the file
 // manager, and the key of the fast copy.
 #include "app/mainunit.h"
+#include "app/shellwarnung.h"
 
 #include "platform/shellopen.h"
 #include "ui/shortcut.h"
@@ -26,5 +27,6 @@ void TMainform::Verzeichnis1Click() {
     const std::string ordner =
         gross(TMainform::specialtrim(path.substr(0, 7))) == "HTTP://" ? einstellungen.DOWNLOADDIR : FilePath2path(path);
     // Always on this computer: the folder is for the user in front of it.
-    plat::shellExecute(0, "Open", "Explorer", "\"" + ordner + "\"", "", plat::SW_SHOW);
+    shellopenwarnung(plat::shellExecute(0, "Open", "Explorer", "\"" + ordner + "\"", "", plat::SW_SHOW),
+                     "Der Ordner '" + ordner + "'");
 }
