@@ -4,6 +4,7 @@
 // missing entry, and hands the file to the player, locally or through the
 // sound server.
 #include "app/mainunit.h"
+#include "app/shellwarnung.h"
 
 #include "app/albenexplorer_unit.h"
 #include "links/downloadunit_unit.h"
@@ -231,9 +232,11 @@ void TMainform::PlayMP3(const std::string& player, const std::string& params, co
         }
     }
 
+    // A failed open on this computer is said, not passed over as success.
+    const std::string geoeffnet = player.empty() ? "Die Datei '" + voll + "'" : "Das Programm '" + player + "'";
     if (direct) {
-        if (player.empty()) plat::shellExecute(kHauptfenster, "Open", quoted(voll), "", "", kSwShow);
-        else plat::shellExecute(kHauptfenster, "Open", player + " ", params + quoted(voll), "", kSwShow);
+        if (player.empty()) shellopenwarnung(plat::shellExecute(kHauptfenster, "Open", quoted(voll), "", "", kSwShow), geoeffnet);
+        else shellopenwarnung(plat::shellExecute(kHauptfenster, "Open", player + " ", params + quoted(voll), "", kSwShow), geoeffnet);
         return;
     }
 
@@ -247,10 +250,10 @@ void TMainform::PlayMP3(const std::string& player, const std::string& params, co
         datei = pathconvert(datei, einstellungen.pconv_v3, einstellungen.pconv_n3);
     }
     if (player.empty())
-        Shellexecute2(kHauptfenster, "Open", quoted(datei), std::nullopt, std::nullopt, kSwShow, "Playmp3(1)");
+        shellopenwarnung(Shellexecute2(kHauptfenster, "Open", quoted(datei), std::nullopt, std::nullopt, kSwShow, "Playmp3(1)"), geoeffnet);
     else
-        Shellexecute2(kHauptfenster, "Open", player + " ", params + quoted(datei), std::nullopt, kSwShow,
-                      "Playmp3(2)");
+        shellopenwarnung(Shellexecute2(kHauptfenster, "Open", player + " ", params + quoted(datei), std::nullopt, kSwShow,
+                      "Playmp3(2)"), geoeffnet);
 }
 
 void TMainform::eintragentfernen(const std::string& indexfile, const std::string& mp3) {

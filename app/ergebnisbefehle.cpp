@@ -1,6 +1,7 @@
 // Commands of the result list on the current entry: its folder in the file
 // manager, and the key of the fast copy.
 #include "app/mainunit.h"
+#include "app/shellwarnung.h"
 
 #include "platform/shellopen.h"
 #include "platform/text.h"
@@ -20,5 +21,6 @@ void TMainform::Verzeichnis1Click() {
                                    ? einstellungen.DOWNLOADDIR
                                    : FilePath2path(path);
     // Always on this computer: the folder is for the user in front of it.
-    plat::shellExecute(0, "Open", "Explorer", "\"" + ordner + "\"", "", plat::SW_SHOW);
+    shellopenwarnung(plat::shellExecute(0, "Open", "Explorer", "\"" + ordner + "\"", "", plat::SW_SHOW),
+                     "Der Ordner '" + ordner + "'");
 }

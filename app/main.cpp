@@ -9,10 +9,34 @@
 #include "ui/qtext.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+// Any close of the main window ends the program, also one by the window
+// manager while other windows (the album explorer, the welcome window) are
+// still shown: once the close has gone through, the message loop ends.
+class MainCloseEndsProgram : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Close) {
+            auto* w = static_cast<QWidget*>(watched);
+            QTimer::singleShot(0, w, [w] {
+                if (!w->isVisible()) ui::terminateApplication();
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::setUiFont();
+    ui::loadGermanTranslations();
     ui::installDialogHandlerFromEnvironment();
     for (const QString& a : QCoreApplication::arguments().mid(1)) kommandozeile.push_back(ui::cps(a));
 
@@ -26,6 +50,7 @@ int main(int argc, char** argv) {
     ui::setApplicationTitle("Sonbrix");
     createAllWindows();
     ui::installSystemCloseHandler(Mainform);
+    Mainform->installEventFilter(new MainCloseEndsProgram(Mainform));
     Mainform->Show();
     int rc = app.exec();
     destroyAllWindows();

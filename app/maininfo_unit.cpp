@@ -1,4 +1,5 @@
 #include "app/maininfo_unit.h"
+#include "app/shellwarnung.h"
 
 #include "app/bildervonmir_unit.h"
 #include "app/mainunit.h"
@@ -107,7 +108,7 @@ void Tmaininfo::schliessenClick() { Close(); }
 void Tmaininfo::hilfeClick() {
     std::string page = programmverzeichnis + "\\doc\\index.html";
     if (!TMainform::Fileexists2(page)) return;
-    plat::shellExecute(0, "Open", "\"" + page + "\"", "", "", 5);
+    shellopenwarnung(plat::shellExecute(0, "Open", "\"" + page + "\"", "", "", 5), "Die Hilfe '" + page + "'");
 }
 
 void Tmaininfo::Label10Click() { plat::shellExecute(0, "Open", programmverzeichnis + "\\Homepage.URL", "", "", 5); }

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     ui::setUiFont();
+    ui::loadGermanTranslations();
     ui::setApplicationTitle("Sonbrix Player");
     const char* out = std::getenv("SONBRIX_AUDIO_OUT");
     auto* form = new TPlayerform(command.className, out ? out : "");
@@ -70,10 +71,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     form->apply(command);
-    ui::installSystemCloseHandler(form);
+    ui::installSystemCloseHandler(form, 1000);
     form->Show();
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     const int rc = app.exec();
+    // A sound device that never returns must not keep the program alive:
+    // the close ends it within a second in every state.
+    if (!form->shutdown(500)) {
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     delete form;
     return rc;
 }

@@ -28,7 +28,7 @@ std::string textOf(const char* s) { return s ? std::string(s) : std::string(); }
 
 } // namespace
 
-AudioEngine::AudioEngine(std::string output) {
+AudioEngine::AudioEngine(std::string output, std::function<void()> finished) : finished_(std::move(finished)) {
     const size_t colon = output.find(':');
     module_ = output.substr(0, colon);
     if (colon != std::string::npos) device_ = output.substr(colon + 1);
@@ -36,14 +36,20 @@ AudioEngine::AudioEngine(std::string output) {
     worker_ = std::thread([this] { run(); });
 }
 
-AudioEngine::~AudioEngine() {
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        quit_ = true;
-    }
+AudioEngine::~AudioEngine() { shutdown(-1); }
+
+bool AudioEngine::shutdown(int ms) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (joined_) return true;
+    quit_ = true;
     cv_.notify_all();
+    auto done = [&] { return workerDone_; };
+    if (ms < 0) cv_.wait(lock, done);
+    else if (!cv_.wait_for(lock, std::chrono::milliseconds(ms), done)) return false;
+    lock.unlock();
     worker_.join();
-    if (out_) out123_del(ao(out_));
+    joined_ = true;
+    return true;
 }
 
 uint64_t AudioEngine::start(const std::string& hostPath) {
@@ -107,25 +113,49 @@ void AudioEngine::run() {
     uint64_t taken = 0;
     for (;;) {
         cv_.wait(lock, [&] { return quit_ || (wanted_ != 0 && wanted_ != taken); });
-        if (quit_) return;
+        if (quit_) break;
         taken = wanted_;
         const std::string path = wantedPath_;
         playTrack(lock, path);
+        const bool over = report_.track == taken &&
+                          (report_.phase == TrackReport::Phase::Ended || report_.phase == TrackReport::Phase::Failed);
+        if (over && finished_ && !quit_) {
+            lock.unlock();
+            finished_();
+            lock.lock();
+        }
     }
+    // The worker closes the device itself: a driver that hangs in its
+    // close holds only this thread, and shutdown() does not wait for it.
+    // A file output is complete from here on.
+    lock.unlock();
+    if (out_) out123_del(ao(out_));
+    out_ = nullptr;
+    lock.lock();
+    workerDone_ = true;
+    cv_.notify_all();
 }
 
 void AudioEngine::playTrack(std::unique_lock<std::mutex>& lock, const std::string& path) {
     const uint64_t t = wanted_;
     auto aborted = [&] { return quit_ || wanted_ != t; };
+    bool outputError = false;
     auto finish = [&](TrackReport::Phase phase, const std::string& error) {
         if (aborted()) return;
         report_.phase = phase;
         report_.error = error;
+        report_.outputFailed = outputError;
+    };
+    auto outputText = [&] {
+        // A device that takes nothing without saying why.
+        if (out123_errcode(ao(out_)) == OUT123_OK) return std::string("Tonausgabe: Das Ger\xE4t nimmt keine Daten an");
+        return "Tonausgabe: " + textOf(out123_strerror(ao(out_)));
     };
 
     lock.unlock();
     std::string error;
     if (!outOpen_ && !openOutput(error)) {
+        outputError = true;
         lock.lock();
         finish(TrackReport::Phase::Failed, error);
         return;
@@ -156,6 +186,14 @@ void AudioEngine::playTrack(std::unique_lock<std::mutex>& lock, const std::strin
         return;
     }
 
+    // A sound card takes the samples at the music's pace by blocking; an
+    // output that does not (the null and file outputs, a null device behind
+    // a sound server) would have the worker decode as fast as the processor
+    // goes. So the worker never runs further ahead of the clock than this:
+    // nothing for the outputs that never block, a second for live devices,
+    // which keeps their buffer filled.
+    const double lead = paced_ ? 0.0 : 1.0;
+
     long frames = 0;
     long rate = 0;
     int channels = 0, encoding = 0;
@@ -168,12 +206,14 @@ void AudioEngine::playTrack(std::unique_lock<std::mutex>& lock, const std::strin
     lock.lock();
     while (!aborted()) {
         if (paused_) {
-            if (started) out123_pause(ao(out_));
-            const Clock::time_point pausedAt = Clock::now();
+            // The device stays open and is simply not fed: opening and
+            // closing it for every pause hangs some drivers (OpenAL's), and
+            // a device that went away meanwhile fails the next write.
             cv_.wait(lock, [&] { return aborted() || !paused_; });
-            origin += Clock::now() - pausedAt;
             if (aborted()) break;
-            if (started) out123_continue(ao(out_));
+            origin = Clock::now();
+            secondsOut = 0;
+            continue;
         }
         const double volume = volume_;
         lock.unlock();
@@ -193,8 +233,10 @@ void AudioEngine::playTrack(std::unique_lock<std::mutex>& lock, const std::strin
             if (!started || nr != rate || nc != channels || ne != encoding) {
                 if (started) out123_drain(ao(out_));
                 out123_stop(ao(out_));
+                started = false;
                 if (out123_start(ao(out_), nr, nc, ne) != OUT123_OK) {
-                    error = "Tonausgabe: " + textOf(out123_strerror(ao(out_)));
+                    error = outputText();
+                    outputError = true;
                     lock.lock();
                     break;
                 }
@@ -220,8 +262,17 @@ void AudioEngine::playTrack(std::unique_lock<std::mutex>& lock, const std::strin
         }
         ++frames;
         if (started && bytes > 0) {
-            if (out123_play(ao(out_), audio, bytes) < bytes) {
-                error = "Tonausgabe: " + textOf(out123_strerror(ao(out_)));
+            // A device may take part of a block; one that takes nothing has
+            // failed, and the track ends with its reason.
+            size_t taken = 0;
+            while (taken < bytes) {
+                const size_t n = out123_play(ao(out_), audio + taken, bytes - taken);
+                if (n == 0) break;
+                taken += n;
+            }
+            if (taken < bytes) {
+                error = outputText();
+                outputError = true;
                 lock.lock();
                 break;
             }
@@ -229,9 +280,9 @@ void AudioEngine::playTrack(std::unique_lock<std::mutex>& lock, const std::strin
         }
         lock.lock();
         if (!aborted()) report_.frames = frames;
-        if (paced_ && started) {
+        if (started && secondsOut > lead) {
             const auto due = origin + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(secondsOut));
+                                          std::chrono::duration<double>(secondsOut - lead));
             cv_.wait_until(lock, due, [&] { return aborted() || paused_; });
         }
     }
@@ -240,6 +291,12 @@ void AudioEngine::playTrack(std::unique_lock<std::mutex>& lock, const std::strin
     if (started) {
         if (ended && !cut) out123_drain(ao(out_));
         else out123_drop(ao(out_));
+    }
+    if (outputError) {
+        // The next track opens the output anew rather than write into a
+        // device that has failed.
+        out123_close(ao(out_));
+        outOpen_ = false;
     }
     mpg123_delete(mh);
     lock.lock();

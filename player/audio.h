@@ -4,6 +4,7 @@
 // the decoder or the sound card.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@ struct TrackReport {
     Phase phase = Phase::Idle;
     long frames = 0;        // MPEG frames decoded so far
     std::string error;      // why it failed (CP1252)
+    bool outputFailed = false;  // the sound output failed, not the file
 };
 
 class AudioEngine {
@@ -24,7 +26,9 @@ public:
     // `output` chooses libout123's module, optionally with a device after a
     // colon ("pulse", "test", "wav:/tmp/out.wav"); empty takes libout123's
     // default order.
-    explicit AudioEngine(std::string output);
+    // `finished` runs on the worker thread each time a track has ended or
+    // failed, after its report says so.
+    explicit AudioEngine(std::string output, std::function<void()> finished = {});
     ~AudioEngine();
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
@@ -39,6 +43,11 @@ public:
 
     TrackReport report() const;
 
+    // Asks the worker to end and waits for it at most `ms` milliseconds.
+    // False when it is still held inside the sound output (a device that
+    // never returns); the caller then ends the process without waiting.
+    bool shutdown(int ms);
+
 private:
     void run();
     // The decoding of one track; the lock is held on entry and on return.
@@ -50,6 +59,7 @@ private:
     void* out_ = nullptr;  // out123_handle, touched by the worker only
     bool outOpen_ = false;
     bool paced_ = false;
+    std::function<void()> finished_;
 
     mutable std::mutex m_;
     std::condition_variable cv_;
@@ -60,6 +70,8 @@ private:
     std::string wantedPath_;
     bool stopWanted_ = false;
     TrackReport report_;
+    bool workerDone_ = false;
+    bool joined_ = false;
     std::thread worker_;
 };
 

@@ -1,6 +1,7 @@
 #include "player/playerform.h"
 
 #include "player/query.h"
+#include "ui/app.h"
 
 namespace {
 
@@ -17,7 +18,15 @@ std::string fileName(const std::string& path) {
 TPlayerform::TPlayerform(std::string className, std::string audioOutput)
     : ui::TForm("Playerform", kProgramTitle),
       className_(std::move(className)),
-      audio_(std::move(audioOutput)),
+      // The worker cannot touch the window; a track's end (and with it the
+      // next entry) is carried over to the main thread, which otherwise
+      // sleeps until a message comes.
+      audio_(std::move(audioOutput),
+             [this, alive = alive_] {
+                 ui::postToMainThread([this, alive] {
+                     if (*alive && playlist_.follow()) refresh();
+                 });
+             }),
       playlist_(audio_) {
     setBoundsRect(100, 100, 420, 300);
     // A new player opens beside Sonbrix's main window rather than over it.
@@ -32,22 +41,18 @@ TPlayerform::TPlayerform(std::string className, std::string audioOutput)
         [this](uint32_t msg, int64_t w, int64_t l) { return message(msg, w, l); },
         [this](const std::string& b, std::string& reply) { return data(b, reply); });
 
-    // The worker cannot touch the window; the timer carries its progress
-    // (a file's end, the next entry) over to the main thread.
-    follow_.OnTimer = [this] {
-        if (playlist_.follow()) refresh();
-    };
-    follow_.setEnabled(true);
-    close_.OnTimer = [this] {
-        close_.setEnabled(false);
-        Close();
-    };
     refresh();
 }
 
 TPlayerform::~TPlayerform() {
-    follow_.setEnabled(false);
+    *alive_ = false;
     registration_.unregister();
+}
+
+bool TPlayerform::shutdown(int ms) {
+    *alive_ = false;
+    registration_.unregister();
+    return audio_.shutdown(ms);
 }
 
 void TPlayerform::apply(const player::PlayerCommand& c) {
@@ -68,7 +73,9 @@ int64_t TPlayerform::message(uint32_t msg, int64_t wParam, int64_t lParam) {
         playlist_.pause();
     } else if (msg == WM_CLOSE) {
         // After the answer has gone back, as a posted close would.
-        close_.setEnabled(true);
+        ui::postToMainThread([this, alive = alive_] {
+            if (*alive) Close();
+        });
         return 0;
     } else {
         return 0;

@@ -8,7 +8,6 @@
 #include "platform/winreg.h"
 #include "ui/controls.h"
 #include "ui/form.h"
-#include "ui/timer.h"
 
 #include <memory>
 #include <string>
@@ -23,6 +22,10 @@ public:
     void apply(const player::PlayerCommand& c);
 
     int64_t message(uint32_t msg, int64_t wParam, int64_t lParam);
+    // Before the end of the program: the window is no longer found and the
+    // sound stops. False when the sound output still holds the worker after
+    // `ms` milliseconds; the program then ends without waiting for it.
+    bool shutdown(int ms);
     int64_t data(const std::string& block, std::string& reply);
 
     ui::TLabel* Anzeige;
@@ -32,10 +35,10 @@ private:
     void refresh();
 
     const std::string className_;
+    // Calls posted by the worker check it, so none reaches a deleted window.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     player::AudioEngine audio_;
     player::Playlist playlist_;
     plat::WindowRegistration registration_;
-    ui::TTimer follow_{50, false};
-    ui::TTimer close_{1, false};
     std::string shownTitle_;
 };

@@ -53,6 +53,12 @@ bool Playlist::follow() {
     last_ = r;
     if (state_ == State::Stopped || r.track != track_) return changed;
     if (r.phase != TrackReport::Phase::Ended && r.phase != TrackReport::Phase::Failed) return changed;
+    // Without a sound output every further entry would fail the same way:
+    // the player stops on this one and shows why.
+    if (r.phase == TrackReport::Phase::Failed && r.outputFailed) {
+        state_ = State::Stopped;
+        return true;
+    }
     if (current_ + 1 < static_cast<int>(entries_.size())) {
         ++current_;
         startCurrent();

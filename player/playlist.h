@@ -29,7 +29,8 @@ public:
     void setVolume(long long value);
 
     // Follows the worker: after an entry has ended (or cannot play) the next
-    // one starts; after the last the player stops. Answers whether anything
+    // one starts; after the last, or when the sound output failed, the
+    // player stops. Answers whether anything
     // that the window shows has changed.
     bool follow();
 

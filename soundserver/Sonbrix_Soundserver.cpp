@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::setUiFont();
+    ui::loadGermanTranslations();
     ui::installDialogHandlerFromEnvironment();
     if (!soundserverNichtDoppeltStarten()) return 0;
     ui::setApplicationTitle("Sonbrix Soundserver");

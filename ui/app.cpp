@@ -6,10 +6,17 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -65,19 +72,56 @@ void guarded(const std::function<void()>& handler) {
     }
 }
 
+bool loadGermanTranslations() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return false;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    bool any = false;
+    for (const char* name : {"qtbase_de", "qt_de"}) {
+        auto* t = new QTranslator(app);
+        if (t->load(QString::fromLatin1(name), folder)) {
+            QCoreApplication::installTranslator(t);
+            any = true;
+        } else {
+            delete t;
+        }
+    }
+    return any;
+}
+
 namespace {
 int g_signalPipe[2] = {-1, -1};
+int g_watchdogPipe[2] = {-1, -1};
+int g_graceMs = 5000;
 
 void onSignal(int) {
     char c = 1;
     ssize_t r = ::write(g_signalPipe[1], &c, 1);
+    r = ::write(g_watchdogPipe[1], &c, 1);
     (void)r;
+}
+
+// Sleeps until the first signal, then gives the main thread its grace to
+// end the program; a main thread that is busy elsewhere never gets there.
+void watchdog() {
+    char c;
+    while (::read(g_watchdogPipe[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(g_graceMs));
+    ::_exit(1);
 }
 } // namespace
 
-void installSystemCloseHandler(QWidget* mainWindow) {
+void installSystemCloseHandler(QWidget* mainWindow, int graceMs) {
     if (g_signalPipe[0] < 0) {
         if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    }
+    if (g_watchdogPipe[0] < 0 && ::pipe2(g_watchdogPipe, O_CLOEXEC) == 0) {
+        // The signal handler must never block on this pipe.
+        ::fcntl(g_watchdogPipe[1], F_SETFL, O_NONBLOCK);
+        g_graceMs = graceMs;
+        std::thread(watchdog).detach();
     }
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, mainWindow);
     QObject::connect(notifier, &QSocketNotifier::activated, mainWindow, [mainWindow] {

@@ -40,6 +40,14 @@ void handleUnknownException();
 void guarded(const std::function<void()>& handler);
 
 // SIGTERM, SIGINT and SIGHUP close `mainWindow` as the system's close does.
-void installSystemCloseHandler(QWidget* mainWindow);
+// When the program has not ended `graceMs` milliseconds after the signal
+// (its main thread busy and never back in the message loop), it is ended
+// without its stop.
+void installSystemCloseHandler(QWidget* mainWindow, int graceMs = 5000);
+
+// Loads Qt's German texts (Debian's qt6-translations-l10n), so that the
+// standard dialogs and buttons read as on a German Windows. False when they
+// are not installed; the programs then go on with Qt's English ones.
+bool loadGermanTranslations();
 
 } // namespace ui

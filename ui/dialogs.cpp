@@ -84,6 +84,12 @@ public:
             b->setText(qs(m.caption));
             if (m.result == def) box.setDefaultButton(b);
         }
+        if (!box.parentWidget()) {
+            // No window of this program to sit on (a second start's message):
+            // it comes to the front, also above other programs' windows that
+            // stay on top.
+            box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        }
         box.exec();
         QAbstractButton* clicked = box.clickedButton();
         if (!clicked) return (r.buttons & mbCancel) ? mrCancel : def;

@@ -14,13 +14,20 @@
 namespace ui {
 
 class GridModel : public QAbstractTableModel {
+    static constexpr size_t kDrawnChars = 4096;
+
 public:
     GridModel(TStringGrid* g, QObject* parent) : QAbstractTableModel(parent), g_(g) {}
     int rowCount(const QModelIndex& p) const override { return p.isValid() ? 0 : g_->rowCount(); }
     int columnCount(const QModelIndex& p) const override { return p.isValid() ? 0 : g_->colCount(); }
     QVariant data(const QModelIndex& i, int role) const override {
         if (role != Qt::DisplayRole) return {};
-        return qs(g_->cell(i.column(), i.row()));
+        // A cell shows at most a few thousand characters: more never fits a
+        // row, and laying out a title of megabytes at every repaint would
+        // hold the window for good.
+        const std::string& c = g_->cell(i.column(), i.row());
+        if (c.size() > kDrawnChars) return qs(std::string_view(c).substr(0, kDrawnChars));
+        return qs(c);
     }
     void reset() {
         beginResetModel();

@@ -46,6 +46,22 @@ TEST_F(ResultCommands, TheFolderOfAnEntryOrTheDownloadFolderOpensInTheFileManage
     EXPECT_TRUE(dialogs.shown.empty()) << "a web entry is not downloaded for its folder";
 }
 
+TEST_F(ResultCommands, AFolderThatCannotBeOpenedIsWarnedWithTheReason) {
+    aktuellerIndex("Liste", {{"Rock a", "C:\\MP3\\Rock\\a.mp3", albzeile("A")}});
+    sucheMitEnter("*");
+    plat::setShellExecuteFunction([this](const plat::ShellRequest& r) {
+        opened.push_back(r);
+        return plat::ERROR_PATH_NOT_FOUND;
+    });
+    w->Stringgrid1->setRow(0);
+    w->Verzeichnis1Click();
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "Warning");
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Der Ordner 'C:\\MP3\\Rock' konnte nicht ge\xF6" "ffnet werden.\n\rDer Pfad wurde nicht gefunden.");
+}
+
 TEST_F(ResultCommands, TheFolderCommandOnAnEmptyListGivesTheGuardMessage) {
     w->Verzeichnis1Click();
     ASSERT_EQ(dialogs.shown.size(), 1u);

@@ -252,6 +252,22 @@ TEST_F(InfoFenster, WithoutTheHelpPageHilfeAndF1DoNothing) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// The real shell open where the desktop has no program for the page: the
+// user is told why, once per command.
+TEST_F(InfoFenster, AFailedOpenOfTheHelpPageIsWarnedOnceWithTheReason) {
+    dir.write("DOC/index.html", "<html></html>");
+    plat::setShellExecuteFunction([this](const plat::ShellRequest& r) {
+        geoeffnet.push_back(r);
+        return plat::SE_ERR_NOASSOC;
+    });
+    QTest::keyClick(fenster, Qt::Key_F1);
+    ASSERT_EQ(geoeffnet.size(), 1u);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "Warning");
+    EXPECT_EQ(dialogs.shown[0].text, "Die Hilfe '" + dir.win() + "\\doc\\index.html' konnte nicht ge\xF6" "ffnet werden.\n\r"
+                                     "F\xFCr diesen Dateityp ist kein Programm eingerichtet.");
+}
+
 // --------------------------------------------------------- the memory window
 
 TEST_F(InfoFenster, CtrlMShowsTheMemoryWindowWhoseTimerRefreshesItWhileShown) {

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <signal.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -74,6 +75,30 @@ int peakOf(const std::string& pcm) {
         top = std::max(top, std::abs(v));
     }
     return top;
+}
+
+// User and system time of all threads of `pid`, in seconds.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    long long ticks = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::atoll(field.c_str());
+    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Share of one core that `pid` uses over the next `ms` milliseconds.
+double coreShare(pid_t pid, int ms) {
+    const double before = cpuSeconds(pid);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return (cpuSeconds(pid) - before) / wall;
 }
 
 class PlayerProcess : public ::testing::Test {
@@ -419,6 +444,98 @@ TEST_F(PlayerProcess, VolumeScalesTheSamplesThatReachTheOutput) {
     const int fifth = peak(51);
     EXPECT_NEAR(full, reference, reference / 50);
     EXPECT_NEAR(static_cast<double>(fifth) / full, 0.2, 0.02);
+}
+
+// Every thread sleeps while there is nothing to do, with the default output
+// (no SONBRIX_AUDIO_OUT: libout123 picks what the machine has) and with the
+// dummy one; SIGTERM and WM_CLOSE end the player in every state. The figures
+// are the benchmark's; here only a spinning core (far above a few per cent)
+// fails.
+struct OutputCase {
+    const char* name;
+    const char* output;  // nullptr: the default
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+class Quiet : public PlayerProcess, public ::testing::WithParamInterface<OutputCase> {
+protected:
+    void useOutput() {
+        if (GetParam().output) setenv("SONBRIX_AUDIO_OUT", GetParam().output, 1);
+        else unsetenv("SONBRIX_AUDIO_OUT");
+    }
+    void expectQuiet(pid_t pid, const char* state) {
+        const double share = coreShare(pid, 1500);
+        EXPECT_LT(share, 0.3) << "the player spins while " << state;
+    }
+};
+
+TEST_P(Quiet, NoThreadSpinsAndSigtermOrCloseEndItInEveryState) {
+    useOutput();
+    const std::string a = mp3("a.mp3", 40);
+    const std::string b = mp3("b.mp3", 1);
+    const pid_t p = start("/CLASS=\"Q\" \"" + win(a) + "\"");
+    const plat::HWND h = window("Q");
+    ASSERT_NE(h, 0);
+    // The default output is found by trying the modules in turn.
+    PlayerState s = until(h, [](const PlayerState& s) { return s.frames > 0 || !s.error.empty(); }, 20000);
+    ASSERT_EQ(s.error, "") << "no output to play through";
+    expectQuiet(p, "playing");
+
+    plat::sendMessage(h, player::WM_COMMAND, player::kPauseCommand, 0);
+    ASSERT_EQ(query(h).state, "paused");
+    expectQuiet(p, "paused");
+
+    plat::sendMessage(h, player::WM_COMMAND, player::kPlayCommand, 0);
+    const long resumedAt = query(h).frames;
+    expectQuiet(p, "playing again");
+    s = query(h);
+    EXPECT_EQ(s.state, "playing");
+    EXPECT_GT(s.frames, resumedAt) << "playing again goes on";
+
+    // Paused again, then the system's close.
+    plat::sendMessage(h, player::WM_COMMAND, player::kPauseCommand, 0);
+    ::kill(p, SIGTERM);
+    EXPECT_EQ(exitOf(p, 2000), 0) << "SIGTERM did not end the paused player";
+
+    // Stopped without having played: /ADD alone.
+    const pid_t q = start("/CLASS=\"Q\" /ADD \"" + win(a) + "\"");
+    const plat::HWND g = window("Q");
+    ASSERT_NE(g, 0);
+    ASSERT_EQ(query(g).state, "stopped");
+    expectQuiet(q, "stopped");
+
+    // At the end of the list: a short file has played out.
+    EXPECT_EQ(exitOf(start("/CLASS=\"Q\" \"" + win(b) + "\""), 10000), 0);
+    s = until(g, [](const PlayerState& s) { return s.state == "stopped" && s.ended; }, 20000);
+    ASSERT_TRUE(s.ended) << s.error;
+    expectQuiet(q, "stopped at the end of the list");
+    plat::sendMessage(g, player::WM_CLOSE, 0, 0);
+    EXPECT_EQ(exitOf(q, 2000), 0) << "WM_CLOSE did not end the player";
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, Quiet,
+                         ::testing::Values(OutputCase{"DefaultOutput", nullptr}, OutputCase{"Dummy", "dummy"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An output that cannot be opened, and one that fails when written to: the
+// player says why and stops on that entry instead of running through the
+// list, sleeps, and still ends on SIGTERM.
+TEST_F(PlayerProcess, FailingOutputStopsThePlayerWithTheReason) {
+    const std::string a = mp3("a.mp3", 3);
+    for (const char* output : {"no-such-module", "wav:/dev/full"}) {
+        setenv("SONBRIX_AUDIO_OUT", output, 1);
+        const pid_t p = start("/CLASS=\"F\" \"" + win(a) + "\" \"" + win(a) + "\"");
+        const plat::HWND h = window("F");
+        ASSERT_NE(h, 0) << output;
+        const PlayerState s = until(h, [](const PlayerState& s) { return s.state == "stopped"; });
+        EXPECT_EQ(s.state, "stopped") << output;
+        EXPECT_EQ(s.error.rfind("Tonausgabe: ", 0), 0u) << output << ": " << s.error;
+        EXPECT_EQ(s.current, 1) << output << ": the list is not run through";
+        EXPECT_LT(coreShare(p, 1000), 0.3) << output;
+        ::kill(p, SIGTERM);
+        EXPECT_EQ(exitOf(p, 2000), 0) << output;
+    }
 }
 
 } // namespace

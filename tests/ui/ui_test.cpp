@@ -202,3 +202,25 @@ TEST(Image, TheReleaseReportsItsPointAlsoOutsideTheImage) {
     EXPECT_EQ(bewegt, std::vector<QPoint>{QPoint(70, 40)});
     EXPECT_EQ(losgelassen, std::vector<QPoint>{QPoint(70, 40)});
 }
+
+// A title of 50 MB: the list draws a bounded prefix of it, so a repaint
+// stays quick, and the cell itself keeps every byte.
+TEST(StringGrid, AHugeCellIsDrawnAsABoundedPrefix) {
+    ui::TForm f("f");
+    ui::TStringGrid g(1, 2);
+    QTableView* v = g.createView(&f);
+    std::string huge(50u << 20, 'x');
+    huge.replace(0, 5, "Titel");
+    g.setCell(0, 0, huge);
+    g.setCell(0, 1, "kurz");
+    const QString shown = v->model()->index(0, 0).data().toString();
+    EXPECT_LE(shown.size(), 10000);
+    EXPECT_GE(shown.size(), 1000) << "as much as any row can show";
+    EXPECT_TRUE(shown.startsWith("Titel"));
+    EXPECT_EQ(v->model()->index(1, 0).data().toString(), "kurz");
+    EXPECT_EQ(g.cell(0, 0).size(), huge.size());
+    f.resize(400, 200);
+    v->resize(400, 200);
+    f.show();
+    v->repaint();  // lays out the visible cells
+}

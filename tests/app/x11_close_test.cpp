@@ -1,0 +1,168 @@
+// The built program under a real X server (Xvfb) with a window manager
+// (openbox): the window manager's close of the main window (WM_DELETE_WINDOW,
+// sent by wmctrl through the manager) ends the process with a clean stop,
+// also while the welcome window of the first start is still shown.
+#include "../platform/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& pred, int ms) {
+    for (int i = 0; i < ms / 50; ++i) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return pred();
+}
+
+std::string capture(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::function<void()>& inChild = {}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (inChild) inChild();
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Exit status, or -1 when it still runs after `ms`.
+int waitExit(pid_t& pid, int ms) {
+    int rc = -1;
+    waitFor(
+        [&] {
+            int st = 0;
+            if (::waitpid(pid, &st, WNOHANG) != pid) return false;
+            rc = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            pid = -1;
+            return true;
+        },
+        ms);
+    return rc;
+}
+
+void stop(pid_t& pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    if (waitExit(pid, 3000) < 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+}
+
+class UnderX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A display number of our own: the lock file tells which are taken.
+        for (int n = 90 + (::getpid() % 50); n < 200; ++n) {
+            if (!std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+                display = ":" + std::to_string(n);
+                break;
+            }
+        }
+        xvfb = spawn({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        setenv("DISPLAY", display.c_str(), 1);
+        const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(socket); }, 10000)) << "Xvfb did not come up";
+        wm = spawn({"openbox", "--sm-disable"});
+        ASSERT_TRUE(waitFor([] { return capture("wmctrl -m 2>/dev/null").find("Openbox") != std::string::npos; }, 10000))
+            << "openbox did not come up";
+
+        std::filesystem::copy_file(SONBRIX_BINARY, dir.path("Sonbrix"));
+        std::filesystem::permissions(dir.path("Sonbrix"), std::filesystem::perms::owner_all);
+        for (const char* sub : {"Skins", "download", "Playlists", "DOC", "Konfigs", "run", "home"})
+            std::filesystem::create_directory(dir.path(sub));
+        std::filesystem::copy(SONBRIX_SKINS, dir.path("Skins"), std::filesystem::copy_options::recursive);
+    }
+    void TearDown() override {
+        stop(program);
+        stop(wm);
+        stop(xvfb);
+    }
+    std::string ini() const { return dir.read("Sonbrix.INI"); }
+    bool iniHas(const std::string& line) const { return ini().find("\r\n" + line + "\r\n") != std::string::npos; }
+
+    // The top-level windows of `pid` that the window manager lists: id and title.
+    std::vector<std::pair<std::string, std::string>> windowsOf(pid_t pid) {
+        std::vector<std::pair<std::string, std::string>> r;
+        const std::string list = capture("wmctrl -lp 2>/dev/null");
+        size_t at = 0;
+        while (at < list.size()) {
+            size_t end = list.find('\n', at);
+            if (end == std::string::npos) end = list.size();
+            const std::string line = list.substr(at, end - at);
+            at = end + 1;
+            char id[32] = {0};
+            int desk = 0, owner = 0, used = 0;
+            char host[256] = {0};
+            if (std::sscanf(line.c_str(), "%31s %d %d %255s %n", id, &desk, &owner, host, &used) < 4) continue;
+            if (owner == pid) r.emplace_back(id, line.substr(static_cast<size_t>(used)));
+        }
+        return r;
+    }
+
+    TempDir dir;
+    std::string display;
+    pid_t xvfb = -1, wm = -1, program = -1;
+};
+
+TEST_F(UnderX, WindowManagerCloseOfTheMainWindowEndsTheProgramWhileTheWelcomeIsShown) {
+    program = spawn({dir.path("Sonbrix")}, [this] {
+        ::chdir(dir.host.c_str());
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("XDG_RUNTIME_DIR", dir.path("run").c_str(), 1);
+        setenv("HOME", dir.path("home").c_str(), 1);
+        setenv("SONBRIX_DIALOGS", dir.path("dialogs.txt").c_str(), 1);
+    });
+    // The first start: the start sequence has run and the welcome is up.
+    ASSERT_TRUE(waitFor([&] { return iniHas("ERSTERSTART=0"); }, 20000)) << ini();
+    std::string mainId;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto ws = windowsOf(program);
+            bool welcome = false;
+            for (const auto& [id, title] : ws) {
+                // Qt adds the application's name to the other windows' titles.
+                if (title.rfind("Herzlich Willkommen", 0) == 0) welcome = true;
+                if (title == "Sonbrix") mainId = id;
+            }
+            return welcome && !mainId.empty();
+        },
+        10000))
+        << capture("wmctrl -lp");
+    EXPECT_TRUE(iniHas("BEENDET=0"));
+
+    // The window manager's close button: _NET_CLOSE_WINDOW to the manager,
+    // which sends WM_DELETE_WINDOW to the main window.
+    ASSERT_EQ(std::system(("wmctrl -i -c " + mainId).c_str()), 0);
+    EXPECT_EQ(waitExit(program, 10000), 0) << "the process outlived its main window";
+    EXPECT_TRUE(iniHas("BEENDET=1"));
+}
+
+} // namespace
