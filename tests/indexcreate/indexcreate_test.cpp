@@ -328,12 +328,12 @@ TEST_F(IndexCreation, AStaleRewriteCopyDoesNotOverwriteTheNewIndex) {
 TEST_F(IndexCreation, AKillAtAnyMomentLeavesTheOldIndexOrTheNewOne) {
     // 3,000 MP3s (links to one file, so the tree costs no space) and an
     // index of 500 other entries under the same name.
-    ASSERT_FALSE(tonvorlage().empty());
+    ASSERT_FALSE(tonvorlage(3).empty());
     std::string liste;
     for (int i = 0; i < 3000; ++i) {
         const std::string rel = "d" + std::to_string(i / 100) + "/f" + std::to_string(i) + ".mp3";
         fs::create_directories(fs::path(baum.path(rel)).parent_path());
-        fs::create_hard_link(tonvorlage(), baum.path(rel));
+        fs::create_hard_link(tonvorlage(3), baum.path(rel));
         liste += R + "\\" + winRel(rel) + "\r\n";
     }
     dir.write("liste.txt", liste);
