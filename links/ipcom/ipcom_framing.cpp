@@ -1,24 +1,15 @@
 #include "links/ipcom/ipcom_framing.h"
 
+#include "platform/text.h"
+
 namespace ipcomframing {
 
-std::string trimmed(std::string_view s) {
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
+using plat::text::upperAscii;
 
-std::string upperAscii(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
+std::string trimmed(std::string_view s) { return plat::text::trim(s); }
 
 bool sameSender(std::string_view a, std::string_view b) {
-    return upperAscii(trimmed(a)) == upperAscii(trimmed(b));
+    return plat::text::equalsNoCaseAscii(plat::text::trimView(a), plat::text::trimView(b));
 }
 
 std::string senderPrefix(std::string_view name) {

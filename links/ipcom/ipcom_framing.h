@@ -15,8 +15,7 @@ constexpr char BS = '\x08';
 
 // Blanks and control characters removed at both ends (the class library's Trim).
 std::string trimmed(std::string_view s);
-// Upper case of a received sender name, for the comparison both sides make.
-std::string upperAscii(std::string_view s);
+// Sender names compare trimmed and without regard to ASCII letter case.
 bool sameSender(std::string_view a, std::string_view b);
 
 // The trimmed name followed by 0xA1, or empty when nothing is left of it.
