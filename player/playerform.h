@@ -25,8 +25,8 @@ public:
     int64_t message(uint32_t msg, int64_t wParam, int64_t lParam);
     int64_t data(const std::string& block, std::string& reply);
 
-    ui::TLabel* Anzeige;
-    ui::TListBox* Liste;
+    std::unique_ptr<ui::TLabel> Anzeige;
+    std::unique_ptr<ui::TListBox> Liste;
 
 private:
     void refresh();

@@ -95,33 +95,33 @@ TMainform::TMainform() : ui::TForm("Mainform", designCaption) {
     setClientWidth(492);
     setClientHeight(350);
 
-    Image3 = new ui::TImage(this);
+    Image3 = std::make_unique<ui::TImage>(this);
     Image3->setBounds(8, 8, 70, 70);
     Image3->setStretch(true);
-    plabel = new ui::TLabel(this, "Soundserver f\xFCr Sonbrix");
+    plabel = std::make_unique<ui::TLabel>(this, "Soundserver f\xFCr Sonbrix");
     plabel->setBounds(88, 8, 240, 20);
-    Label3 = new ui::TLabel(this, "Port:");
+    Label3 = std::make_unique<ui::TLabel>(this, "Port:");
     Label3->setBounds(88, 44, 36, 20);
-    port = new ui::TSpinEdit(this, 1000, 65000, 1309);
+    port = std::make_unique<ui::TSpinEdit>(this, 1000, 65000, 1309);
     port->setBounds(128, 40, 80, 24);
-    clientlabel = new ui::TLabel(this, "Client: xxx.xxx.xxx.xxx");
+    clientlabel = std::make_unique<ui::TLabel>(this, "Client: xxx.xxx.xxx.xxx");
     clientlabel->setBounds(88, 74, 240, 20);
-    Hilfe = new ui::TButton(this, "Hilfe");
+    Hilfe = std::make_unique<ui::TButton>(this, "Hilfe");
     Hilfe->setBounds(332, 8, 75, 25);
-    debug = new ui::TButton(this, "Debug");
+    debug = std::make_unique<ui::TButton>(this, "Debug");
     debug->setBounds(412, 8, 75, 25);
-    hilfe_Memo = new ui::TMemo(this);
+    hilfe_Memo = std::make_unique<ui::TMemo>(this);
     hilfe_Memo->setBounds(8, 104, 476, 228);
     hilfe_Memo->setReadOnly(true);
     for (const char* line : kHilfetext) hilfe_Memo->add(line);
     hilfe_Memo->hide();
-    debug_liste = new ui::TListBox(this);
+    debug_liste = std::make_unique<ui::TListBox>(this);
     debug_liste->setBounds(8, 104, 476, 228);
     debug_liste->hide();
-    StatusBar1 = new ui::TStatusBar(this, 3);
+    StatusBar1 = std::make_unique<ui::TStatusBar>(this, 3);
 
-    Starttimer = new ui::TTimer(100, false);
-    arbeitstimer = new ui::TTimer(1, false);
+    Starttimer = std::make_unique<ui::TTimer>(100, false);
+    arbeitstimer = std::make_unique<ui::TTimer>(1, false);
     Starttimer->OnTimer = [this] { StarttimerTimer(); };
     arbeitstimer->OnTimer = [this] { arbeitstimerTimer(); };
     port->OnChange = [this] { portChange(); };
@@ -141,8 +141,6 @@ TMainform::TMainform() : ui::TForm("Mainform", designCaption) {
 TMainform::~TMainform() {
     Starttimer->setEnabled(false);
     arbeitstimer->setEnabled(false);
-    delete Starttimer;
-    delete arbeitstimer;
     if (Mainform == this) Mainform = nullptr;
 }
 

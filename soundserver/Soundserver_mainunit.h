@@ -5,6 +5,7 @@
 #include "ui/form.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace ui {
@@ -41,18 +42,18 @@ public:
     TMainform();
     ~TMainform() override;
 
-    ui::TImage* Image3;
-    ui::TLabel* plabel;
-    ui::TLabel* Label3;
-    ui::TSpinEdit* port;
-    ui::TLabel* clientlabel;
-    ui::TButton* Hilfe;
-    ui::TButton* debug;
-    ui::TMemo* hilfe_Memo;
-    ui::TListBox* debug_liste;
-    ui::TStatusBar* StatusBar1;
-    ui::TTimer* Starttimer;
-    ui::TTimer* arbeitstimer;
+    std::unique_ptr<ui::TImage> Image3;
+    std::unique_ptr<ui::TLabel> plabel;
+    std::unique_ptr<ui::TLabel> Label3;
+    std::unique_ptr<ui::TSpinEdit> port;
+    std::unique_ptr<ui::TLabel> clientlabel;
+    std::unique_ptr<ui::TButton> Hilfe;
+    std::unique_ptr<ui::TButton> debug;
+    std::unique_ptr<ui::TMemo> hilfe_Memo;
+    std::unique_ptr<ui::TListBox> debug_liste;
+    std::unique_ptr<ui::TStatusBar> StatusBar1;
+    std::unique_ptr<ui::TTimer> Starttimer;
+    std::unique_ptr<ui::TTimer> arbeitstimer;
 
     void FormCreate();
     void StarttimerTimer();
