@@ -122,6 +122,9 @@ public:
     void mp3gruppeChange();
 
 private:
+    // The fixed captions of the boxes and of the header rows.
+    std::vector<std::unique_ptr<ui::TLabel>> beschriftungen_;
+    ui::TLabel* beschriftung(QWidget* parent, const char* text, int x, int y, int w = 80);
     // OK's work; false when the save failed and the window stays open.
     bool okausfuehren();
     void blaettern(int schritt);

@@ -38,12 +38,6 @@ bool statusSichtbar() { return statusframe && statusframe->isVisible(); }
 
 void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
 
-ui::TLabel* beschriftung(QWidget* parent, const char* text, int x, int y, int w = 80) {
-    auto* l = new ui::TLabel(parent, text);
-    l->setBounds(x, y + 3, w, 18);
-    return l;
-}
-
 std::unique_ptr<ui::TEdit> feld(QWidget* parent, int x, int y, int w, int limit) {
     auto e = std::make_unique<ui::TEdit>(parent);
     e->setBounds(x, y, w, 22);
@@ -71,6 +65,12 @@ const std::vector<std::string>& tageditorgenres() {
         return v;
     }();
     return genres;
+}
+
+ui::TLabel* TTageditor::beschriftung(QWidget* parent, const char* text, int x, int y, int w) {
+    auto& l = beschriftungen_.emplace_back(std::make_unique<ui::TLabel>(parent, text));
+    l->setBounds(x, y + 3, w, 18);
+    return l.get();
 }
 
 TTageditor::TTageditor() : ui::TForm("Tageditor", "MP3 Info - ID3v1-, ID3v2-TAG-Editor") {
@@ -198,8 +198,8 @@ TTageditor::TTageditor() : ui::TForm("Tageditor", "MP3 Info - ID3v1-, ID3v2-TAG-
         beschriftung(box, "MP3 Infobox", 8, 2, 200);
         int y = 26;
         for (Row& r : rows) {
-            auto caption = new ui::TLabel(box, r.caption);
-            caption->setBounds(8, y, 100, 18);
+            beschriftungen_.push_back(std::make_unique<ui::TLabel>(box, r.caption));
+            beschriftungen_.back()->setBounds(8, y, 100, 18);
             *r.label = std::make_unique<ui::TLabel>(box, "--");
             (*r.label)->setBounds(110, y, 185, 18);
             y += 20;

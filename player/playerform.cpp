@@ -31,9 +31,9 @@ TPlayerform::TPlayerform(std::string className, std::string audioOutput)
     setBoundsRect(100, 100, 420, 300);
     // A new player opens beside Sonbrix's main window rather than over it.
     placeBeside(ui::publishedMainWindow());
-    Anzeige = new ui::TLabel(this);
+    Anzeige = std::make_unique<ui::TLabel>(this);
     Anzeige->setBounds(8, 8, 404, 36);
-    Liste = new ui::TListBox(this);
+    Liste = std::make_unique<ui::TListBox>(this);
     Liste->setBounds(8, 48, 404, 244);
 
     registration_.registerWindow(

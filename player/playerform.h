@@ -28,8 +28,8 @@ public:
     bool shutdown(int ms);
     int64_t data(const std::string& block, std::string& reply);
 
-    ui::TLabel* Anzeige;
-    ui::TListBox* Liste;
+    std::unique_ptr<ui::TLabel> Anzeige;
+    std::unique_ptr<ui::TListBox> Liste;
 
 private:
     void refresh();

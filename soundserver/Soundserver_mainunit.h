@@ -5,6 +5,7 @@
 #include "ui/form.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,28 +44,28 @@ public:
     TMainform();
     ~TMainform() override;
 
-    ui::TImage* Image3;
-    ui::TLabel* plabel;
-    ui::TLabel* Label3;
-    ui::TSpinEdit* port;
-    ui::TLabel* clientlabel;
-    ui::TButton* Hilfe;
-    ui::TButton* debug;
-    ui::TMemo* hilfe_Memo;
-    ui::TListBox* debug_liste;
+    std::unique_ptr<ui::TImage> Image3;
+    std::unique_ptr<ui::TLabel> plabel;
+    std::unique_ptr<ui::TLabel> Label3;
+    std::unique_ptr<ui::TSpinEdit> port;
+    std::unique_ptr<ui::TLabel> clientlabel;
+    std::unique_ptr<ui::TButton> Hilfe;
+    std::unique_ptr<ui::TButton> debug;
+    std::unique_ptr<ui::TMemo> hilfe_Memo;
+    std::unique_ptr<ui::TListBox> debug_liste;
     // The access view: the players that open requests may start, and the
     // connections and commands that were turned away.
-    ui::TButton* Zugriff;
-    ui::TLabel* playerlabel;
-    ui::TListBox* player_liste;
-    ui::TEdit* player_edit;
-    ui::TButton* player_hinzu;
-    ui::TButton* player_entfernen;
-    ui::TLabel* abgelehntlabel;
-    ui::TListBox* abgelehnt_liste;
-    ui::TStatusBar* StatusBar1;
-    ui::TTimer* Starttimer;
-    ui::TTimer* arbeitstimer;
+    std::unique_ptr<ui::TButton> Zugriff;
+    std::unique_ptr<ui::TLabel> playerlabel;
+    std::unique_ptr<ui::TListBox> player_liste;
+    std::unique_ptr<ui::TEdit> player_edit;
+    std::unique_ptr<ui::TButton> player_hinzu;
+    std::unique_ptr<ui::TButton> player_entfernen;
+    std::unique_ptr<ui::TLabel> abgelehntlabel;
+    std::unique_ptr<ui::TListBox> abgelehnt_liste;
+    std::unique_ptr<ui::TStatusBar> StatusBar1;
+    std::unique_ptr<ui::TTimer> Starttimer;
+    std::unique_ptr<ui::TTimer> arbeitstimer;
 
     void FormCreate();
     void StarttimerTimer();

@@ -122,7 +122,13 @@ private:
 
 // ------------------------------------------------------------------ TControl
 
-TControl::~TControl() = default;
+TControl::TControl(QWidget* w) : w_(w), link_(new QObject(w)), alive_(w) {}
+
+TControl::~TControl() {
+    if (alive_.isNull()) return;
+    delete link_;
+    if (!w_->parent()) delete w_;
+}
 
 void TControl::setBounds(int l, int t, int w, int h) { w_->setGeometry(l, t, w, h); }
 int TControl::left() const { return w_->x(); }
@@ -182,7 +188,7 @@ TLabel::TLabel(QWidget* parent, std::string_view caption) : TControl(new QLabel(
     l_ = static_cast<QLabel*>(w_);
     l_->setText(qs(caption));
     l_->setTextFormat(Qt::PlainText);
-    l_->installEventFilter(new ClickFilter(l_, &OnClick));
+    l_->installEventFilter(new ClickFilter(link_, &OnClick));
 }
 std::string TLabel::caption() const { return cps(l_->text()); }
 void TLabel::setCaption(std::string_view c) {
@@ -204,10 +210,10 @@ void TLabel::setAutoSize(bool on) {
 TEdit::TEdit(QWidget* parent) : TControl(new QLineEdit(parent)) {
     e_ = static_cast<QLineEdit*>(w_);
     e_->setMaxLength(32767 * 1024);
-    QObject::connect(e_, &QLineEdit::textEdited, [this](const QString&) {
+    QObject::connect(e_, &QLineEdit::textEdited, link_, [this](const QString&) {
         if (OnChange) guarded(OnChange);
     });
-    e_->installEventFilter(new KeyFilter(e_, &OnKeyDown, &OnKeyPress));
+    e_->installEventFilter(new KeyFilter(link_, &OnKeyDown, &OnKeyPress));
 }
 std::string TEdit::text() const { return cps(e_->text()); }
 void TEdit::setText(std::string_view t) {
@@ -229,7 +235,7 @@ void TEdit::setPasswordChar(bool on) { e_->setEchoMode(on ? QLineEdit::Password 
 TMemo::TMemo(QWidget* parent) : TControl(new QPlainTextEdit(parent)) {
     m_ = static_cast<QPlainTextEdit*>(w_);
     m_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QObject::connect(m_, &QPlainTextEdit::textChanged, [this] {
+    QObject::connect(m_, &QPlainTextEdit::textChanged, link_, [this] {
         if (settingText_) return;
         syncFromWidget();
         if (OnChange) guarded(OnChange);
@@ -289,7 +295,7 @@ int TMemo::widthFor(std::string_view line) const {
 TButton::TButton(QWidget* parent, std::string_view caption) : TControl(new QPushButton(parent)) {
     b_ = static_cast<QPushButton*>(w_);
     b_->setText(qs(caption));
-    QObject::connect(b_, &QPushButton::clicked, [this] {
+    QObject::connect(b_, &QPushButton::clicked, link_, [this] {
         if (OnClick) guarded(OnClick);
     });
 }
@@ -304,7 +310,7 @@ void TButton::click() {
 TCheckBox::TCheckBox(QWidget* parent, std::string_view caption) : TControl(new QCheckBox(parent)) {
     c_ = static_cast<QCheckBox*>(w_);
     c_->setText(qs(caption));
-    QObject::connect(c_, &QCheckBox::toggled, [this](bool) {
+    QObject::connect(c_, &QCheckBox::toggled, link_, [this](bool) {
         if (OnClick) guarded(OnClick);
     });
 }
@@ -320,16 +326,16 @@ TComboBox::TComboBox(QWidget* parent, bool editable) : TControl(new QComboBox(pa
     style_ = editable ? csDropDown : csDropDownList;
     c_->setEditable(editable);
     c_->setInsertPolicy(QComboBox::NoInsert);
-    QObject::connect(c_, QOverload<int>::of(&QComboBox::activated), [this](int) {
+    QObject::connect(c_, QOverload<int>::of(&QComboBox::activated), link_, [this](int) {
         if (OnChange) guarded(OnChange);
     });
     // The combo box keeps the focus and hands keys on to its edit field, so
     // the key handlers sit on the combo box in every style.
-    c_->installEventFilter(new KeyFilter(c_, &OnKeyDown, &OnKeyPress));
+    c_->installEventFilter(new KeyFilter(link_, &OnKeyDown, &OnKeyPress));
     if (editable) attachEdit();
 }
 void TComboBox::attachEdit() {
-    QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, [this](const QString&) {
+    QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, link_, [this](const QString&) {
         if (OnChange) guarded(OnChange);
     });
 }
@@ -404,17 +410,17 @@ void TComboBox::setText(std::string_view t) {
 
 TListBox::TListBox(QWidget* parent) : TControl(new QListWidget(parent)) {
     l_ = static_cast<QListWidget*>(w_);
-    QObject::connect(l_, &QListWidget::itemClicked, [this](QListWidgetItem*) {
+    QObject::connect(l_, &QListWidget::itemClicked, link_, [this](QListWidgetItem*) {
         if (OnClick) guarded(OnClick);
     });
     l_->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(l_, &QWidget::customContextMenuRequested, [this](const QPoint& p) {
+    QObject::connect(l_, &QWidget::customContextMenuRequested, link_, [this](const QPoint& p) {
         const QPoint g = l_->viewport()->mapToGlobal(p);
         if (OnContextPopup) guarded([&] { OnContextPopup(g.x(), g.y()); });
     });
-    l_->installEventFilter(new KeyFilter(l_, nullptr, &OnKeyPress));
+    l_->installEventFilter(new KeyFilter(link_, nullptr, &OnKeyPress));
     l_->viewport()->setMouseTracking(true);
-    l_->viewport()->installEventFilter(new MoveFilter(l_, &OnMouseMove));
+    l_->viewport()->installEventFilter(new MoveFilter(link_, &OnMouseMove));
 }
 std::vector<std::string> TListBox::items() const {
     std::vector<std::string> v;
@@ -448,7 +454,7 @@ void TListBox::setItemIndex(int i) {
 TRadioButton::TRadioButton(QWidget* parent, std::string_view caption) : TControl(new QRadioButton(parent)) {
     r_ = static_cast<QRadioButton*>(w_);
     r_->setText(qs(caption));
-    QObject::connect(r_, &QRadioButton::clicked, [this] {
+    QObject::connect(r_, &QRadioButton::clicked, link_, [this] {
         if (OnClick) guarded(OnClick);
     });
 }

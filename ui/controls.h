@@ -4,6 +4,7 @@
 // changing a check box's state from code runs its click handler; the length
 // limit of an edit applies to typing only.
 #include <functional>
+#include <QPointer>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,20 @@ using KeyHandler = std::function<void(int& key, bool shift, bool ctrl)>;
 // Character typed (CP1252 byte); set to 0 to swallow it.
 using KeyPressHandler = std::function<void(char& ch)>;
 
+// Who owns what:
+// - A wrapper (a ui::T* control) is owned by the code that makes it: a
+//   std::unique_ptr or value member of its window, or a container of them
+//   that the window owns. A wrapper is never made with a bare `new` that
+//   nothing deletes.
+// - Its widget belongs to the widget's Qt parent, which deletes it with
+//   itself. A wrapper made without a parent owns its widget and deletes it
+//   with itself, unless the widget has got a parent by then.
+// - A wrapper that dies first detaches from its widget: its connections and
+//   event filters go with it, and the widget's pointer back to the wrapper is
+//   cleared, so that later events of the widget run nothing. The widget stays
+//   with its parent.
+// - A widget that dies first (its parent went) leaves the wrapper to be
+//   deleted only; the wrapper's destructor then touches nothing of it.
 class TControl {
 public:
     virtual ~TControl();
@@ -77,8 +92,15 @@ public:
     int fillColor() const;
 
 protected:
-    explicit TControl(QWidget* w) : w_(w) {}
+    explicit TControl(QWidget* w);
+    // False once the widget's parent has deleted it.
+    bool widgetAlive() const { return !alive_.isNull(); }
     QWidget* w_;
+    // The context of the wrapper's connections and the parent of its event
+    // filters: deleted with the wrapper, which cuts them from the widget.
+    QObject* link_;
+private:
+    QPointer<QWidget> alive_;
 };
 
 class TLabel : public TControl {
@@ -268,6 +290,7 @@ private:
 class TImage : public TControl {
 public:
     explicit TImage(QWidget* parent);
+    ~TImage() override;
     bool loadFromFile(std::string_view winPath); // BMP, PNG; false when unreadable
     bool loadFromData(std::string_view bytes);   // a picture file's bytes (BMP, PNG)
     void assign(const TImage& other);

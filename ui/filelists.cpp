@@ -23,8 +23,8 @@ namespace {
 // Calls back when the widget is shown or a key is pressed on it.
 class WidgetWatch : public QObject {
 public:
-    WidgetWatch(QWidget* w, std::function<void()> onShow, std::function<bool(int key)> onKey = {})
-        : QObject(w), onShow_(std::move(onShow)), onKey_(std::move(onKey)) {
+    WidgetWatch(QObject* parent, QWidget* w, std::function<void()> onShow, std::function<bool(int key)> onKey = {})
+        : QObject(parent), onShow_(std::move(onShow)), onKey_(std::move(onKey)) {
         w->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* e) override {
@@ -106,7 +106,7 @@ EInOutError::EInOutError(int c, std::string_view hostText)
 
 TFileListBox::TFileListBox(QWidget* parent) : TControl(new QListWidget(parent)) {
     l_ = static_cast<QListWidget*>(w_);
-    new WidgetWatch(l_, [this] { fillSoon(); });
+    new WidgetWatch(link_, l_, [this] { fillSoon(); });
     try {
         read(startFolder());
     } catch (const EInOutError&) {
@@ -141,7 +141,7 @@ void TFileListBox::fill() {
 // window shows its lists just before it closes.
 void TFileListBox::fillSoon() {
     if (!stale_) return;
-    QTimer::singleShot(0, l_, [this] {
+    QTimer::singleShot(0, link_, [this] {
         if (stale_ && l_->isVisible()) fill();
     });
 }
@@ -170,12 +170,12 @@ void TFileListBox::setItemIndex(int i) {
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : TControl(new QListWidget(parent)) {
     l_ = static_cast<QListWidget*>(w_);
-    QObject::connect(l_, &QListWidget::itemDoubleClicked, [this](QListWidgetItem* it) {
+    QObject::connect(l_, &QListWidget::itemDoubleClicked, link_, [this](QListWidgetItem* it) {
         const int row = l_->row(it);
         guarded([&] { openItem(row); });
     });
     new WidgetWatch(
-        l_,
+        link_, l_,
         [this] { fillSoon(); },
         [this](int key) {
             if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
@@ -244,7 +244,7 @@ void TDirectoryListBox::fill() {
 
 void TDirectoryListBox::fillSoon() {
     if (!stale_) return;
-    QTimer::singleShot(0, l_, [this] {
+    QTimer::singleShot(0, link_, [this] {
         if (stale_ && l_->isVisible()) fill();
     });
 }
@@ -289,10 +289,10 @@ void TDirectoryListBox::openItem(int i) {
 TDriveComboBox::TDriveComboBox(QWidget* parent) : TControl(new QComboBox(parent)) {
     c_ = static_cast<QComboBox*>(w_);
     c_->setEditable(false);
-    QObject::connect(c_, QOverload<int>::of(&QComboBox::activated), [this](int index) {
+    QObject::connect(c_, QOverload<int>::of(&QComboBox::activated), link_, [this](int index) {
         guarded([&] { userChoice(index); });
     });
-    new WidgetWatch(c_, [this] { buildList(); });
+    new WidgetWatch(link_, c_, [this] { buildList(); });
     buildList();
 }
 

@@ -12,7 +12,9 @@ namespace ui {
 
 class ImageWidget : public QWidget {
 public:
-    ImageWidget(TImage* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+    explicit ImageWidget(QWidget* parent) : QWidget(parent) {}
+    // Cleared by a wrapper that dies before the widget.
+    TImage* owner_ = nullptr;
     QImage picture;
     bool stretch = false;
     bool transparent = false;
@@ -37,15 +39,15 @@ protected:
         else p.drawImage(0, 0, shown);
     }
     void mousePressEvent(QMouseEvent* e) override {
-        if (owner_->OnMouseDown) guarded([&] { owner_->OnMouseDown(e->position().toPoint().x(), e->position().toPoint().y()); });
+        if (owner_ && owner_->OnMouseDown) guarded([&] { owner_->OnMouseDown(e->position().toPoint().x(), e->position().toPoint().y()); });
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         QPoint pt = e->position().toPoint();
-        if (owner_->OnMouseUp) guarded([&] { owner_->OnMouseUp(pt.x(), pt.y()); });
-        if (owner_->OnClick && rect().contains(pt)) guarded(owner_->OnClick);
+        if (owner_ && owner_->OnMouseUp) guarded([&] { owner_->OnMouseUp(pt.x(), pt.y()); });
+        if (owner_ && owner_->OnClick && rect().contains(pt)) guarded(owner_->OnClick);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (owner_->OnMouseMove) guarded([&] { owner_->OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y()); });
+        if (owner_ && owner_->OnMouseMove) guarded([&] { owner_->OnMouseMove(e->position().toPoint().x(), e->position().toPoint().y()); });
     }
 
 private:
@@ -63,13 +65,17 @@ private:
         }
         return masked_;
     }
-    TImage* owner_;
     QImage masked_;
 };
 
-TImage::TImage(QWidget* parent) : TControl(nullptr) {
-    img_ = new ImageWidget(this, parent);
-    w_ = img_;
+// Without a parent the widget is a hidden picture holder the wrapper owns.
+TImage::TImage(QWidget* parent) : TControl(new ImageWidget(parent)) {
+    img_ = static_cast<ImageWidget*>(w_);
+    img_->owner_ = this;
+}
+
+TImage::~TImage() {
+    if (widgetAlive()) img_->owner_ = nullptr;
 }
 
 bool TImage::loadFromFile(std::string_view winPath) {

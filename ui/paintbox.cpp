@@ -11,10 +11,13 @@ QColor rgb(int c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); 
 
 class PaintBoxWidget : public QWidget {
 public:
-    PaintBoxWidget(TPaintBox* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+    explicit PaintBoxWidget(QWidget* parent) : QWidget(parent) {}
+    // Cleared by a wrapper that dies before the widget.
+    TPaintBox* owner_ = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (!owner_) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, false);
         const QColor grund = owner_->background_ == TPaintBox::kFensterfarbe
@@ -27,12 +30,15 @@ protected:
         p.setPen(pen);
         for (const TPaintBox::Line& l : owner_->lines_) p.drawLine(l.x1, l.y1, l.x2, l.y2);
     }
-
-private:
-    TPaintBox* owner_;
 };
 
-TPaintBox::TPaintBox(QWidget* parent) : TControl(nullptr) { w_ = new PaintBoxWidget(this, parent); }
+TPaintBox::TPaintBox(QWidget* parent) : TControl(new PaintBoxWidget(parent)) {
+    static_cast<PaintBoxWidget*>(w_)->owner_ = this;
+}
+
+TPaintBox::~TPaintBox() {
+    if (widgetAlive()) static_cast<PaintBoxWidget*>(w_)->owner_ = nullptr;
+}
 
 void TPaintBox::setPicture(int background, int pen, std::vector<Line> lines) {
     background_ = background;

@@ -14,6 +14,7 @@ public:
         bool operator==(const Line&) const = default;
     };
     explicit TPaintBox(QWidget* parent);
+    ~TPaintBox() override;
     // The background colour of the window the box lies on.
     static constexpr int kFensterfarbe = -1;
     // Replaces the picture: the whole box in `background`, the lines in `pen`

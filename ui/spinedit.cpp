@@ -36,7 +36,7 @@ TSpinEdit::TSpinEdit(QWidget* parent, int minValue, int maxValue, int value)
     s_->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setValue(value);
     auto* edit = static_cast<DigitsSpinBox*>(s_)->edit();
-    QObject::connect(edit, &QLineEdit::textChanged, s_, [this](const QString&) {
+    QObject::connect(edit, &QLineEdit::textChanged, link_, [this](const QString&) {
         if (quiet_) return;
         if (OnChange) guarded(OnChange);
     });

@@ -37,7 +37,7 @@ protected:
         setSliderDown(true);
         setValue(valueAt(static_cast<int>(e->position().x())));
         e->accept();
-        if (owner_->OnMouseDown) guarded(owner_->OnMouseDown);
+        if (owner_ && owner_->OnMouseDown) guarded(owner_->OnMouseDown);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (!isSliderDown()) {
@@ -56,9 +56,14 @@ protected:
         e->accept();
     }
 
-private:
+public:
+    // Cleared by a wrapper that dies before the widget.
     TTrackBar* owner_;
 };
+
+TTrackBar::~TTrackBar() {
+    if (widgetAlive()) static_cast<TrackBarSlider*>(s_)->owner_ = nullptr;
+}
 
 TTrackBar::TTrackBar(QWidget* parent, int minValue, int maxValue, int position)
     : TControl(new TrackBarSlider(parent, this)) {
@@ -70,7 +75,7 @@ TTrackBar::TTrackBar(QWidget* parent, int minValue, int maxValue, int position)
     s_->setSingleStep(1);
     s_->setPageStep(1);
     setPosition(position);
-    QObject::connect(s_, &QSlider::valueChanged, s_, [this](int) {
+    QObject::connect(s_, &QSlider::valueChanged, link_, [this](int) {
         if (quiet_) return;
         if (OnChange) guarded(OnChange);
     });

@@ -12,6 +12,7 @@ namespace ui {
 class TTrackBar : public TControl {
 public:
     TTrackBar(QWidget* parent, int minValue, int maxValue, int position);
+    ~TTrackBar() override;
     int min() const;
     int max() const;
     int position() const;

@@ -21,24 +21,25 @@ Tipcom::Tipcom()
     setClientWidth(330);
     setClientHeight(260);
 
-    daten = new ui::TListBox(this);
+    daten = std::make_unique<ui::TListBox>(this);
     daten->setBounds(8, 176, 314, 76);
 
-    GroupBox1 = new ui::TPanel(this, "Server-Testbuttons");
+    GroupBox1 = std::make_unique<ui::TPanel>(this, "Server-Testbuttons");
     GroupBox1->setBounds(8, 8, 153, 160);
-    GroupBox2 = new ui::TPanel(this, "Client-Testbuttons");
+    GroupBox2 = std::make_unique<ui::TPanel>(this, "Client-Testbuttons");
     GroupBox2->setBounds(169, 8, 153, 160);
     QWidget* s = GroupBox1->widget();
     QWidget* c = GroupBox2->widget();
-    Button1 = new ui::TButton(s, "init");
-    Button2 = new ui::TButton(s, "close");
-    Button3 = new ui::TButton(s, "lesen");
-    Button4 = new ui::TButton(s, "schreiben");
-    Button5 = new ui::TButton(c, "init");
-    Button6 = new ui::TButton(c, "close");
-    Button7 = new ui::TButton(c, "lesen");
-    Button8 = new ui::TButton(c, "schreiben");
-    ui::TButton* all[] = {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8};
+    Button1 = std::make_unique<ui::TButton>(s, "init");
+    Button2 = std::make_unique<ui::TButton>(s, "close");
+    Button3 = std::make_unique<ui::TButton>(s, "lesen");
+    Button4 = std::make_unique<ui::TButton>(s, "schreiben");
+    Button5 = std::make_unique<ui::TButton>(c, "init");
+    Button6 = std::make_unique<ui::TButton>(c, "close");
+    Button7 = std::make_unique<ui::TButton>(c, "lesen");
+    Button8 = std::make_unique<ui::TButton>(c, "schreiben");
+    ui::TButton* all[] = {Button1.get(), Button2.get(), Button3.get(), Button4.get(),
+                          Button5.get(), Button6.get(), Button7.get(), Button8.get()};
     for (int i = 0; i < 8; ++i) all[i]->setBounds(16, 24 + (i % 4) * 32, 121, 25);
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };

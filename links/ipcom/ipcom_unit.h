@@ -33,17 +33,17 @@ public:
     // Components.
     std::unique_ptr<plat::TcpServer> Server;
     std::unique_ptr<plat::TcpClient> Client;
-    ui::TListBox* daten;
-    ui::TPanel* GroupBox1;  // "Server-Testbuttons"
-    ui::TPanel* GroupBox2;  // "Client-Testbuttons"
-    ui::TButton* Button1;   // server init
-    ui::TButton* Button2;   // server close
-    ui::TButton* Button3;   // server lesen
-    ui::TButton* Button4;   // server schreiben
-    ui::TButton* Button5;   // client init
-    ui::TButton* Button6;   // client close
-    ui::TButton* Button7;   // client lesen
-    ui::TButton* Button8;   // client schreiben
+    std::unique_ptr<ui::TListBox> daten;
+    std::unique_ptr<ui::TPanel> GroupBox1;  // "Server-Testbuttons"
+    std::unique_ptr<ui::TPanel> GroupBox2;  // "Client-Testbuttons"
+    std::unique_ptr<ui::TButton> Button1;   // server init
+    std::unique_ptr<ui::TButton> Button2;   // server close
+    std::unique_ptr<ui::TButton> Button3;   // server lesen
+    std::unique_ptr<ui::TButton> Button4;   // server schreiben
+    std::unique_ptr<ui::TButton> Button5;   // client init
+    std::unique_ptr<ui::TButton> Button6;   // client close
+    std::unique_ptr<ui::TButton> Button7;   // client lesen
+    std::unique_ptr<ui::TButton> Button8;   // client schreiben
 
     bool serverinit(int port, const std::string& name);
     void serverclose();

@@ -300,7 +300,10 @@ TEST_F(InfoFenster, CtrlMShowsTheMemoryWindowWhoseTimerRefreshesItWhileShown) {
         EXPECT_EQ(zahlformatieren(std::stoll(ziffern)), zeilen[i].substr(19)) << zeilen[i];
     }
     EXPECT_EQ(zeilen[11], "HeapErrorCode:     " + zahlformatieren(0));
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's allocator stands in for glibc's: mallinfo2() reads 0.
     EXPECT_NE(zeilen[0], "Allocmem:          " + zahlformatieren(0));
+#endif
 
     // Every digit is in view: no line breaks, none runs beyond the memo.
     auto* memo = static_cast<QPlainTextEdit*>(memoryinfo->sysinfo_memo->widget());

@@ -51,7 +51,10 @@ TEST(Prozessstatus, ReadsKilobyteFiguresAsBytes) {
 TEST(Prozessstatus, TheOwnProcessHasMemory) {
     std::vector<char> block(1 << 20, 'x'); // keeps the allocator's figures away from 0
     const plat::MemoryStatus m = plat::memoryStatus();
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's allocator stands in for glibc's: mallinfo2() reads 0.
     EXPECT_GE(m.allocated, static_cast<int64_t>(block.size()));
+#endif
     EXPECT_GT(m.addressSpace, m.committed);
     EXPECT_GT(m.committed, 0);
     EXPECT_EQ(m.uncommitted, m.addressSpace - m.committed);

@@ -378,7 +378,15 @@ TEST_F(SoundserverProcess, StaysUpAndBoundedUnderHostileInput) {
     plat::WindowRegistration marker;
     const plat::HWND h = marker.registerWindow("RobustMarker", "", [](uint32_t, int64_t, int64_t) { return 0; });
     ASSERT_GT(h, 0);
+    // Under AddressSanitizer freed blocks wait in its quarantine and stay
+    // resident: not the server's memory. The child's environment is built at
+    // the start, so the setting is the server's alone.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanBefore = asan ? asan : "";
+    setenv("ASAN_OPTIONS", (asanBefore.empty() ? std::string() : asanBefore + ":").append("quarantine_size_mb=0").c_str(), 1);
     Process server = startListening();
+    if (asan) setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
     {
         Peer warm(kPort);
         ASSERT_TRUE(warm.send("Sonbrix\xA1" "0\r"));
