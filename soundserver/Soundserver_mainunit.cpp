@@ -234,8 +234,9 @@ void TMainform::toggleHeight() {
 }
 
 void TMainform::zugriffZeigen(bool on) {
-    for (ui::TControl* c : std::initializer_list<ui::TControl*>{playerlabel, player_liste, player_edit, player_hinzu,
-                                                                player_entfernen, abgelehntlabel, abgelehnt_liste})
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{
+             playerlabel.get(), player_liste.get(), player_edit.get(), player_hinzu.get(), player_entfernen.get(),
+             abgelehntlabel.get(), abgelehnt_liste.get()})
         c->setVisible(on);
 }
 
