@@ -261,7 +261,7 @@ TEST_F(BackgroundReader, AStopAfterTheReaderEndedKeepsAllItsResults) {
 TEST_F(BackgroundReader, TheBreadcrumbNamesTheFileBeforeItIsRead) {
     // A named pipe: opening it waits until somebody writes, so the reader
     // stays inside the read of this file until the test lets it go.
-    const std::string rohr = mp3s.host("rohr.mp3");
+    const std::string rohr = mp3s.path("rohr.mp3");
     ASSERT_EQ(mkfifo(rohr.c_str(), 0644), 0);
     aktuellerIndex("Liste", {{"Eins", "D:\\MP3\\eins.mp3", satz("1:00", "1", "", "-")},
                              {"Rohr", mp3s.win("rohr.mp3"), "Alb"}});
