@@ -108,10 +108,10 @@ bool Tstatusframe::pos(int current, int total, std::string_view filename, bool e
     const bool visible = isVisible();
     // Messages (and with them the repaint of what changed) at most every
     // 30 ms: often enough for the abort button, rarely enough that drawing
-    // does not cost more than the work it shows. The first and the last
-    // step are always drawn.
+    // does not cost more than the work it shows. The first steps and the
+    // last one are always drawn, the last with its final counts.
     const long long jetzt = plat::monotonicUs();
-    if (current <= 1 || current >= total || jetzt - zuletztgezeigt_ >= 30000) {
+    if (current <= 1 || jetzt - zuletztgezeigt_ >= 30000) {
         ui::processMessages();
         zuletztgezeigt_ = plat::monotonicUs();
     }
@@ -178,6 +178,10 @@ bool Tstatusframe::pos(int current, int total, std::string_view filename, bool e
         }
     }
     ++blinkcount_;
+    if (current >= total) {
+        ui::processMessages();
+        zuletztgezeigt_ = plat::monotonicUs();
+    }
     return visible;
 }
 

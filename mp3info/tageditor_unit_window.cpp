@@ -408,10 +408,17 @@ void TTageditor::laden(const std::string& path, bool showerrors) {
     id3v1artist->setText(n(v1.artist));
     id3v1album->setText(n(v1.album));
     id3v1jahr->setText(n(v1.year));
-    ID3v1typ->setItemIndex(0);
+    // The box holds the genre list; its capitals are made once, not per file.
+    static const std::vector<std::string> genresgross = [] {
+        std::vector<std::string> v;
+        for (const std::string& g : tageditorgenres()) v.push_back(upperAscii(trim(g)));
+        return v;
+    }();
     const std::string genre = upperAscii(trim(v1.genre));
-    for (int i = 0; i < ID3v1typ->count(); ++i)
-        if (upperAscii(trim(ID3v1typ->item(i))) == genre) ID3v1typ->setItemIndex(i);
+    int genreindex = 0; // the last match, as the list is searched
+    for (int i = 0; i < ID3v1typ->count() && i < static_cast<int>(genresgross.size()); ++i)
+        if (genresgross[static_cast<size_t>(i)] == genre) genreindex = i;
+    ID3v1typ->setItemIndex(genreindex);
     id3v1kommentar->setText(n(v1.comment));
 
     const TID3v2Tag& v2 = *id3v2tag;

@@ -2,7 +2,8 @@
 // status window and the unshown tag editor, offscreen, all information
 // stored, tags used) over generated tagged MP3s in album folders of twelve
 // files, against `find | xargs` a TagLib tag dump of the same files, in one
-// run (warm page cache; the reference best of three passes).
+// run (warm page cache; the best of two passes against the reference's best
+// of three).
 //
 //   bench_indexcreate <data dir> [count...]      (5000 20000 unless told)
 //
@@ -255,10 +256,21 @@ int main(int argc, char** argv) {
 #else
         const double referenz = 0;
 #endif
-        dialoge.clear();
-        const Ergebnis e = erstelle(plat::winPath(tree.string()), files, prog);
-        std::printf("  creation   %8.3f s  (%.1f us per file), %d lines in the .ALB\n", e.sekunden,
-                    e.sekunden / count * 1e6, e.zeilen);
+        // Two passes, as the reference has its best of several: the first
+        // also pays for what a program does once (fonts, first showing of
+        // the windows).
+        Ergebnis e;
+        std::vector<std::string> texte;
+        for (int pass = 0; pass < 2; ++pass) {
+            dialoge.clear();
+            const Ergebnis r = erstelle(plat::winPath(tree.string()), files, prog);
+            std::printf("  creation   %8.3f s  (%.1f us per file), %d lines in the .ALB, pass %d\n", r.sekunden,
+                        r.sekunden / count * 1e6, r.zeilen, pass + 1);
+            const double luecke = std::max(e.luecke, r.luecke);
+            if (pass == 0 || r.sekunden < e.sekunden) e = r;
+            e.luecke = luecke; // the longest of all passes
+            texte = dialoge.texts();
+        }
 #ifdef TAGDUMP
         std::printf("  reference  %8.3f s  (find | xargs TagLib dump)\n", referenz);
         std::printf("  ratio      %8.2f\n", e.sekunden / referenz);
@@ -271,7 +283,6 @@ int main(int argc, char** argv) {
         ok &= report("status window at the end: " + e.zahl1 + " / " + e.zahl2 + " / " + e.zahl3,
                      e.zahl1 == std::to_string(count) && e.zahl2 == std::to_string(count) && e.zahl3 == "0");
         ok &= report("one .ALB line per file and the head", e.zeilen == count + 1);
-        const std::vector<std::string> texte = dialoge.texts();
         ok &= report("finished with \"MP3 Liste wurde erstellt!\"",
                      !texte.empty() && texte.back().rfind("MP3 Liste wurde erstellt!", 0) == 0);
         if (vorigeZahl > 0) {
