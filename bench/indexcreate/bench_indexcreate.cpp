@@ -161,7 +161,7 @@ std::vector<fs::path> generate(const fs::path& root, int count, const std::strin
 }
 
 struct Ergebnis {
-    double sekunden = 0, luecke = 0;
+    double sekunden = 0, luecke = 0, lueckeBei = 0;
     int zeilen = 0;
     std::string zahl1, zahl2, zahl3, titel;
 };
@@ -181,17 +181,22 @@ Ergebnis erstelle(const std::string& root, const std::vector<fs::path>& files, c
     Ergebnis e;
     // A zero timer runs whenever the creation processes messages; the
     // longest time between two runs is how long a click waits at worst.
-    QElapsedTimer seitTick;
+    QElapsedTimer seitTick, beginn;
     QTimer tick;
     tick.setInterval(0);
     bool laeuft = false;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (laeuft) e.luecke = std::max(e.luecke, seitTick.nsecsElapsed() / 1e6);
+        const double l = seitTick.nsecsElapsed() / 1e6;
+        if (laeuft && l > e.luecke) {
+            e.luecke = l;
+            e.lueckeBei = beginn.nsecsElapsed() / 1e9;
+        }
         seitTick.restart();
     });
     tick.start();
     e.sekunden = seconds([&] {
         seitTick.start();
+        beginn.start();
         laeuft = true;
         f.erstellen->click();
         laeuft = false;
@@ -264,8 +269,9 @@ int main(int argc, char** argv) {
         for (int pass = 0; pass < 2; ++pass) {
             dialoge.clear();
             const Ergebnis r = erstelle(plat::winPath(tree.string()), files, prog);
-            std::printf("  creation   %8.3f s  (%.1f us per file), %d lines in the .ALB, pass %d\n", r.sekunden,
-                        r.sekunden / count * 1e6, r.zeilen, pass + 1);
+            std::printf("  creation   %8.3f s  (%.1f us per file), %d lines in the .ALB, pass %d;"
+                        " longest stretch %.1f ms, ending at %.3f s\n",
+                        r.sekunden, r.sekunden / count * 1e6, r.zeilen, pass + 1, r.luecke, r.lueckeBei);
             const double luecke = std::max(e.luecke, r.luecke);
             if (pass == 0 || r.sekunden < e.sekunden) e = r;
             e.luecke = luecke; // the longest of all passes
