@@ -27,7 +27,16 @@ public:
     void schreiben(const std::string& winPfad, const std::string& text) {
         const std::string host = plat::hostPath(winPfad);
         if (host.empty()) return;
-        if (!gleicheDatei(host) && !oeffnen(host)) return;
+        struct stat st {};
+        const bool da = ::stat(host.c_str(), &st) == 0;
+        if (da && !S_ISREG(st.st_mode)) {
+            // Not a plain file (a pipe, a device): written as a whole each time.
+            schliessen();
+            plat::writeFile(winPfad, text);
+            return;
+        }
+        const bool gleich = fd_ >= 0 && host == pfad_ && da && st.st_dev == dev_ && st.st_ino == ino_;
+        if (!gleich && !oeffnen(host)) return;
         if (::pwrite(fd_, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
             schliessen(); // the next mark tries afresh
             return;
@@ -40,11 +49,6 @@ public:
     }
 
 private:
-    bool gleicheDatei(const std::string& host) const {
-        if (fd_ < 0 || host != pfad_) return false;
-        struct stat st {};
-        return ::stat(host.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_;
-    }
     bool oeffnen(const std::string& host) {
         schliessen();
         const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
