@@ -3,12 +3,80 @@
 #include "app/mainunit.h"
 
 #include "platform/files.h"
+#include "platform/winpath.h"
 #include "ui/app.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <stdexcept>
 
 namespace {
+
+// The breadcrumb file stays open between marks. Each mark overwrites it from
+// the start and only a shorter one cuts off the rest, so that after every
+// mark the file holds exactly that mark, without emptying the file (and on
+// some file systems discarding its block) for every one of thousands of
+// files a loop marks. A file removed or replaced meanwhile is opened anew.
+class Brotkrume {
+public:
+    ~Brotkrume() { schliessen(); }
+
+    void schreiben(const std::string& winPfad, const std::string& text) {
+        const std::string host = plat::hostPath(winPfad);
+        if (host.empty()) return;
+        struct stat st {};
+        const bool da = ::stat(host.c_str(), &st) == 0;
+        if (da && !S_ISREG(st.st_mode)) {
+            // Not a plain file (a pipe, a device): written as a whole each time.
+            schliessen();
+            plat::writeFile(winPfad, text);
+            return;
+        }
+        const bool gleich = fd_ >= 0 && host == pfad_ && da && st.st_dev == dev_ && st.st_ino == ino_;
+        if (!gleich && !oeffnen(host)) return;
+        if (::pwrite(fd_, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+            schliessen(); // the next mark tries afresh
+            return;
+        }
+        if (text.size() < laenge_ && ::ftruncate(fd_, static_cast<off_t>(text.size())) != 0) {
+            schliessen();
+            return;
+        }
+        laenge_ = text.size();
+    }
+
+private:
+    bool oeffnen(const std::string& host) {
+        schliessen();
+        const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return false;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return false;
+        }
+        fd_ = fd;
+        pfad_ = host;
+        dev_ = st.st_dev;
+        ino_ = st.st_ino;
+        laenge_ = 0;
+        return true;
+    }
+    void schliessen() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        laenge_ = 0;
+    }
+
+    int fd_ = -1;
+    std::string pfad_;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    size_t laenge_ = 0;
+};
 
 std::vector<std::string> fileLines(const std::string& data) {
     std::vector<std::string> lines = plat::splitLines(data);
@@ -48,7 +116,8 @@ void TMainform::Debug(std::string_view marker) {
     std::string text = "Sonbrix " + programmversion + "\r\nZuletzt gestartete Funktion:\r\n\r\n" +
                        std::string(marker) + "\r\n";
     // A breadcrumb that cannot be written is skipped silently.
-    plat::writeFile(programmverzeichnis + "\\Debug.TMP", text);
+    static Brotkrume krume;
+    krume.schreiben(programmverzeichnis + "\\Debug.TMP", text);
 }
 
 void TMainform::addlog(std::string_view text) {

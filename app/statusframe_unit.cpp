@@ -98,16 +98,24 @@ void Tstatusframe::setaktion(std::string_view text) {
     if (!isVisible()) return;
     std::string t(text);
     if (t.size() < 100) t.append(100 - t.size(), ' ');
+    if (t == aktiontext_) return;
+    aktiontext_ = t;
     aktion->setCaption(t);
     aktion->setWidth(145);
-    aktion->repaint();
 }
 
 bool Tstatusframe::pos(int current, int total, std::string_view filename, bool expmode) {
     const bool visible = isVisible();
-    ui::processMessages();
+    // Messages (and with them the repaint of what changed) at most every
+    // 30 ms: often enough for the abort button, rarely enough that drawing
+    // does not cost more than the work it shows. The first steps and the
+    // last one are always drawn, the last with its final counts.
+    const long long jetzt = plat::monotonicUs();
+    if (current <= 1 || jetzt - zuletztgezeigt_ >= 30000) {
+        ui::processMessages();
+        zuletztgezeigt_ = plat::monotonicUs();
+    }
     aktuelledatei->setCaption(TMainform::FilePath2file(filename));
-    infopanel->repaint();
 
     if (current <= 1) {
         zahl4->setCaption("--");
@@ -126,10 +134,11 @@ bool Tstatusframe::pos(int current, int total, std::string_view filename, bool e
     Gauge1->setProgress(current);
 
     double p = total != 0 ? current * 100.0 / total : 100.0;
-    if (std::nearbyint(p) < 100 && isVisible())
-        ui::setApplicationTitle("Sonbrix (" + std::to_string(static_cast<int>(p)) + "%)");
-    else
-        ui::setApplicationTitle("Sonbrix");
+    const std::string titel = std::nearbyint(p) < 100 && isVisible()
+                                  ? "Sonbrix (" + std::to_string(static_cast<int>(p)) + "%)"
+                                  : std::string("Sonbrix");
+    // Set only when it changes: a new title is passed to every window.
+    if (titel != ui::applicationTitle()) ui::setApplicationTitle(titel);
 
     zahl1->setCaption(std::to_string(total));
     zahl2->setCaption(std::to_string(current));
@@ -157,21 +166,22 @@ bool Tstatusframe::pos(int current, int total, std::string_view filename, bool e
         lasttime_ = now;
         lastcount_ = Gauge1->progress();
     }
-    for (auto* z : {&zahl1, &zahl2, &zahl3, &zahl4, &zahl5, &zahl6}) (*z)->repaint();
 
     if (blinkcount_ == 5) {
         blinkcount_ = 0;
         if (gruenerpunkt->visible()) {
             roterpunkt->show();
             gruenerpunkt->hide();
-            roterpunkt->repaint();
         } else {
             gruenerpunkt->show();
             roterpunkt->hide();
-            gruenerpunkt->repaint();
         }
     }
     ++blinkcount_;
+    if (current >= total) {
+        ui::processMessages();
+        zuletztgezeigt_ = plat::monotonicUs();
+    }
     return visible;
 }
 
@@ -190,6 +200,7 @@ void Tstatusframe::FormClose() {
     gruenerpunkt->show();
     roterpunkt->hide();
     aktion->setCaption("--");
+    aktiontext_ = "--";
     log_memo->clear();
     neuerlauf_ = true;
     ui::setApplicationTitle("Sonbrix");

@@ -40,6 +40,9 @@ private:
     // A log survives the passes of one run; the first pass of the next run
     // (after closeframe or a close) empties it.
     bool neuerlauf_ = true;
+    // When messages were last processed (monotonic microseconds).
+    long long zuletztgezeigt_ = 0;
+    std::string aktiontext_ = "--";
 };
 
 extern Tstatusframe* statusframe;

@@ -46,7 +46,8 @@ bool getframeheader(const std::string& path, TFrameheaderinfo& info,
 }
 
 Mp3fileread readmp3file(const std::string& path, TID3Tag& v1, TID3v2Tag& v2,
-                        TFrameheaderinfo& header, std::string* exception) {
+                        TFrameheaderinfo& header, std::string* exception,
+                        const Frameheaderaktion& setaktion) {
     Mp3fileread r;
     if (exception) exception->clear();
     const int attr = path.empty() ? -1 : plat::fileGetAttr(path);
@@ -64,7 +65,7 @@ Mp3fileread readmp3file(const std::string& path, TID3Tag& v1, TID3v2Tag& v2,
         if (exception) *exception = why;
         return r;
     }
-    r.header = headerOf(f, header, {}, exception);
+    r.header = headerOf(f, header, setaktion, exception);
     r.id3v1 = v1.readopen(f);
     // As the tag editor reads: the ID3v2 tag only after the ID3v1 read succeeded.
     r.id3v2 = r.id3v1 && v2.readopen(f);

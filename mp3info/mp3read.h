@@ -16,5 +16,7 @@ struct Mp3fileread {
     bool id3v2 = false;  // TID3v2Tag::readtag's result; not tried when id3v1 failed
 };
 
+// `setaktion` hears the header search's steps, as with getframeheader.
 Mp3fileread readmp3file(const std::string& path, TID3Tag& v1, TID3v2Tag& v2,
-                        TFrameheaderinfo& header, std::string* exception = nullptr);
+                        TFrameheaderinfo& header, std::string* exception = nullptr,
+                        const Frameheaderaktion& setaktion = {});

@@ -5,6 +5,7 @@
 #include "app/mainunit.h"
 #include "app/statusframe_unit.h"
 #include "mp3info/frameheader.h"
+#include "mp3info/mp3read.h"
 #include "mp3info/tagobjects.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -290,24 +291,31 @@ void TTageditor::zeigeframeheader(const TFrameheaderinfo& i) {
     headerposition->setCaption(i.headerposition);
 }
 
-bool TTageditor::getframeheader(const std::string& path) {
-    // Decoding keeps some captions from the previous file, as the labels do.
+namespace {
+// Decoding keeps some captions from the previous file, as the labels do.
+TFrameheaderinfo bisherigerkopf(const TTageditor& t) {
     TFrameheaderinfo info;
-    info.framesync = framesync->caption();
-    info.MPEGAudioversion = MPEGAudioversion->caption();
-    info.Layer = Layer->caption();
-    info.CRC = CRC->caption();
-    info.Bitrate = Bitrate->caption();
-    info.samplingrate = samplingrate->caption();
-    info.padded = padded->caption();
-    info.privat = privat->caption();
-    info.mode = mode->caption();
-    info.extension = extension->caption();
-    info.copyright = copyright->caption();
-    info.original = original->caption();
-    info.emphasis = emphasis->caption();
-    info.Laenge = Laenge->caption();
-    info.headerposition = headerposition->caption();
+    info.framesync = t.framesync->caption();
+    info.MPEGAudioversion = t.MPEGAudioversion->caption();
+    info.Layer = t.Layer->caption();
+    info.CRC = t.CRC->caption();
+    info.Bitrate = t.Bitrate->caption();
+    info.samplingrate = t.samplingrate->caption();
+    info.padded = t.padded->caption();
+    info.privat = t.privat->caption();
+    info.mode = t.mode->caption();
+    info.extension = t.extension->caption();
+    info.copyright = t.copyright->caption();
+    info.original = t.original->caption();
+    info.emphasis = t.emphasis->caption();
+    info.Laenge = t.Laenge->caption();
+    info.headerposition = t.headerposition->caption();
+    return info;
+}
+} // namespace
+
+bool TTageditor::getframeheader(const std::string& path) {
+    TFrameheaderinfo info = bisherigerkopf(*this);
     std::string exception;
     bool ok = ::getframeheader(path, info, [](const std::string& a) { setaktion(a); }, &exception);
     zeigeframeheader(info);
@@ -353,9 +361,15 @@ void TTageditor::loeschen(bool clearv1, bool clearv2, bool clearinfo) {
 
 void TTageditor::laden(const std::string& path, bool showerrors) {
     setaktion("Daten verarbeiten (0)");
-    getframeheader(path);
-    setaktion("Daten verarbeiten (1)");
     newtagobjects();
+    // Header and both tags with one open of the file.
+    TFrameheaderinfo kopf = bisherigerkopf(*this);
+    std::string kopffehler;
+    const Mp3fileread gelesen = readmp3file(path, *id3tag, *id3v2tag, kopf, &kopffehler,
+                                            [](const std::string& a) { setaktion(a); });
+    zeigeframeheader(kopf);
+    if (!gelesen.header && !kopffehler.empty()) meldeheaderfehler(path, kopffehler);
+    setaktion("Daten verarbeiten (1)");
 
     auto fehler = [&](const char* tag, const std::string& error) {
         if (!showerrors) return;
@@ -365,13 +379,13 @@ void TTageditor::laden(const std::string& path, bool showerrors) {
     };
 
     setaktion("ID3v1 laden");
-    if (!id3tag->readtag(path)) {
+    if (!gelesen.id3v1) {
         fehler("ID3v1", id3tag->error);
         setaktion("--");
         return;
     }
     setaktion("ID3v2 laden");
-    if (!id3v2tag->readtag(path)) {
+    if (!gelesen.id3v2) {
         fehler("ID3v2", id3v2tag->error);
         setaktion("--");
         return;
@@ -385,10 +399,17 @@ void TTageditor::laden(const std::string& path, bool showerrors) {
     id3v1artist->setText(n(v1.artist));
     id3v1album->setText(n(v1.album));
     id3v1jahr->setText(n(v1.year));
-    ID3v1typ->setItemIndex(0);
+    // The box holds the genre list; its capitals are made once, not per file.
+    static const std::vector<std::string> genresgross = [] {
+        std::vector<std::string> v;
+        for (const std::string& g : tageditorgenres()) v.push_back(txt::upperAscii(txt::trim(g)));
+        return v;
+    }();
     const std::string genre = txt::upperAscii(txt::trim(v1.genre));
-    for (int i = 0; i < ID3v1typ->count(); ++i)
-        if (txt::upperAscii(txt::trim(ID3v1typ->item(i))) == genre) ID3v1typ->setItemIndex(i);
+    int genreindex = 0; // the last match, as the list is searched
+    for (int i = 0; i < ID3v1typ->count() && i < static_cast<int>(genresgross.size()); ++i)
+        if (genresgross[static_cast<size_t>(i)] == genre) genreindex = i;
+    ID3v1typ->setItemIndex(genreindex);
     id3v1kommentar->setText(n(v1.comment));
 
     const TID3v2Tag& v2 = *id3v2tag;

@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 
@@ -207,27 +209,64 @@ void TLabel::setAutoSize(bool on) {
 
 // --------------------------------------------------------------------- TEdit
 
+// A text given to an edit that is not shown (a hidden window's, as the tag
+// editor's while index creation reads every file through it) reaches the line
+// edit only when the edit is shown: a line edit lays out and shapes its text
+// at once, which for thousands of unseen loads costs more than the reading.
+class PendingText : public QObject {
+public:
+    explicit PendingText(QLineEdit* e) : QObject(e), e_(e) { e->installEventFilter(this); }
+    std::optional<std::string> text;
+
+    static void setNow(QLineEdit* e, std::string_view t) {
+        // A text set from code is never cut by the typing limit.
+        const int limit = e->property("typinglimit").toInt();
+        e->setMaxLength(std::max<int>(static_cast<int>(t.size()) + 1, limit > 0 ? limit : 32767 * 1024));
+        e->setText(qs(t));
+    }
+    void take() {
+        if (!text) return;
+        const std::string t = std::move(*text);
+        text.reset();
+        setNow(e_, t);
+    }
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::Show) take();
+        return false;
+    }
+
+private:
+    QLineEdit* e_;
+};
+
 TEdit::TEdit(QWidget* parent) : TControl(new QLineEdit(parent)) {
     e_ = static_cast<QLineEdit*>(w_);
+    pending_ = new PendingText(e_);
     e_->setMaxLength(32767 * 1024);
     QObject::connect(e_, &QLineEdit::textEdited, link_, [this](const QString&) {
         if (OnChange) guarded(OnChange);
     });
     e_->installEventFilter(new KeyFilter(link_, &OnKeyDown, &OnKeyPress));
 }
-std::string TEdit::text() const { return cps(e_->text()); }
+std::string TEdit::text() const { return pending_->text ? *pending_->text : cps(e_->text()); }
 void TEdit::setText(std::string_view t) {
-    // A text set from code is never cut by the typing limit.
-    int limit = e_->property("typinglimit").toInt();
-    e_->setMaxLength(std::max<int>(static_cast<int>(t.size()) + 1, limit > 0 ? limit : 32767 * 1024));
-    e_->setText(qs(t));
+    if (!e_->isVisible()) {
+        pending_->text = std::string(t);
+        return;
+    }
+    pending_->text.reset();
+    PendingText::setNow(e_, t);
 }
 void TEdit::setMaxLength(int n) {
+    pending_->take();
     e_->setProperty("typinglimit", n);
     if (n > 0 && e_->text().size() <= n) e_->setMaxLength(n);
 }
 void TEdit::setReadOnly(bool on) { e_->setReadOnly(on); }
-void TEdit::selectAll() { e_->selectAll(); }
+void TEdit::selectAll() {
+    pending_->take();
+    e_->selectAll();
+}
 void TEdit::setPasswordChar(bool on) { e_->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
 
 // --------------------------------------------------------------------- TMemo

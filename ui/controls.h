@@ -129,6 +129,8 @@ public:
     KeyPressHandler OnKeyPress;
 private:
     QLineEdit* e_;
+    // A text set while the edit is not shown, until it is (owned by e_).
+    class PendingText* pending_;
     friend class EditFilter;
 };
 

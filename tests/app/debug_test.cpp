@@ -1,5 +1,6 @@
 #include "app/debugframe_unit.h"
 #include "app_fixture.h"
+#include "platform/files.h"
 
 class Breadcrumb : public MainWindowFolder {};
 
@@ -8,6 +9,18 @@ TEST_F(Breadcrumb, HoldsExactlyFourLinesOfTheLastFunction) {
     EXPECT_EQ(dir.read("Debug.TMP"), "Sonbrix 3.52a\r\nZuletzt gestartete Funktion:\r\n\r\nMP3 abspielen: C:\\MP3\\a.mp3\r\n");
     form->Debug("B_Laden_Mouseup");
     EXPECT_EQ(dir.read("Debug.TMP"), "Sonbrix 3.52a\r\nZuletzt gestartete Funktion:\r\n\r\nB_Laden_Mouseup\r\n");
+}
+
+TEST_F(Breadcrumb, AMarkAfterTheFileWasRemovedWritesItAgain) {
+    form->Debug("MP3 abspielen: C:\\MP3\\ein langer Name.mp3");
+    // As a clean end removes it.
+    plat::deleteFile(programmverzeichnis + "\\Debug.TMP");
+    form->Debug("kurz");
+    EXPECT_EQ(dir.read("Debug.TMP"), "Sonbrix 3.52a\r\nZuletzt gestartete Funktion:\r\n\r\nkurz\r\n");
+    // A file put in its place by someone else is taken over whole.
+    dir.write("Debug.TMP", std::string(500, 'x'));
+    form->Debug("y");
+    EXPECT_EQ(dir.read("Debug.TMP"), "Sonbrix 3.52a\r\nZuletzt gestartete Funktion:\r\n\r\ny\r\n");
 }
 
 TEST_F(Breadcrumb, AnUnwritableBreadcrumbIsSkippedSilently) {

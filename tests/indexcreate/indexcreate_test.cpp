@@ -129,8 +129,10 @@ TEST_F(IndexCreation, ClosingTheStatusWindowAbortsAndKeepsTheOldIndexOfThatName)
     bool geklickt = false;
     auto* t = new QTimer(w);
     t->setInterval(0);
+    // Messages run on the first steps and then every 30 ms or so: the click
+    // comes when the window shows the first count, long before the end.
     QObject::connect(t, &QTimer::timeout, [&] {
-        if (!statusframe->isVisible() || statusframe->zahl2->caption() != "2") return;
+        if (!statusframe->isVisible() || statusframe->zahl2->caption() != "0") return;
         t->stop();
         geklickt = true;
         klickeIn(*statusframe, *statusframe->Abbruch);
@@ -160,6 +162,38 @@ TEST_F(IndexCreation, AFileThatVanishedKeepsItsNameZeroSecondsAndAnEmptyRecord) 
     });
     EXPECT_EQ(m3u("Luecke"), "#EXTM3U\r\n#EXTINF:3,bleibt\r\n" + a + "\r\n#EXTINF:0,geht\r\n" + b + "\r\n");
     EXPECT_EQ(alb("Luecke"), "#EXTALB\r\n" + satz("") + "\r\n\r\n");
+}
+
+TEST_F(IndexCreation, TheBreadcrumbNamesTheFileAboutToBeReadWholeWheneverMessagesRun) {
+    // Names of very different lengths, so that a shorter breadcrumb follows
+    // a longer one.
+    std::vector<std::string> dateien;
+    for (int i = 0; i < 40; ++i)
+        dateien.push_back(mp3(i % 2 ? "k" + std::to_string(i) + ".mp3"
+                                    : "ein recht langer Ordnername/und ein langer Dateiname " + std::to_string(i) +
+                                          ".mp3"));
+    auto krume = [](const std::string& s) {
+        return "Sonbrix 3.52a\r\nZuletzt gestartete Funktion:\r\n\r\nPlayliste generieren: " + s + "\r\n";
+    };
+    std::vector<std::string> gesehen;
+    QTimer leser;
+    leser.setInterval(0);
+    QObject::connect(&leser, &QTimer::timeout, [&] {
+        if (statusframe->isVisible()) gesehen.push_back(dir.read("Debug.TMP"));
+    });
+    leser.start();
+    erstelle("Krume");
+    leser.stop();
+    ASSERT_FALSE(gesehen.empty());
+    for (const std::string& g : gesehen) {
+        const bool eine = g == krume("#EXTM3U") ||
+                          std::any_of(dateien.begin(), dateien.end(), [&](const std::string& d) { return g == krume(d); });
+        EXPECT_TRUE(eine) << g;
+    }
+    // The last one names the last file.
+    const std::string liste = m3u("Krume");
+    const size_t ende = liste.rfind("\r\n", liste.size() - 3);
+    EXPECT_EQ(dir.read("Debug.TMP"), krume(liste.substr(ende + 2, liste.size() - ende - 4)));
 }
 
 TEST_F(IndexCreation, WithoutFoldersOrFilesNothingIsWritten) {

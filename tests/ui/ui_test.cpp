@@ -117,6 +117,24 @@ TEST(Controls, TextFromCodeRunsNoChangeHandlerButTypingDoes) {
     EXPECT_EQ(e.text(), "abcd");
 }
 
+TEST(Controls, AnEditOfAHiddenWindowShowsItsLastTextOnceShown) {
+    ui::TForm f("f");
+    ui::TEdit e(&f);
+    e.setText("erster");
+    e.setText("zweiter");
+    EXPECT_EQ(e.text(), "zweiter");
+    f.show();
+    auto* q = static_cast<QLineEdit*>(e.widget());
+    EXPECT_EQ(q->text(), "zweiter");
+    e.setText("dritter"); // shown: at once
+    EXPECT_EQ(q->text(), "dritter");
+    f.hide();
+    e.setText("vierter");
+    f.show();
+    EXPECT_EQ(q->text(), "vierter");
+    EXPECT_EQ(e.text(), "vierter");
+}
+
 TEST(Controls, TheLengthLimitAppliesToTypingOnly) {
     ui::TForm f("f");
     ui::TEdit e(&f);
