@@ -189,11 +189,11 @@ TEST_F(StandardPlayer, PlayOpensTheFileWithTheDesktopsApplicationAndEnqueueStill
 // A desktop without an opener (no xdg-open on PATH): the play fails and says
 // so, once for each play command.
 TEST_F(StandardPlayer, APlayWithoutAnOpenerWarnsOncePerCommand) {
+    const std::string a = mp3("Musik/a.mp3"); // made with the tools on the whole PATH
     setenv("PATH", bin.host.c_str(), 1);
     fs::remove(bin.path("xdg-open"));
     w->einstellungen.DOPPELKLICKMP3STARTEN = true;
     forward = true;
-    const std::string a = mp3("Musik/a.mp3");
     liste({a});
     zeile(0);
     const std::string warnung = "Die Datei '" + a + "' konnte nicht ge\xF6" "ffnet werden.\n\r"
