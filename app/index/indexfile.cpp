@@ -195,14 +195,23 @@ bool readPair(std::string_view m3uName, std::string_view albNameText, const Entr
         return false;
     }
     err.clear();
+    // A read that fails partway ends the file early; the lines so far are
+    // not the index, so the load fails as a file that cannot be read.
+    auto lesefehlerGemeldet = [&] {
+        if (m.failed()) err = "Kann " + m3u + " nicht \xF6" "ffnen!";
+        else if (a.failed()) err = "Kann " + alb + " nicht \xF6" "ffnen!";
+        return !err.empty();
+    };
 
     std::string line;
     if (!m.readLine(line)) line.clear();
+    if (lesefehlerGemeldet()) return false;
     if (!isHeader(line, "#EXTM3U")) {
         err = m3u + " ist ung\xFCltig !";
         return false;
     }
     if (!a.readLine(line)) line.clear();
+    if (lesefehlerGemeldet()) return false;
     if (!isHeader(line, "#EXTALB")) {
         err = alb + " ist ung\xFCltig !";
         return false;
@@ -211,8 +220,18 @@ bool readPair(std::string_view m3uName, std::string_view albNameText, const Entr
     std::string title, record;
     while (m.readLine(line)) {
         if (isTitleLine(line)) {
-            // A later title line before the same path line wins.
-            title = titleOfLine(line);
+            // A later title line before the same path line wins. Cut out in
+            // place: a title of tens of MB is not held twice while loading.
+            const size_t comma = line.find(',');
+            if (comma == std::string::npos) {
+                title.clear();
+            } else {
+                const std::string_view t = trimView(std::string_view(line).substr(comma + 1));
+                const size_t from = static_cast<size_t>(t.data() - line.data()), len = t.size();
+                line.erase(0, from);
+                line.resize(len);
+                title.swap(line);
+            }
         } else {
             if (title.empty()) title = titleOfPath(line);
             if (!a.readLine(record)) record.clear();
@@ -223,21 +242,24 @@ bool readPair(std::string_view m3uName, std::string_view albNameText, const Entr
         }
         if (a.eof()) break;
     }
+    if (lesefehlerGemeldet()) return false;
 
     // Trailing empty lines are harmless; anything else is a broken pair.
     while (a.readLine(line)) {
         if (!blankOnly(line)) {
+            if (lesefehlerGemeldet()) return false;
             err = alb + " ist passt nicht zur M3U Datei! (ALB ist zu lang)";
             return false;
         }
     }
     while (m.readLine(line)) {
         if (!blankOnly(line)) {
+            if (lesefehlerGemeldet()) return false;
             err = m3u + " ist passt nicht zur ALB Datei! (M3U ist zu lang)";
             return false;
         }
     }
-    return true;
+    return !lesefehlerGemeldet();
 }
 
 // ------------------------------------------------------------------- writing

@@ -86,7 +86,7 @@ using EntrySink = std::function<void(std::string&& title, std::string&& path, st
 
 // Reads the pair in step and hands every entry to `sink`, in file order.
 // False with the reason in `err` (the program's own text) when a file cannot
-// be opened, a header is wrong or the line counts disagree; the entries
+// be opened or read, a header is wrong or the line counts disagree; the entries
 // handed over before such a failure stay handed over. Never writes a file.
 bool readPair(std::string_view m3uName, std::string_view albName, const EntrySink& sink, std::string& err);
 

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -131,6 +135,50 @@ TEST_P(SystemClose, FirstStartWritesTheIniAndTheSignalClosesCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SystemClose, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          Fallname([](int s) { return std::string(sigabbrev_np(s)); }));
+
+// The state letter of one thread of `pid` ("t" while a tracer holds it).
+char threadState(pid_t pid, pid_t tid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(f, line);
+    const size_t paren = line.rfind(')');
+    return paren != std::string::npos && paren + 2 < line.size() ? line[paren + 2] : '?';
+}
+
+// A main thread that never comes back to its message loop (here held by a
+// tracer, as a long computation or a hung read would hold it) cannot run the
+// close; the system's close still ends the process within a few seconds.
+TEST_F(ProgramProcess, SystemCloseEndsTheProgramWhileTheMainThreadIsHeld) {
+    Program p;
+    p.start(dir, dir.path("d.txt"));
+    ASSERT_TRUE(waitFor([&] { return iniHas("INDEXGELADEN=1"); }, 15000));
+    // Only the main thread stops; the process's other threads run on.
+    ASSERT_EQ(::ptrace(PTRACE_SEIZE, p.pid, nullptr, nullptr), 0) << std::strerror(errno);
+    ASSERT_EQ(::ptrace(PTRACE_INTERRUPT, p.pid, nullptr, nullptr), 0) << std::strerror(errno);
+    int st = 0;
+    ASSERT_EQ(::waitpid(p.pid, &st, __WALL), p.pid); // the tracer's report of the stop
+    ASSERT_TRUE(WIFSTOPPED(st));
+    ASSERT_EQ(threadState(p.pid, p.pid), 't');
+
+    const auto start = std::chrono::steady_clock::now();
+    ::kill(p.pid, SIGTERM);
+    // The normal close (status 0, BEENDET=1) needs the main thread; what
+    // ends it here is the guard's exit with status 1.
+    int rc = -1;
+    waitFor(
+        [&] {
+            // Further stops of the held thread are the tracer's to see, not an end.
+            if (::waitpid(p.pid, &st, WNOHANG | __WALL) != p.pid || WIFSTOPPED(st)) return false;
+            rc = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            p.pid = -1;
+            return true;
+        },
+        8000);
+    EXPECT_EQ(rc, 1);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(took.count(), 4000) << "the main thread had its grace first";
+    EXPECT_TRUE(iniHas("BEENDET=0"));
+}
 
 // Windows refuses a profile write to a read-only file; the owner's write bit
 // stands for read-only also when the program runs as root.

@@ -165,4 +165,86 @@ TEST_F(UnderX, WindowManagerCloseOfTheMainWindowEndsTheProgramWhileTheWelcomeIsS
     EXPECT_TRUE(iniHas("BEENDET=1"));
 }
 
+// The window manager's stacking order, bottom first (_NET_CLIENT_LIST_STACKING).
+std::vector<unsigned long> stacking() {
+    std::vector<unsigned long> r;
+    const std::string s = capture("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
+    size_t at = s.find('#');
+    while (at != std::string::npos && (at = s.find("0x", at)) != std::string::npos) {
+        r.push_back(std::stoul(s.substr(at), nullptr, 16));
+        at += 2;
+    }
+    return r;
+}
+
+int stackPosition(const std::string& id) {
+    const unsigned long want = std::stoul(id, nullptr, 16);
+    const auto order = stacking();
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == want) return static_cast<int>(i);
+    return -1;
+}
+
+// The memory window stays on top; the message of a second start, which has
+// no window of its own program to sit on, still comes above it.
+TEST_F(UnderX, TheSecondStartsMessageComesAboveTheStayOnTopMemoryWindow) {
+    auto env = [this](bool record) {
+        return [this, record] {
+            ::chdir(dir.host.c_str());
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("XDG_RUNTIME_DIR", dir.path("run").c_str(), 1);
+            setenv("HOME", dir.path("home").c_str(), 1);
+            if (record) setenv("SONBRIX_DIALOGS", dir.path("dialogs.txt").c_str(), 1);
+            else unsetenv("SONBRIX_DIALOGS");
+        };
+    };
+    program = spawn({dir.path("Sonbrix")}, env(true));
+    ASSERT_TRUE(waitFor([&] { return iniHas("ERSTERSTART=0"); }, 20000)) << ini();
+    std::string mainId;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& [id, title] : windowsOf(program))
+                if (title == "Sonbrix") mainId = id;
+            return !mainId.empty();
+        },
+        10000))
+        << capture("wmctrl -lp");
+    // Ctrl+M in the main window opens the memory window.
+    std::string memId;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::system(("xdotool windowactivate --sync " + mainId + " key ctrl+m >/dev/null 2>&1").c_str());
+            for (const auto& [id, title] : windowsOf(program))
+                if (title.rfind("dyn. memory info", 0) == 0) memId = id;
+            return !memId.empty();
+        },
+        10000))
+        << capture("wmctrl -lp");
+    ASSERT_TRUE(waitFor([&] { return stackPosition(memId) >= 0; }, 5000));
+
+    // The second start shows its real message box.
+    pid_t second = spawn({dir.path("Sonbrix")}, env(false));
+    std::string boxId;
+    const bool shown = waitFor(
+        [&] {
+            for (const auto& [id, title] : windowsOf(second))
+                if (title.rfind("Sonbrix", 0) == 0) boxId = id;
+            return !boxId.empty();
+        },
+        15000);
+    std::string order;
+    int box = -1, mem = -1;
+    if (shown) {
+        // The manager restacks on its own time; give it a moment to settle.
+        waitFor([&] { return stackPosition(boxId) > stackPosition(memId); }, 3000);
+        box = stackPosition(boxId);
+        mem = stackPosition(memId);
+        order = capture("xprop -root _NET_CLIENT_LIST_STACKING") + capture("wmctrl -lp");
+    }
+    stop(second);
+    ASSERT_TRUE(shown) << capture("wmctrl -lp");
+    EXPECT_GE(mem, 0) << order;
+    EXPECT_GT(box, mem) << "the message lies under the memory window\n" << order;
+}
+
 } // namespace

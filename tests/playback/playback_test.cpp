@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace playtest;
 
 namespace {
@@ -181,6 +184,34 @@ TEST_F(StandardPlayer, PlayOpensTheFileWithTheDesktopsApplicationAndEnqueueStill
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].file, spieler());
     EXPECT_EQ(opened[1].parameters, "/CLASS=\"Winamp v1.x\" /ADD " + q(a));
+}
+
+// A desktop without an opener (no xdg-open on PATH): the play fails and says
+// so, once for each play command.
+TEST_F(StandardPlayer, APlayWithoutAnOpenerWarnsOncePerCommand) {
+    const std::string a = mp3("Musik/a.mp3"); // made with the tools on the whole PATH
+    setenv("PATH", bin.host.c_str(), 1);
+    fs::remove(bin.path("xdg-open"));
+    w->einstellungen.DOPPELKLICKMP3STARTEN = true;
+    forward = true;
+    liste({a});
+    zeile(0);
+    const std::string warnung = "Die Datei '" + a + "' konnte nicht ge\xF6" "ffnet werden.\n\r"
+                                "F\xFCr diesen Dateityp ist kein Programm eingerichtet.";
+    enter();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].file, q(a));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{warnung});
+    EXPECT_EQ(dialogs.shown[0].kind, "Warning");
+    EXPECT_EQ(dialogs.shown[0].buttons, ui::mbOK);
+
+    // The next play, a while after the warning was confirmed, says it again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    dialogs.clear();
+    QTest::mouseDClick(w->Stringgrid1->view()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 8));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{warnung});
+    EXPECT_FALSE(fs::exists(bin.path("offen.txt")));
 }
 
 // ------------------------------------------------------- recorded opens

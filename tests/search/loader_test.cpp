@@ -3,9 +3,11 @@
 // through the load warning, and the files are never changed.
 #include "search_fixture.h"
 
+#include "app/index/indexfile.h"
 #include "app/windows.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -285,4 +287,86 @@ TEST_F(LoaderAtStart, TheStartLoadsTheCurrentIndex) {
     EXPECT_EQ(Mainform->count_label->caption(), "=> 0 MP3s"); // loaded, nothing searched
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(iniValue("INDEXGELADEN"), "1");
+}
+
+// ------------------------------------------------------------ read errors
+
+struct Lesefehler {
+    const char* name;
+    const char* datei;  // the file whose read fails
+    int64_t abOffset;   // from this offset on
+};
+
+class LoaderReadError : public Loader, public ::testing::WithParamInterface<Lesefehler> {};
+
+// A disk that fails partway through a file: the lines read so far are not
+// the index, so the load fails and says which file could not be read.
+TEST_P(LoaderReadError, FailsTheLoadAndNamesTheFile) {
+    const Lesefehler& f = GetParam();
+    std::vector<Eintrag> viele;
+    for (int i = 0; i < 20000; ++i)
+        viele.push_back({"Titel " + std::to_string(i), "D:\\MP3\\Titel " + std::to_string(i) + ".mp3",
+                         albzeile("Album", 1, "Rock")});
+    schreibeIndex(dir, "Playlists/x", viele);
+    ASSERT_GT(std::filesystem::file_size(dir.path("Playlists/x.M3U")), 256u * 1024); // more than one read
+    const std::string m3u = dir.read("Playlists/x.M3U"), alb = dir.read("Playlists/x.ALB");
+    const std::string fehlt = playlist(f.datei);
+    mp3index::lesefehler = [&](std::string_view d, int64_t offset) { return d == fehlt && offset >= f.abOffset; };
+    waehleIndex(playlist("x.M3U"));
+    const std::vector<std::string> treffer = sucheMitEnter("Titel");
+    mp3index::lesefehler = nullptr;
+
+    EXPECT_TRUE(treffer.empty());
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{ladefehler("Kann " + fehlt + " nicht \xF6" "ffnen!")});
+    EXPECT_TRUE(w->indexleer());
+    EXPECT_EQ(dir.read("Playlists/x.M3U"), m3u);
+    EXPECT_EQ(dir.read("Playlists/x.ALB"), alb);
+    // The same files load once the disk reads again.
+    nachDerSuche();
+    dialogs.clear();
+    EXPECT_FALSE(sucheMitEnter("Titel 19999").empty());
+    EXPECT_EQ(geladen(), 20000);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Load, LoaderReadError,
+                         ::testing::Values(Lesefehler{"m3uAtOnce", "x.M3U", 0}, Lesefehler{"m3uPartway", "x.M3U", 1},
+                                           Lesefehler{"albPartway", "x.alb", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ memory
+
+namespace {
+// A field of /proc/self/status in kB.
+long statusKb(const std::string& feld) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(feld + ":", 0) == 0) return std::stol(line.substr(feld.size() + 1));
+    return -1;
+}
+} // namespace
+
+// One title of 50 MB, loaded and found by "*": the loader and the result
+// list together hold a small multiple of the files, not a copy per step.
+TEST_F(Loader, AFiftyMegabyteTitleLoadsWithinAFewTimesTheFilesSize) {
+    const size_t gross = 50u << 20;
+    dir.write("Playlists/x.M3U", "#EXTM3U\r\n#EXTINF:0," + std::string(gross, 'T') + "\r\nD:\\a.mp3\r\n");
+    dir.write("Playlists/x.ALB", "#EXTALB\r\n" + albzeile("Album", 1, "Rock") + "\r\n");
+    const long dateienKb = static_cast<long>((std::filesystem::file_size(dir.path("Playlists/x.M3U")) +
+                                              std::filesystem::file_size(dir.path("Playlists/x.ALB"))) / 1024);
+    waehleIndex(playlist("x.M3U"));
+    // The peak starts again at what the process holds now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long vorher = statusKb("VmRSS");
+    ASSERT_GT(vorher, 0);
+    suchtext("*");
+    enter();
+    const long zuwachs = statusKb("VmHWM") - vorher;
+    ASSERT_EQ(w->backupgrid->rowCount(), 1);
+    EXPECT_EQ(w->backupgrid->cell(0, 0).size(), gross);
+    EXPECT_TRUE(dialogs.shown.empty());
+    std::printf("loading and searching a %ld kB pair: peak grew by %ld kB (%.2f times)\n", dateienKb, zuwachs,
+                static_cast<double>(zuwachs) / static_cast<double>(dateienKb));
+    EXPECT_LT(zuwachs, 3 * dateienKb);
 }
