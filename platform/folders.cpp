@@ -169,13 +169,9 @@ FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view ma
     return r;
 }
 
-bool folderIdentity(std::string_view path, FolderIdentity& id) {
-    const std::string host = hostPath(path);
-    struct stat st;
-    if (host.empty() || ::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    id.device = static_cast<uint64_t>(st.st_dev);
-    id.inode = static_cast<uint64_t>(st.st_ino);
-    id.kernel = false;
+namespace {
+
+bool isKernelFileSystem(const std::string& host) {
     struct statfs fs;
     if (::statfs(host.c_str(), &fs) == 0) {
         switch (static_cast<unsigned long>(fs.f_type)) {
@@ -188,13 +184,38 @@ bool folderIdentity(std::string_view path, FolderIdentity& id) {
         case 0x73636673UL:  // securityfs
         case 0xcafe4a11UL:  // bpf
         case 0x1cd1UL:      // devpts
-            id.kernel = true;
-            break;
+            return true;
         default:
             break;
         }
     }
+    return false;
+}
+
+bool identityOf(std::string_view path, FolderIdentity& id, std::map<uint64_t, bool>* kernelByDevice) {
+    struct stat st;
+    bool found = false;
+    // Finding the host path already asks for the folder's status.
+    const std::string host = hostPathStat(path, &st, &found);
+    if (host.empty() || (!found && ::stat(host.c_str(), &st) != 0) || !S_ISDIR(st.st_mode)) return false;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+    if (!kernelByDevice) {
+        id.kernel = isKernelFileSystem(host);
+    } else {
+        auto it = kernelByDevice->find(id.device);
+        if (it == kernelByDevice->end()) it = kernelByDevice->emplace(id.device, isKernelFileSystem(host)).first;
+        id.kernel = it->second;
+    }
     return true;
+}
+
+} // namespace
+
+bool folderIdentity(std::string_view path, FolderIdentity& id) { return identityOf(path, id, nullptr); }
+
+bool folderIdentity(std::string_view path, FolderIdentity& id, std::map<uint64_t, bool>& kernelByDevice) {
+    return identityOf(path, id, &kernelByDevice);
 }
 
 std::vector<DriveInfo> existingDrives() {

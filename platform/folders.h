@@ -3,6 +3,7 @@
 // drives that exist, and one folder's subfolders or files with the Windows
 // error code of a failure (the lists turn it into an I/O error).
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,10 @@ struct FolderIdentity {
     }
 };
 bool folderIdentity(std::string_view path, FolderIdentity& id);
+// The same for a walk: `kernelByDevice` remembers the kind of each device
+// met (a device number stands for one mounted file system), so the file
+// system is asked once per device, not once per folder.
+bool folderIdentity(std::string_view path, FolderIdentity& id, std::map<uint64_t, bool>& kernelByDevice);
 
 // Windows name order: case ignored, then byte order.
 bool nameLess(std::string_view a, std::string_view b);
