@@ -153,9 +153,9 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
             if (d.back() != '\\') d += '\\';
             try {
                 anzeige.aktion("Lese Verzeichnisliste...");
-                DirectoryListBox1->setDirectory(d);
+                // One read of the folder serves both lists.
+                DirectoryListBox1->setDirectory(d, *FileListBox1);
                 anzeige.aktion("Lese Dateiliste...");
-                FileListBox1->setDirectory(d);
                 if (unterverzeichnisse) {
                     anzeige.aktion("erfasse Unterverzeichnis");
                     for (const std::string& name : DirectoryListBox1->subfolders()) {

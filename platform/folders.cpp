@@ -133,7 +133,8 @@ FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view ma
                 lossless = false;
             }
         fe.openable = lossless && fe.name.find('?') == std::string::npos;
-        if (!maskMatches(mask, fe.name)) continue;
+        // Both kinds: the mask names the files only, so it waits for the kind.
+        if (kind != EntryKind::Both && !maskMatches(mask, fe.name)) continue;
 
         bool isDir = false, isReg = false, isLink = false;
         if (e->d_type == DT_DIR) {
@@ -148,12 +149,13 @@ FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view ma
             isDir = S_ISDIR(st.st_mode);
             isReg = S_ISREG(st.st_mode);
         }
-        if (kind == EntryKind::Files) {
+        if (isReg && kind != EntryKind::Folders) {
             // Only plain files: a pipe or a device named "*.mp3" would hang
             // or harm whatever reads it.
-            if (!isReg) continue;
+            if (kind == EntryKind::Both && !maskMatches(mask, fe.name)) continue;
         } else {
-            if (!isDir) continue;
+            if (!isDir || kind == EntryKind::Files) continue;
+            fe.folder = true;
             if (isLink) {
                 fe.outsideTree = true;
             } else {

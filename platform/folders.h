@@ -31,6 +31,7 @@ struct FolderEntry {
     // a folder (loops), a kernel pseudo file system, or the folder that
     // another mapped drive stands for (its files would be listed twice).
     bool outsideTree = false;
+    bool folder = false;       // a subfolder (EntryKind::Both tells them apart)
 };
 
 struct FolderRead {
@@ -39,10 +40,11 @@ struct FolderRead {
     std::vector<FolderEntry> entries;
 };
 
-enum class EntryKind { Folders, Files };
+enum class EntryKind { Folders, Files, Both };
 
-// The subfolders, or the files whose names match `mask` (case ignored), of
-// one folder, in no particular order.
+// The subfolders, or the files whose names match `mask` (case ignored), or
+// both (the mask then names the files only), of one folder, in no particular
+// order.
 FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view mask = "*");
 
 // Drive letters that exist, in letter order ('Z' among them, always).
