@@ -8,7 +8,11 @@
 #include "ui/hooks.h"
 #include "ui/modal.h"
 
+#include <QElapsedTimer>
+#include <QWidget>
+
 #include <exception>
+#include <map>
 #include <set>
 #include <string>
 
@@ -36,6 +40,47 @@ bool laufwerkswurzel(const std::string& root) {
     const size_t host = root.find('\\', 2);
     return host != std::string::npos && root.find('\\', host + 1) == root.size() - 1;
 }
+
+// The folder and the step being read. One folder's steps follow each other
+// without a message processed in between, so only the texts at the end of a
+// folder, or when an error shows, can ever be seen: the labels take them
+// then, and only when they changed. A folder of a dozen files is read far
+// faster than a screen refresh, so the labels repaint at most every 30 ms
+// (painting them for every folder took most of the walk); their captions
+// are always the current ones.
+class Anzeige {
+public:
+    Anzeige(ui::TLabel& verzeichnis, ui::TLabel& aktion) : verzeichnisLabel_(verzeichnis), aktionLabel_(aktion) {
+        verzeichnis_ = gezeigtVerzeichnis_ = verzeichnisLabel_.caption();
+        aktion_ = gezeigtAktion_ = aktionLabel_.caption();
+        gemalt_.start();
+    }
+    ~Anzeige() { malen(true); }
+    void verzeichnis(std::string t) { verzeichnis_ = std::move(t); }
+    void aktion(const char* t) { aktion_ = t; }
+    // `sofort`: a dialog is about to show, the labels must name the folder.
+    void zeigen(bool sofort = false) {
+        malen(sofort || gemalt_.elapsed() >= 30);
+        if (verzeichnis_ != gezeigtVerzeichnis_) {
+            verzeichnisLabel_.setCaption(verzeichnis_);
+            gezeigtVerzeichnis_ = verzeichnis_;
+        }
+        if (aktion_ != gezeigtAktion_) {
+            aktionLabel_.setCaption(aktion_);
+            gezeigtAktion_ = aktion_;
+        }
+    }
+
+private:
+    void malen(bool jetzt) {
+        for (ui::TLabel* l : {&verzeichnisLabel_, &aktionLabel_}) l->widget()->setUpdatesEnabled(jetzt);
+        if (jetzt) gemalt_.restart();
+    }
+    QElapsedTimer gemalt_;
+    ui::TLabel& verzeichnisLabel_;
+    ui::TLabel& aktionLabel_;
+    std::string verzeichnis_, aktion_, gezeigtVerzeichnis_, gezeigtAktion_;
+};
 
 void schliessendeLeerzeileWeg(ui::TStringGrid& g) {
     if (g.rowCount() > 1 && g.cell(0, g.rowCount() - 1).empty()) g.setRowCount(g.rowCount() - 1);
@@ -92,31 +137,34 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
     // a folder twice, so link loops end.
     DirectoryListBox1->walkMode = laufwerkswurzel(root);
     std::set<plat::FolderIdentity> betreten;
-    if (plat::FolderIdentity id; plat::folderIdentity(root, id)) betreten.insert(id);
+    std::map<uint64_t, bool> kernelGeraete;
+    if (plat::FolderIdentity id; plat::folderIdentity(root, id, kernelGeraete)) betreten.insert(id);
 
+    Anzeige anzeige(*aktuellesverzeichnis, *aktuelleaktion);
     // The folder list is the queue of the folders still to read.
     for (int i = 0; i < verzeichnisse->rowCount() - 1 && !abbruch; ++i) {
         std::string d = txt::trim(verzeichnisse->cell(0, i));
-        aktuellesverzeichnis->setCaption(d);
+        anzeige.verzeichnis(d);
         if (!d.empty()) {
             if (d.back() != '\\') d += '\\';
             try {
-                aktuelleaktion->setCaption("Lese Verzeichnisliste...");
-                DirectoryListBox1->setDirectory(d);
-                aktuelleaktion->setCaption("Lese Dateiliste...");
-                FileListBox1->setDirectory(d);
+                anzeige.aktion("Lese Verzeichnisliste...");
+                // One read of the folder serves both lists.
+                DirectoryListBox1->setDirectory(d, *FileListBox1);
+                anzeige.aktion("Lese Dateiliste...");
                 if (unterverzeichnisse) {
-                    aktuelleaktion->setCaption("erfasse Unterverzeichnis");
+                    anzeige.aktion("erfasse Unterverzeichnis");
                     for (const std::string& name : DirectoryListBox1->subfolders()) {
                         plat::FolderIdentity id;
-                        if (plat::folderIdentity(d + name, id) && (id.kernel || !betreten.insert(id).second))
+                        if (plat::folderIdentity(d + name, id, kernelGeraete) && (id.kernel || !betreten.insert(id).second))
                             continue;
                         anhaengen(*verzeichnisse, d + name);
                     }
                 }
-                aktuelleaktion->setCaption("erfasse Dateien...");
+                anzeige.aktion("erfasse Dateien...");
                 for (const std::string& name : FileListBox1->names()) anhaengen(*dateien, d + name);
             } catch (const std::exception& e) {
+                anzeige.zeigen(true);
                 const int antwort = ui::messageDlg(
                     "Fehler beim Einlesen von: \"" + d + "\"\n\r"
                     "H\xE4ufigste Fehlerursache sind ung\xFCltige Zeichen im Verzeichnisnamen! Benennen Sie das "
@@ -129,6 +177,7 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
             }
         }
         // The abort button and the other windows stay responsive.
+        anzeige.zeigen();
         ui::processMessages();
     }
 

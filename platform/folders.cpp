@@ -133,7 +133,8 @@ FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view ma
                 lossless = false;
             }
         fe.openable = lossless && fe.name.find('?') == std::string::npos;
-        if (!maskMatches(mask, fe.name)) continue;
+        // Both kinds: the mask names the files only, so it waits for the kind.
+        if (kind != EntryKind::Both && !maskMatches(mask, fe.name)) continue;
 
         bool isDir = false, isReg = false, isLink = false;
         if (e->d_type == DT_DIR) {
@@ -148,12 +149,13 @@ FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view ma
             isDir = S_ISDIR(st.st_mode);
             isReg = S_ISREG(st.st_mode);
         }
-        if (kind == EntryKind::Files) {
+        if (isReg && kind != EntryKind::Folders) {
             // Only plain files: a pipe or a device named "*.mp3" would hang
             // or harm whatever reads it.
-            if (!isReg) continue;
+            if (kind == EntryKind::Both && !maskMatches(mask, fe.name)) continue;
         } else {
-            if (!isDir) continue;
+            if (!isDir || kind == EntryKind::Files) continue;
+            fe.folder = true;
             if (isLink) {
                 fe.outsideTree = true;
             } else {
@@ -169,13 +171,9 @@ FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view ma
     return r;
 }
 
-bool folderIdentity(std::string_view path, FolderIdentity& id) {
-    const std::string host = hostPath(path);
-    struct stat st;
-    if (host.empty() || ::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    id.device = static_cast<uint64_t>(st.st_dev);
-    id.inode = static_cast<uint64_t>(st.st_ino);
-    id.kernel = false;
+namespace {
+
+bool isKernelFileSystem(const std::string& host) {
     struct statfs fs;
     if (::statfs(host.c_str(), &fs) == 0) {
         switch (static_cast<unsigned long>(fs.f_type)) {
@@ -188,13 +186,38 @@ bool folderIdentity(std::string_view path, FolderIdentity& id) {
         case 0x73636673UL:  // securityfs
         case 0xcafe4a11UL:  // bpf
         case 0x1cd1UL:      // devpts
-            id.kernel = true;
-            break;
+            return true;
         default:
             break;
         }
     }
+    return false;
+}
+
+bool identityOf(std::string_view path, FolderIdentity& id, std::map<uint64_t, bool>* kernelByDevice) {
+    struct stat st;
+    bool found = false;
+    // Finding the host path already asks for the folder's status.
+    const std::string host = hostPathStat(path, &st, &found);
+    if (host.empty() || (!found && ::stat(host.c_str(), &st) != 0) || !S_ISDIR(st.st_mode)) return false;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+    if (!kernelByDevice) {
+        id.kernel = isKernelFileSystem(host);
+    } else {
+        auto it = kernelByDevice->find(id.device);
+        if (it == kernelByDevice->end()) it = kernelByDevice->emplace(id.device, isKernelFileSystem(host)).first;
+        id.kernel = it->second;
+    }
     return true;
+}
+
+} // namespace
+
+bool folderIdentity(std::string_view path, FolderIdentity& id) { return identityOf(path, id, nullptr); }
+
+bool folderIdentity(std::string_view path, FolderIdentity& id, std::map<uint64_t, bool>& kernelByDevice) {
+    return identityOf(path, id, &kernelByDevice);
 }
 
 std::vector<DriveInfo> existingDrives() {

@@ -3,6 +3,7 @@
 // drives that exist, and one folder's subfolders or files with the Windows
 // error code of a failure (the lists turn it into an I/O error).
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@ struct FolderEntry {
     // a folder (loops), a kernel pseudo file system, or the folder that
     // another mapped drive stands for (its files would be listed twice).
     bool outsideTree = false;
+    bool folder = false;       // a subfolder (EntryKind::Both tells them apart)
 };
 
 struct FolderRead {
@@ -38,10 +40,11 @@ struct FolderRead {
     std::vector<FolderEntry> entries;
 };
 
-enum class EntryKind { Folders, Files };
+enum class EntryKind { Folders, Files, Both };
 
-// The subfolders, or the files whose names match `mask` (case ignored), of
-// one folder, in no particular order.
+// The subfolders, or the files whose names match `mask` (case ignored), or
+// both (the mask then names the files only), of one folder, in no particular
+// order.
 FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view mask = "*");
 
 // Drive letters that exist, in letter order ('Z' among them, always).
@@ -64,6 +67,10 @@ struct FolderIdentity {
     }
 };
 bool folderIdentity(std::string_view path, FolderIdentity& id);
+// The same for a walk: `kernelByDevice` remembers the kind of each device
+// met (a device number stands for one mounted file system), so the file
+// system is asked once per device, not once per folder.
+bool folderIdentity(std::string_view path, FolderIdentity& id, std::map<uint64_t, bool>& kernelByDevice);
 
 // Windows name order: case ignored, then byte order.
 bool nameLess(std::string_view a, std::string_view b);

@@ -126,6 +126,13 @@ void TFileListBox::read(const std::string& dir) {
     else fill();
 }
 
+void TFileListBox::takeListing(std::string canonicalDir, plat::FolderRead& files) {
+    dir_ = std::move(canonicalDir);
+    names_ = sortedNames(files, false);
+    if (l_->isHidden()) stale_ = true;
+    else fill();
+}
+
 void TFileListBox::fill() {
     stale_ = false;
     l_->setUpdatesEnabled(false);
@@ -194,7 +201,23 @@ void TDirectoryListBox::setDirectory(std::string_view path) {
     std::string canon = canonicalFolder(path, dir_);
     plat::FolderRead r = plat::readFolder(canon, plat::EntryKind::Folders);
     if (r.error != plat::kFolderOk) throw EInOutError(r.error, r.errorText);
+    take(std::move(canon), r);
+}
 
+void TDirectoryListBox::setDirectory(std::string_view path, TFileListBox& files) {
+    std::string canon = canonicalFolder(path, dir_);
+    plat::FolderRead r = plat::readFolder(canon, plat::EntryKind::Both, files.mask());
+    if (r.error != plat::kFolderOk) throw EInOutError(r.error, r.errorText);
+    plat::FolderRead fileRead;
+    auto firstFile = std::stable_partition(r.entries.begin(), r.entries.end(),
+                                           [](const plat::FolderEntry& e) { return e.folder; });
+    fileRead.entries.assign(std::make_move_iterator(firstFile), std::make_move_iterator(r.entries.end()));
+    r.entries.erase(firstFile, r.entries.end());
+    take(canon, r);
+    files.takeListing(std::move(canon), fileRead);
+}
+
+void TDirectoryListBox::take(std::string canon, plat::FolderRead& r) {
     dir_ = std::move(canon);
     subfolders_ = sortedNames(r, walkMode);
     lines_.clear();

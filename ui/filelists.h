@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+namespace plat {
+struct FolderRead;
+}
 class QComboBox;
 class QListWidget;
 
@@ -36,6 +39,8 @@ public:
     const std::string& directory() const { return dir_; }
     void setDirectory(std::string_view path);    // throws EInOutError
     void update();                               // reads the folder again
+    // Takes a listing that its folder list read for it (no second read).
+    void takeListing(std::string canonicalDir, plat::FolderRead& files);
     const std::vector<std::string>& names() const { return names_; }
     int count() const { return static_cast<int>(names_.size()); }
     std::string item(int i) const;
@@ -64,6 +69,9 @@ public:
     // Moves to the folder (found without regard to case); throws EInOutError
     // and stays where it was when the folder cannot be read.
     void setDirectory(std::string_view path);
+    // The same, and the file list set to the folder from the same read of
+    // it: a walk reads each folder once, not once per list.
+    void setDirectory(std::string_view path, TFileListBox& files);
     // The drive letter of the folder (0 on a network share).
     char drive() const;
     // The folder last shown on that drive, else its root.
@@ -89,6 +97,7 @@ private:
         std::string path;
         int depth;
     };
+    void take(std::string canon, plat::FolderRead& r);
     void fill();
     void fillSoon();
     QListWidget* l_;

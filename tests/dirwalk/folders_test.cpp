@@ -67,6 +67,38 @@ TEST_F(Folders, FilesAreOnlyPlainFilesMatchingTheMaskInAnyCase) {
     EXPECT_EQ(namen(r), (std::vector<std::string>{"B.MP3", "a.mp3", "c.Mp3", "verweis.mp3"}));
 }
 
+TEST_F(Folders, OneReadOfBothKindsFindsWhatTheTwoReadsFind) {
+    datei("a.mp3");
+    datei("B.MP3");
+    datei("e.txt");
+    ordner("ordner.mp3");
+    ordner("Sub");
+    ordner("sub2");
+    ASSERT_EQ(::mkfifo(baum.path("rohr.mp3").c_str(), 0600), 0);
+    std::filesystem::create_symlink("a.mp3", baum.path("verweis.mp3"));
+    std::filesystem::create_symlink("Sub", baum.path("link"));
+    const plat::FolderRead beide = plat::readFolder(R, plat::EntryKind::Both, "*.mp3");
+    EXPECT_EQ(beide.error, 0);
+    plat::FolderRead ordnerTeil, dateiTeil;
+    for (const plat::FolderEntry& e : beide.entries) (e.folder ? ordnerTeil : dateiTeil).entries.push_back(e);
+    const plat::FolderRead ordnerAllein = plat::readFolder(R, plat::EntryKind::Folders);
+    EXPECT_EQ(namen(ordnerTeil), namen(ordnerAllein));
+    EXPECT_EQ(namen(ordnerTeil), (std::vector<std::string>{"Sub", "link", "ordner.mp3", "sub2"}));
+    EXPECT_EQ(namen(dateiTeil), namen(plat::readFolder(R, plat::EntryKind::Files, "*.mp3")));
+    for (const plat::FolderEntry& e : ordnerTeil.entries)
+        EXPECT_EQ(e.outsideTree, e.name == "link") << e.name;
+
+    // The folder list hands its read to the file list: both show what they
+    // show after reading the folder each on its own.
+    ui::TDirectoryListBox ordnerListe(nullptr);
+    ui::TFileListBox dateiListe(nullptr);
+    dateiListe.setMask("*.mp3");
+    ordnerListe.setDirectory(R, dateiListe);
+    EXPECT_EQ(ordnerListe.subfolders(), (std::vector<std::string>{"link", "ordner.mp3", "Sub", "sub2"}));
+    EXPECT_EQ(dateiListe.directory(), ordnerListe.directory());
+    EXPECT_EQ(dateiListe.names(), (std::vector<std::string>{"a.mp3", "B.MP3", "verweis.mp3"}));
+}
+
 TEST_F(Folders, AWalkLeavesOutLinkedFoldersKernelFoldersAndOtherDrivesFolders) {
     ordner("echt");
     ordner("laufwerk");
