@@ -4,6 +4,8 @@
 // also while the welcome window of the first start is still shown.
 #include "../platform/tempdir.h"
 
+#include "mp3info/mp3fixtures.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,16 +29,7 @@ bool waitFor(const std::function<bool()>& pred, int ms) {
     return pred();
 }
 
-std::string capture(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
+using fx::capture; // standard output of a shell command
 
 pid_t spawn(const std::vector<std::string>& args, const std::function<void()>& inChild = {}) {
     const pid_t pid = ::fork();

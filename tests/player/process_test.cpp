@@ -9,6 +9,8 @@
 #include "platform/winreg.h"
 #include "player/query.h"
 
+#include "mp3info/mp3fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,16 +39,7 @@ std::string shellQuote(const std::string& s) {
     return r + "'";
 }
 
-std::string capture(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        ::pclose(p);
-    }
-    return out;
-}
+using fx::capture; // standard output of a shell command
 
 bool waitFor(const std::function<bool()>& done, int ms = 10000) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
