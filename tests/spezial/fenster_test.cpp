@@ -2,7 +2,12 @@
 // added through the directory chooser, and the frame of the start buttons.
 #include "spezial_fixture.h"
 
+#include "mp3info/getlength.h"
 #include "platform/files.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -239,4 +244,66 @@ TEST_F(Spezial, RulesOfTheOtherPagesControls) {
     f.inhaltpruefen->setChecked(false);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Es wird nicht empfohlen diese Funktion abzuschalten!"});
     EXPECT_FALSE(f.inhaltpruefen->checked());
+}
+
+TEST_F(Spezial, OpeningStopsTheBackgroundReaderFirst) {
+    Getlength leser;
+    std::atomic<bool> listeLeerBeimEnde{false};
+    leser.Execute = [&](Getlength& g) {
+        while (!g.stopthread) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The lists are still there when the reader ends.
+        listeLeerBeimEnde = w->Stringgrid1->cell(0, 0).empty();
+    };
+    w->Stringgrid1->setCell(0, 0, "Abba - Waterloo");
+    Getlength* vorher = getlengththread;
+    getlengththread = &leser;
+    leser.Resume();
+    ASSERT_TRUE(leser.threadlaeuft);
+    bool lief = false;
+    imFenster([&] {
+        lief = true;
+        EXPECT_FALSE(leser.threadlaeuft);
+        EXPECT_TRUE(leser.threadbeendet);
+    });
+    getlengththread = vorher;
+    EXPECT_TRUE(lief);
+    EXPECT_FALSE(listeLeerBeimEnde);
+    EXPECT_EQ(w->Stringgrid1->cell(0, 0), "");
+}
+
+TEST_F(Spezial, OptionDialogsWarnWhenTheirControlsGetTheFocus) {
+    TZusatzoptionen& z = *Zusatzoptionen;
+    imFenster([&] {
+        EXPECT_TRUE(drive::modal(z, [this] { klicke(*s().optionen1); }, [&] {
+            z.Button1->setFocus();
+            dialogs.clear();
+            z.prozein->setFocus();
+            z.reihenfolgeja->setFocus();
+            z.plausibilitaetspruefungnein->setFocus();
+            z.plausibilitaetspruefung2nein->setFocus();
+            klicke(*z.Button1);
+            EXPECT_FALSE(z.isVisible());
+        }));
+        EXPECT_TRUE(drive::modal(*ignorieren, [this] { klicke(*s().einschraenkungen); },
+                                 [&] { klicke(*ignorieren->ok); }));
+        EXPECT_FALSE(ignorieren->isVisible());
+    });
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<std::string>{
+                  "Dieser Wert sollte eigendlich nicht ver\xE4ndert werden! \n\rDurch die Ver\xE4nderung dieses "
+                  "Wertes kann Sonbrix u.u. nicht mehr richtig arbeiten!",
+                  "Durch Ihre Auswahl k\xF6nnen nun MP3s bei denen Titel und Artist vertauscht ist \n\rnicht mehr "
+                  "als doppelt erkannt werden!",
+                  "Die Plausibilit\xE4tspr\xFC" "fung, die Sie grade abgeschaltet haben, \n\rverhindert das "
+                  "versehendlich nicht doppelte MP3s gel\xF6scht werden!",
+                  "Die Plausibilit\xE4tspr\xFC" "fung 2, die Sie grade abgeschaltet haben, \n\rverhindert das MP3s "
+                  "(CD-Tracks) ohne Titel gel\xF6scht werden!"}));
+    EXPECT_TRUE(z.reihenfolgeja->checked());
+    EXPECT_TRUE(z.plausibilitaetspruefungnein->checked());
+    EXPECT_TRUE(z.plausibilitaetspruefung2nein->checked());
+    // The values stay for the program run: opening the window again keeps them.
+    z.prozein->setText("85");
+    imFenster([] {});
+    EXPECT_EQ(z.prozein->text(), "85");
+    EXPECT_TRUE(z.reihenfolgeja->checked());
 }
