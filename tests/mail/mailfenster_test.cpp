@@ -12,6 +12,8 @@
 #include "platform/files.h"
 #include "platform/mail.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 const std::string kEmpfaenger = "autor@example.net";
@@ -224,6 +226,31 @@ TEST_F(MailWindows, EmptyMailSettingsCloseTheUserCountWithoutTheQuestion) {
     EXPECT_TRUE(dialogs.shown.empty());
     pump(300);
     EXPECT_TRUE(sink.wire().empty());
+}
+
+TEST_F(MailWindows, WithoutACountRecipientTheServerIsNotAskedAndNoQuestionComes) {
+    Mainform->einstellungen.MAILEMPFAENGER_ZAEHLUNG = "";
+    zeigeFeedback();
+    drive::klicke(*meldeform->schliessen);
+    EXPECT_FALSE(registerform->isVisible());
+    EXPECT_TRUE(dialogs.shown.empty());
+    pump(300);
+    EXPECT_TRUE(sink.wire().empty());
+}
+
+TEST_F(MailWindows, MailsendenGivesUpOnASilentServer) {
+    plat::setMailTimeouts(plat::MailTimeouts{1500, 2});
+    smtptest::SilentServer silent;
+    Mainform->einstellungen.MAILSERVER = silent.server();
+    QElapsedTimer t;
+    t.start();
+    const bool sent = Mainform->mailsenden(kEmpfaenger, "Feedback", "x");
+    const qint64 ms = t.elapsed();
+    plat::setMailTimeouts(plat::MailTimeouts{});
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(silent.connected());
+    EXPECT_LT(ms, 10000);
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(MailWindows, EmptyMailSettingsLeaveTheFeedbackWindowAsItIs) {

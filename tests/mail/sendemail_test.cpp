@@ -77,8 +77,12 @@ TEST_F(Mail, APlainMailArrivesWithItsHeaderAndTheBodyAsWindows1252) {
     // CR LF alone on the wire.
     const std::string wire = sink.allWire();
     for (size_t i = 0; i < wire.size(); ++i) {
-        if (wire[i] == '\n') ASSERT_TRUE(i > 0 && wire[i - 1] == '\r') << "bare LF at " << i;
-        if (wire[i] == '\r') ASSERT_TRUE(i + 1 < wire.size() && wire[i + 1] == '\n') << "bare CR at " << i;
+        if (wire[i] == '\n') {
+            ASSERT_TRUE(i > 0 && wire[i - 1] == '\r') << "bare LF at " << i;
+        }
+        if (wire[i] == '\r') {
+            ASSERT_TRUE(i + 1 < wire.size() && wire[i + 1] == '\n') << "bare CR at " << i;
+        }
     }
     // No password, no login.
     EXPECT_TRUE(sink.logins().empty());
