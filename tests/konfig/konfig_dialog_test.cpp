@@ -80,6 +80,10 @@ TEST_F(KonfigDialog, SaveTakesTheEntriesAsTheUserTypedThem) {
 }
 
 TEST_F(KonfigDialog, TheSpaceFlagsAddOneBlankInMemoryAndThePlayerSettingsApply) {
+    // Both mixer players found: the active one's class switch follows at once.
+    faderbereit = true;
+    player1aktiv = true;
+    playerparameter.clear();
     ASSERT_TRUE(oeffne([&] {
         seite(kPlayer);
         eingeben(*k->MP3PlayerParameterclasseingabe, "  /C= ");
@@ -90,6 +94,9 @@ TEST_F(KonfigDialog, TheSpaceFlagsAddOneBlankInMemoryAndThePlayerSettingsApply) 
     EXPECT_EQ(w->einstellungen.MP3PLAYERPARAMETERCLASS, "/C= ");
     EXPECT_EQ(w->einstellungen.NAMEPLAYER1, "Spieler Eins");
     EXPECT_EQ(iniValue("MP3PLAYERPARAMETERCLASSSPACE"), "1");
+    EXPECT_EQ(playerparameter, "/C= \"Spieler Eins\" ");
+    faderbereit = false;
+    playerparameter.clear();
 }
 
 // ------------------------------------------------------------ failing checks
