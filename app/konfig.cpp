@@ -32,31 +32,6 @@ int todayDayNumber() {
     return static_cast<int>((today - epoch).count());
 }
 
-// The leading decimal number of a version text, after its blanks: "3.52a"
-// reads 3.52, no digits 0. The only reader of a fraction, so it stays here.
-double fuehrendeDezimalzahl(std::string_view text) {
-    const std::string_view s = txt::trimLeftView(text);
-    size_t i = 0;
-    double v = 0;
-    bool any = false;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-        v = v * 10 + (s[i] - '0');
-        ++i;
-        any = true;
-    }
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        double scale = 0.1;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-            v += (s[i] - '0') * scale;
-            scale /= 10;
-            ++i;
-            any = true;
-        }
-    }
-    return any ? v : 0;
-}
-
 std::string randomUserId() {
     std::random_device rd;
     std::uniform_int_distribution<int> letter(0, 24); // "A" to "Y"
@@ -101,7 +76,7 @@ bool TMainform::Konfigladen() {
     if (!Fileexists2(ini.fileName())) plat::writeFile(ini.fileName(), "");
 
     // A file of a version before 3.0 starts over from the defaults.
-    if (fuehrendeDezimalzahl(ini.readString(kSection, "PROGVERS", "0")) < 3.0) {
+    if (txt::leadingDecimal(ini.readString(kSection, "PROGVERS", "0")) < 3.0) {
         try {
             ini.eraseSection(kSection);
         } catch (const plat::IniWriteError&) {

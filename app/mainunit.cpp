@@ -166,16 +166,20 @@ int TMainform::volumefaderpos() const {
                          span);
 }
 
-void TMainform::starttimerTimer() {
-    starttimer.setEnabled(false);
-    if (einstellungen.ALBENEXPLORER && AlbenExplorer) AlbenExplorer->anzeigen();
-
+void TMainform::lautstaerkeknopfsetzen() {
     i_volume_fader->setTop(i_volume_hintergrund->top());
     if (einstellungen.FADER_VOL_AUSSEN < 100) {
         const int bottom = i_volume_hintergrund->top() + i_volume_hintergrund->height() - i_volume_fader->height();
         while (volumefaderpos() > einstellungen.FADER_VOL_AUSSEN && i_volume_fader->top() < bottom)
             i_volume_fader->setTop(i_volume_fader->top() + 1);
     }
+}
+
+void TMainform::starttimerTimer() {
+    starttimer.setEnabled(false);
+    if (einstellungen.ALBENEXPLORER && AlbenExplorer) AlbenExplorer->anzeigen();
+
+    lautstaerkeknopfsetzen();
 
     ui::processMessages();
     repaint();

@@ -191,6 +191,8 @@ public:
     // master volume and play/pause of the two player instances
     int volumefaderpos() const; // 0 (knob at the bottom) .. 100 (top)
     int faderpos() const;       // +100 far left (player 1 loudest) .. -100 far right
+    // Places the volume knob for the master volume FADER_VOL_AUSSEN.
+    void lautstaerkeknopfsetzen();
     // Makes sure both player instances run, starting the missing ones.
     bool multiplayerstart();
     // Sends both players their volumes for the cross-fader position `p`.

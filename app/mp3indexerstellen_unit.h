@@ -23,8 +23,10 @@ public:
     // Proposes the name, empties the lists and shows the window.
     void anzeigen(bool modal);
     // Writes the index from the lists and options; `interactive` false asks
-    // no overwrite question (the automatic update).
-    void doerstellen(bool interactive);
+    // no overwrite question (the automatic update). True once the new pair
+    // is complete and in place; false when it was refused, aborted or failed
+    // (the old pair then stays).
+    bool doerstellen(bool interactive);
 
     void hinzufuegenClick();
     void erstellenClick();

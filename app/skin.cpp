@@ -165,7 +165,7 @@ void TMainform::skinelementeanlegen() {
           [this] { B_DateiClick(); });
     knopf(*I_B_info, bInfo, "Informationen \xFC" "ber die Software", "B_info_Mouseup", [this] { B_InfoClick(); });
     knopf(*I_B_einstellungen, bEinstellungen, "Sonbrix konfigurieren", "B_Einstellungen_Mouseup", [] {
-        if (sonbrixkonfig) sonbrixkonfig->Show();
+        if (sonbrixkonfig) sonbrixkonfig->anzeigen();
     });
     knopf(*I_B_alben, bAlben, "Zeigt den Albenexplorer an", "B_alben_Mouseup", [] {
         if (!AlbenExplorer) return;

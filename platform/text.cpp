@@ -117,4 +117,27 @@ long long leadingSignedDigits(std::string_view s, long long limit) {
     return digitsFrom(s, 0, limit);
 }
 
+double leadingDecimal(std::string_view text) {
+    const std::string_view s = trimLeftView(text);
+    size_t i = 0;
+    double v = 0;
+    bool any = false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        v = v * 10 + (s[i] - '0');
+        ++i;
+        any = true;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        double scale = 0.1;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            v += (s[i] - '0') * scale;
+            scale /= 10;
+            ++i;
+            any = true;
+        }
+    }
+    return any ? v : 0;
+}
+
 } // namespace plat::text

@@ -55,4 +55,8 @@ long long leadingDigits(std::string_view s, long long limit);
 // As leadingDigits after one optional sign ("+" or "-").
 long long leadingSignedDigits(std::string_view s, long long limit);
 
+// The leading decimal number of a version text, after its blanks: digits
+// with at most one point and further digits; "3.52a" reads 3.52, no digits 0.
+double leadingDecimal(std::string_view s);
+
 } // namespace plat::text

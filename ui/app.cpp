@@ -1,5 +1,8 @@
 #include "ui/app.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "ui/dialogs.h"
 #include "ui/qtext.h"
 
@@ -55,6 +58,11 @@ void minimizeApplication() {
 // exit() ends the loop without closing windows (quit() would close them and
 // run their close queries).
 void terminateApplication() { QCoreApplication::exit(0); }
+
+void haltApplication(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
 
 void handleException(const std::exception& e) {
     messageDlg(e.what(), MsgType::Error, mbOK);

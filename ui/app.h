@@ -28,6 +28,9 @@ void beep();
 void minimizeApplication();
 // Ends the message loop (Application.Terminate).
 void terminateApplication();
+// Ends the process at once (Halt): no window closes, no close handler and
+// no destructor runs, so nothing is written any more.
+[[noreturn]] void haltApplication(int code = 0);
 // Runs `call` on the main thread when it next processes messages, in the
 // order of posting; safe from any thread. Dropped when no application runs.
 void postToMainThread(std::function<void()> call);

@@ -452,6 +452,9 @@ TListBox::TListBox(QWidget* parent) : TControl(new QListWidget(parent)) {
     QObject::connect(l_, &QListWidget::itemClicked, link_, [this](QListWidgetItem*) {
         if (OnClick) guarded(OnClick);
     });
+    QObject::connect(l_, &QListWidget::itemDoubleClicked, link_, [this](QListWidgetItem*) {
+        if (OnDblClick) guarded(OnDblClick);
+    });
     l_->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(l_, &QWidget::customContextMenuRequested, link_, [this](const QPoint& p) {
         const QPoint g = l_->viewport()->mapToGlobal(p);

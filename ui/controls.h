@@ -227,6 +227,8 @@ public:
     void setItemIndex(int i);                   // -1: nothing selected
     void deleteItem(int i);                     // nothing outside the items
     std::function<void()> OnClick;
+    // A double click on an item.
+    std::function<void()> OnDblClick;
     // The right mouse button (or the menu key): the screen point.
     std::function<void(int x, int y)> OnContextPopup;
     KeyPressHandler OnKeyPress;

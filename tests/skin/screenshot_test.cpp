@@ -1,6 +1,10 @@
 // The main window after start with a search result, drawn under the
-// offscreen platform and kept as build/screenshots/mainwindow.png.
+// offscreen platform and kept as build/screenshots/mainwindow.png; the
+// settings dialog's pages as build/screenshots/sonbrixkonfig_<n>.png.
 #include "skin_fixture.h"
+
+#include "app/sonbrixkonfig_unit.h"
+#include "common/driver.h"
 
 #include "mp3info/getlength.h"
 
@@ -70,4 +74,33 @@ TEST_F(Screenshot, MainWindowWithASearchResult) {
     const QString ordner = QStringLiteral(SONBRIX_BINARY_DIR "/screenshots");
     ASSERT_TRUE(QDir().mkpath(ordner));
     ASSERT_TRUE(bild.save(ordner + "/mainwindow.png", "PNG"));
+}
+
+TEST_F(Screenshot, SettingsDialogOnePicturePerPage) {
+    const QString ordner = QStringLiteral(SONBRIX_BINARY_DIR "/screenshots");
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    Tsonbrixkonfig& k = *sonbrixkonfig;
+    int bilder = 0;
+    ASSERT_TRUE(drive::modal(k, [&] { k.anzeigen(); }, [&] {
+        for (int i = 0; i < k.PageControl1->pageCount(); ++i) {
+            // Chosen by a click on its tab, as a user does.
+            const QRect r = k.PageControl1->tabRect(i);
+            QTest::mouseClick(k.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              k.PageControl1->widget()->mapTo(&k, r.center()));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(k.PageControl1->activePageIndex(), i) << k.PageControl1->pageCaption(i);
+            const QImage bild = k.grab().toImage();
+            ASSERT_EQ(bild.size(), k.size());
+            // The page's controls are drawn: the picture is not one colour.
+            const QRgb ecke = bild.pixel(bild.width() / 2, bild.height() / 3);
+            bool anders = false;
+            for (int y = 0; y < bild.height() && !anders; y += 3)
+                for (int x = 0; x < bild.width() && !anders; x += 3) anders = bild.pixel(x, y) != ecke;
+            EXPECT_TRUE(anders);
+            ASSERT_TRUE(bild.save(ordner + QString("/sonbrixkonfig_%1.png").arg(i + 1), "PNG"));
+            ++bilder;
+        }
+    }));
+    EXPECT_EQ(bilder, 9);
+    EXPECT_TRUE(dialogs.shown.empty());
 }

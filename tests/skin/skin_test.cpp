@@ -272,10 +272,14 @@ TEST_F(PictureButton, PressShowsThePressedPictureAndReleaseInsideActs) {
     druecke(mitte(b));
     EXPECT_EQ(b.pixelColor(4, 16), gedrueckt);
     EXPECT_FALSE(sonbrixkonfig->isVisible());
-    lasse(mitte(b));
-    EXPECT_EQ(b.pixelColor(4, 16), normal);
-    EXPECT_NE(breadcrumb().find("B_Einstellungen_Mouseup"), std::string::npos);
-    EXPECT_TRUE(sonbrixkonfig->isVisible());
+    // The release opens the settings dialog, modally.
+    bool offen = false;
+    EXPECT_TRUE(drive::modal(*sonbrixkonfig, [&] { lasse(mitte(b)); }, [&] {
+        offen = sonbrixkonfig->isVisible();
+        EXPECT_EQ(b.pixelColor(4, 16), normal);
+        EXPECT_NE(breadcrumb().find("B_Einstellungen_Mouseup"), std::string::npos);
+    }));
+    EXPECT_TRUE(offen);
 }
 
 struct LoslassFall {

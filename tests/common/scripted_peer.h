@@ -1,0 +1,113 @@
+#pragma once
+// A scripted sound-server stand-in: a TCP peer on 127.0.0.1 (a free port)
+// in a thread of its own, since the main program's client blocks the main
+// thread while it waits for a reply.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// A TCP peer on 127.0.0.1 in a thread of its own, since the client blocks
+// the main thread while it waits. It records every byte and answers each
+// line as its script says.
+class ScriptedPeer {
+public:
+    struct Answer {
+        std::string bytes;  // empty: no answer
+        int delayMs = 0;
+        bool closeAfter = false;
+    };
+    using Script = std::function<Answer(const std::string& line)>;
+
+    explicit ScriptedPeer(Script script = {}) : script_(std::move(script)) {
+        lfd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(lfd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(lfd_, 8) != 0 ||
+            ::getsockname(lfd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~ScriptedPeer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (lfd_ >= 0) ::close(lfd_);
+    }
+    int port() const { return port_; }
+    int accepts() const { return accepts_; }
+    int closes() const { return closes_; }
+    std::string received() const {
+        std::lock_guard<std::mutex> g(m_);
+        return received_;
+    }
+
+private:
+    void run() {
+        int cfd = -1;
+        std::string line;
+        while (!stop_) {
+            pollfd p[2] = {{lfd_, POLLIN, 0}, {cfd, POLLIN, 0}};
+            if (::poll(p, cfd >= 0 ? 2 : 1, 20) <= 0) continue;
+            if (p[0].revents & POLLIN) {
+                const int c = ::accept4(lfd_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c >= 0) {
+                    if (cfd >= 0) ::close(cfd);
+                    cfd = c;
+                    line.clear();
+                    ++accepts_;
+                }
+                continue;
+            }
+            if (cfd < 0 || !(p[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[4096];
+            const ssize_t n = ::recv(cfd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                ::close(cfd);
+                cfd = -1;
+                continue;
+            }
+            {
+                std::lock_guard<std::mutex> g(m_);
+                received_.append(buf, static_cast<size_t>(n));
+            }
+            line.append(buf, static_cast<size_t>(n));
+            size_t cr;
+            while (cfd >= 0 && (cr = line.find('\r')) != std::string::npos) {
+                const std::string one = line.substr(0, cr);
+                line.erase(0, cr + 1);
+                if (!script_) continue;
+                const Answer a = script_(one);
+                for (int waited = 0; waited < a.delayMs && !stop_; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!a.bytes.empty()) ::send(cfd, a.bytes.data(), a.bytes.size(), MSG_NOSIGNAL);
+                if (a.closeAfter) {
+                    ::close(cfd);
+                    cfd = -1;
+                    ++closes_;
+                }
+            }
+        }
+        if (cfd >= 0) ::close(cfd);
+    }
+
+    Script script_;
+    int lfd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> accepts_{0};
+    std::atomic<int> closes_{0};
+    mutable std::mutex m_;
+    std::string received_;
+};
+
