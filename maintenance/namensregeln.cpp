@@ -29,41 +29,7 @@ void setze(Tagfelder& f, std::string_view eintrag, std::string wert) {
 
 } // namespace
 
-const std::vector<std::string>& wahleintraege(int k) {
-    static const std::vector<std::string> erste = {"Titel", "Artist", "Album", "Kommentar", "TrackNr"};
-    static const std::array<std::vector<std::string>, 3> weitere = [] {
-        std::array<std::vector<std::string>, 3> w;
-        for (int j = 2; j <= 4; ++j) {
-            std::vector<std::string> e = {leereintrag(j)};
-            e.insert(e.end(), erste.begin(), erste.end());
-            w[static_cast<size_t>(j - 2)] = std::move(e);
-        }
-        return w;
-    }();
-    return k <= 1 ? erste : weitere[static_cast<size_t>((k > 4 ? 4 : k) - 2)];
-}
-
-std::string leereintrag(int k) {
-    switch (k) {
-    case 2: return std::string(9, ' ');
-    case 3: return std::string(13, ' ');
-    case 4: return std::string(12, ' ');
-    default: return {};
-    }
-}
-
 bool leer(std::string_view listentext) { return txt::blankOnly(listentext); }
-
-void wahlregel(Wahlreihe& reihe, int k) {
-    if (k < 2 || k > 4) return;
-    if (leer(reihe.liste(k - 1))) reihe.leeren(k);
-    if (!leer(reihe.liste(k))) {
-        reihe.separatorEin(k - 1);
-        return;
-    }
-    for (int j = k + 1; j <= 4; ++j) reihe.leeren(j);
-    for (int s = k - 1; s <= 3; ++s) reihe.separatorAus(s);
-}
 
 bool separatorFehlt(const std::array<std::string, 4>& listen, const std::array<std::string, 3>& separatoren) {
     for (size_t k = 1; k < 4; ++k)

@@ -1,49 +1,22 @@
 #pragma once
 // The window-free core of the two tools that carry names and tags into each
-// other: the rows of four choice lists with their separators and the rules
-// that keep them consistent, the split of a file name into tag fields, the
-// name built from tag fields and the choice of a free target name. Pure
+// other: the start checks of their rows of four choice lists, the split of a
+// file name into tag fields, the name built from tag fields and the choice of
+// a free target name. Pure
 // functions over Windows-1252 texts, so the windows only bind them and the
 // fuzzers reach them alone.
 #include <array>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace spezial {
 
 // ---- the choice rows
 
-// The entries of list k (1..4) of either row, counted from 0. Lists 2 to 4
-// begin with a blank entry of blanks only, 9, 13 and 12 of them, so that two
-// lists left blank never read as the same choice.
-const std::vector<std::string>& wahleintraege(int k);
-std::string leereintrag(int k);
-// A list that reads empty once trimmed is left blank.
+// A list that reads empty once trimmed is left blank (the blank entries of
+// lists 2 to 4 are blanks only, of different lengths).
 bool leer(std::string_view listentext);
-
-// One row as the rules see it: list k is 1..4, separator edit k (1..3)
-// stands between list k and list k + 1.
-class Wahlreihe {
-public:
-    virtual ~Wahlreihe() = default;
-    virtual std::string liste(int k) const = 0;
-    // List k to its blank entry, without running that list's own rule.
-    virtual void leeren(int k) = 0;
-    // Separator edit k enabled, white, holding "-".
-    virtual void separatorEin(int k) = 0;
-    // Separator edit k disabled and silver; its text stays.
-    virtual void separatorAus(int k) = 0;
-};
-
-// The rule run when list k (2..4) changes.
-void wahlregel(Wahlreihe& reihe, int k);
-
-// The two exclusive ID3v2 check boxes: the state of the removal box after a
-// click of the creation box, and after a click of the removal box.
-constexpr bool loeschenNachErstellenKlick(bool erstellen) { return !erstellen; }
-constexpr bool loeschenNachLoeschenKlick(bool erstellen, bool loeschen) { return erstellen ? false : loeschen; }
 
 // The start checks both tools share. `listen` are the four lists' texts,
 // `separatoren` the three edits' texts.

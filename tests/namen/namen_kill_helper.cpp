@@ -6,6 +6,7 @@
 #include "app/mainunit.h"
 #include "app/statusframe_unit.h"
 #include "maintenance/namenlauf.h"
+#include "namen/wahllisten.h"
 #include "mp3info/tagobjects.h"
 #include "platform/files.h"
 

@@ -7,6 +7,7 @@
 #include "app/statusframe_unit.h"
 #include "common/ton.h"
 #include "maintenance/namenlauf.h"
+#include "namen/wahllisten.h"
 #include "mp3info/mp3fixtures.h"
 #include "mp3info/tagobjects.h"
 #include "platform/files.h"

@@ -1,9 +1,10 @@
 // The window-free rules of the tools that carry names and tags into each
 // other: splitting a name, building a name, choosing a free target, the
-// choice rows' rule and the name cleaner.
+// start checks of the choice rows and the name cleaner.
 #include "common/fallname.h"
 #include "maintenance/namensregeln.h"
 #include "maintenance/str2verzeichnis.h"
+#include "namen/wahllisten.h"
 
 #include <gtest/gtest.h>
 
@@ -193,73 +194,7 @@ TEST(Ziel, TheFileItselfInAnyCaseOfAToZIsItsOwnTarget) {
               "Z:\\m\\Abba - Waterloo(1).mp3");
 }
 
-// ---- the choice rows
-
-// A row of plain values, as the window's controls hold them.
-struct Reihe : Wahlreihe {
-    std::array<std::string, 4> listen;
-    std::array<std::string, 3> text{"-", "", ""};
-    std::array<bool, 3> an{true, false, false};
-    std::string liste(int k) const override { return listen[static_cast<size_t>(k - 1)]; }
-    void leeren(int k) override { listen[static_cast<size_t>(k - 1)] = leereintrag(k); }
-    void separatorEin(int k) override {
-        an[static_cast<size_t>(k - 1)] = true;
-        text[static_cast<size_t>(k - 1)] = "-";
-    }
-    void separatorAus(int k) override { an[static_cast<size_t>(k - 1)] = false; }
-};
-
-TEST(Wahlregel, BlankInListTwoBlanksTheLaterListsAndDisablesAllSeparators) {
-    Reihe r;
-    r.listen = {"Artist", "Titel", "Album", "Kommentar"};
-    r.an = {true, true, true};
-    r.text = {"x", "y", "z"};
-    r.listen[1] = leereintrag(2);
-    wahlregel(r, 2);
-    EXPECT_EQ(r.listen[2], leereintrag(3));
-    EXPECT_EQ(r.listen[3], leereintrag(4));
-    EXPECT_EQ(r.an, (std::array<bool, 3>{false, false, false}));
-    EXPECT_EQ(r.text, (std::array<std::string, 3>{"x", "y", "z"}));
-    // Titel again: only the first separator comes back, with "-".
-    r.listen[1] = "Titel";
-    wahlregel(r, 2);
-    EXPECT_EQ(r.an, (std::array<bool, 3>{true, false, false}));
-    EXPECT_EQ(r.text, (std::array<std::string, 3>{"-", "y", "z"}));
-}
-
-TEST(Wahlregel, AListAfterABlankListStaysBlank) {
-    Reihe r;
-    r.listen = {"Artist", leereintrag(2), "Album", leereintrag(4)};
-    wahlregel(r, 3);
-    EXPECT_EQ(r.listen[2], leereintrag(3));
-    EXPECT_FALSE(r.an[1]);
-    EXPECT_FALSE(r.an[2]);
-    EXPECT_TRUE(r.an[0]) << "an earlier separator is not the rule's";
-}
-
-TEST(Wahlregel, ListFourEnablesOnlyTheThirdSeparator) {
-    Reihe r;
-    r.listen = {"Artist", "Titel", "Album", "Kommentar"};
-    r.an = {true, true, false};
-    wahlregel(r, 4);
-    EXPECT_EQ(r.an, (std::array<bool, 3>{true, true, true}));
-    EXPECT_EQ(r.text[2], "-");
-    r.listen[3] = leereintrag(4);
-    wahlregel(r, 4);
-    EXPECT_EQ(r.an, (std::array<bool, 3>{true, true, false}));
-}
-
-TEST(Wahlregel, BlankEntriesAreBlanksOfDifferentLengths) {
-    EXPECT_EQ(wahleintraege(1), (std::vector<std::string>{"Titel", "Artist", "Album", "Kommentar", "TrackNr"}));
-    for (int k = 2; k <= 4; ++k) {
-        ASSERT_EQ(wahleintraege(k).size(), 6u);
-        EXPECT_EQ(wahleintraege(k)[0], leereintrag(k));
-        EXPECT_TRUE(leer(leereintrag(k)));
-    }
-    EXPECT_EQ(leereintrag(2).size(), 9u);
-    EXPECT_EQ(leereintrag(3).size(), 13u);
-    EXPECT_EQ(leereintrag(4).size(), 12u);
-}
+// ---- the start checks
 
 TEST(Startpruefung, SeparatorsAndDoubleChoices) {
     const std::array<std::string, 4> zwei = {"Artist", "Titel", leereintrag(3), leereintrag(4)};
@@ -270,14 +205,6 @@ TEST(Startpruefung, SeparatorsAndDoubleChoices) {
     EXPECT_FALSE(doppeltGewaehlt(zwei)) << "two lists left blank never match";
     EXPECT_TRUE(doppeltGewaehlt({"Artist", "Titel", "Artist", leereintrag(4)}));
     EXPECT_TRUE(doppeltGewaehlt({"Artist", leereintrag(2), "Titel", "Titel"}));
-}
-
-TEST(Kontrollkaestchen, CreationAndRemovalExcludeEachOther) {
-    EXPECT_FALSE(loeschenNachErstellenKlick(true));
-    EXPECT_TRUE(loeschenNachErstellenKlick(false));
-    EXPECT_FALSE(loeschenNachLoeschenKlick(true, true));
-    EXPECT_TRUE(loeschenNachLoeschenKlick(false, true));
-    EXPECT_FALSE(loeschenNachLoeschenKlick(false, false));
 }
 
 // ---- the cleaner

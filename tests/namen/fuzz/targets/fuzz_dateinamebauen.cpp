@@ -5,6 +5,7 @@
 // or end with a blank or name a web source, so the candidate paths never
 // leave their folder.
 #include "maintenance/namensregeln.h"
+#include "namen/wahllisten.h"
 #include "maintenance/str2verzeichnis.h"
 #include "platform/text.h"
 

@@ -4,6 +4,7 @@
 // rest is the name. Every field must come out trimmed and made only of the
 // name's own characters (a blank may stand for a dropped separator).
 #include "maintenance/namensregeln.h"
+#include "namen/wahllisten.h"
 
 #include <cstdint>
 #include <cstdlib>
