@@ -1,9 +1,12 @@
-// File names from tags: the step of one file.
+// File names from tags: the start handler of the page "Dateinamen
+// Nachtragen" and the step of one file.
 #include "app/mainunit.h"
 #include "app/statusframe_unit.h"
 #include "maintenance/namenlauf.h"
+#include "maintenance/spezialfunktionen_unit.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "ui/dialogs.h"
 
 namespace spezial {
 
@@ -55,3 +58,44 @@ void dateinamennachtragen_datei(const std::string& pfad, const Umbenennoptionen&
 }
 
 } // namespace spezial
+
+void Tspezialfunktionen::dateinamennachtragen_startClick() {
+    const auto pruefen = [this] {
+        const std::array<std::string, 4> listen = {n_wahl1->text(), n_wahl2->text(), n_wahl3->text(), n_wahl4->text()};
+        if (spezial::separatorFehlt(listen, {n_separator1->text(), n_separator2->text(), n_separator3->text()})) {
+            ui::messageDlg("Einer der ben\xF6tigten Separatoren wurde nicht angegeben !", ui::MsgType::Warning,
+                           ui::mbOK);
+            return false;
+        }
+        if (spezial::doppeltGewaehlt(listen)) {
+            ui::messageDlg("Ein Tag wurde mehr als einmal ausgew\xE4hlt !", ui::MsgType::Warning, ui::mbOK);
+            return false;
+        }
+        if (nur_dateinamensrep->checked() && nur_dateinamensrep_zeichen->text().size() != 1) {
+            ui::messageDlg("F\xFCr die Option \"Nur Dateinamensreparatur\" m\xFCssen Sie genau ein Zeichen w\xE4hlen!",
+                           ui::MsgType::Warning, ui::mbOK);
+            return false;
+        }
+        return true;
+    };
+    if (!startvorbereiten(kFrageKurz, pruefen)) return;
+
+    spezial::Umbenennoptionen o;
+    o.aufbau.pretext = n_pretext->text();
+    o.aufbau.wahl = {n_wahl1->text(), n_wahl2->text(), n_wahl3->text(), n_wahl4->text()};
+    o.aufbau.separator = {n_separator1->text(), n_separator2->text(), n_separator3->text()};
+    o.aufbau.separatorAn = {n_separator1->enabled(), n_separator2->enabled(), n_separator3->enabled()};
+    o.auchwennnichtalle = auch_wenn_nicht_alle->checked();
+    o.nurdateinamensrep = nur_dateinamensrep->checked();
+    o.repzeichen = nur_dateinamensrep_zeichen->text();
+    const spezial::Tagleser lesen = spezial::headerleser();
+    const spezial::Laufmeldungen meldungen = spezial::statusmeldungen();
+    // The status window keeps its caption here.
+    if (!durchlauf(statusframe->caption(), "Dateinamen nachtragen", false, [&](int, const std::string& pfad) {
+            spezial::dateinamennachtragen_datei(pfad, o, lesen, meldungen);
+            return true;
+        }))
+        return;
+    fertig();
+}
+

@@ -1,8 +1,12 @@
-// Tags from file names: the step of one file.
+// Tags from file names: the start handler of the page "ID3 Nachtragen", the
+// split of one name by the page's choices and the step of one file.
 #include "app/mainunit.h"
+#include "app/statusframe_unit.h"
 #include "maintenance/namenlauf.h"
+#include "maintenance/spezialfunktionen_unit.h"
 #include "mp3info/tagobjects.h"
 #include "platform/text.h"
+#include "ui/dialogs.h"
 
 namespace spezial {
 
@@ -17,8 +21,9 @@ void id3nachtragen_datei(const std::string& pfad, const Nachtragoptionen& o, con
     }
     const Tagfelder f = dateinamezerlegen(TMainform::Name(pfad), o.zerlegung);
 
-    // Fresh objects, so nothing of an earlier file (year, genre, rating,
-    // pictures) is written into this one.
+    // Fresh objects, so nothing of an earlier file is written into this
+    // one; the ID3v2 rewrite keeps only these five frames, so year, genre,
+    // rating, group and pictures of the file's old tag are gone.
     newtagobjects();
     id3tag->title = f.titel;
     id3tag->artist = f.artist;
@@ -46,3 +51,57 @@ void id3nachtragen_datei(const std::string& pfad, const Nachtragoptionen& o, con
 }
 
 } // namespace spezial
+
+namespace {
+
+spezial::Zerlegung zerlegung(const Tspezialfunktionen& w) {
+    spezial::Zerlegung z;
+    z.wahl = {w.wahl1->text(), w.wahl2->text(), w.wahl3->text(), w.wahl4->text()};
+    z.separator = {w.Separator1->text(), w.separator2->text(), w.separator3->text()};
+    z.separatorAn = {w.Separator1->enabled(), w.separator2->enabled(), w.separator3->enabled()};
+    z.wahlsonst = w.wahlsonst->text();
+    return z;
+}
+
+} // namespace
+
+void Tspezialfunktionen::id3nachtragen_startClick() {
+    const auto pruefen = [this] {
+        const std::array<std::string, 4> listen = {wahl1->text(), wahl2->text(), wahl3->text(), wahl4->text()};
+        if (spezial::separatorFehlt(listen, {Separator1->text(), separator2->text(), separator3->text()})) {
+            ui::messageDlg("Einer der ben\xF6tigten Separatoren wurde nicht angegeben !", ui::MsgType::Warning,
+                           ui::mbOK);
+            return false;
+        }
+        if (spezial::doppeltGewaehlt(listen)) {
+            ui::messageDlg("Ein Tag wurde mehr als einmal ausgew\xE4hlt !", ui::MsgType::Warning, ui::mbOK);
+            return false;
+        }
+        return true;
+    };
+    if (!startvorbereiten(kFrageKurz, pruefen)) return;
+
+    spezial::Nachtragoptionen o;
+    o.zerlegung = zerlegung(*this);
+    o.ueberschreiben = ueberschreiben->checked();
+    o.id3v2erstellen = id3v2erstellen->checked();
+    o.id3v2loeschen = id3v2loeschen->checked();
+    const spezial::Tagleser lesen = spezial::headerleser();
+    const spezial::Laufmeldungen meldungen = spezial::statusmeldungen();
+    if (!durchlauf(statusframe->caption(), "ID3 nachtragen", false, [&](int, const std::string& pfad) {
+            spezial::id3nachtragen_datei(pfad, o, lesen, meldungen);
+            return true;
+        }))
+        return;
+    fertig();
+}
+
+void Tspezialfunktionen::dateinamezerlegen(const std::string& name, std::string& artist, std::string& titel,
+                                           std::string& album, std::string& kommentar, std::string& tracknr) {
+    spezial::Tagfelder f = spezial::dateinamezerlegen(name, zerlegung(*this));
+    artist = std::move(f.artist);
+    titel = std::move(f.titel);
+    album = std::move(f.album);
+    kommentar = std::move(f.kommentar);
+    tracknr = std::move(f.tracknr);
+}
