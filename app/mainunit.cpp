@@ -70,6 +70,9 @@ TMainform::TMainform() : ui::TForm("Mainform", "Sonbrix") {
     Stringgrid1 = std::make_unique<ui::TStringGrid>(2, 1);
     Stringgrid1->createView(this)->setGeometry(8, 84, 519, 226);
     StringGrid2 = std::make_unique<ui::TStringGrid>(3, 1);
+    // Every search empties and refills the two result lists.
+    Stringgrid1->keepRowStorage(true);
+    StringGrid2->keepRowStorage(true);
     backupgrid = std::make_unique<ui::TStringGrid>(4, 1);
 
     bittewarten = std::make_unique<ui::TPanel>(this);
@@ -354,7 +357,7 @@ void TMainform::Kaffeeanimationstart() {
 std::string TMainform::Benutzername() { return plat::loginName(); }
 
 void TMainform::clearstringgrid(std::unique_ptr<ui::TStringGrid>& grid) {
-    if (grid && grid->hasView()) {
+    if (grid && (grid->hasView() || grid->keepsRowStorage())) {
         clearstringgrid(*grid);
         return;
     }
@@ -365,9 +368,10 @@ void TMainform::clearstringgrid(std::unique_ptr<ui::TStringGrid>& grid) {
 
 void TMainform::clearstringgrid(ui::TStringGrid& visibleGrid) {
     visibleGrid.beginUpdate();
-    for (int c = 0; c < 10 && c < visibleGrid.colCount(); ++c)
-        for (int r = 0; r < visibleGrid.rowCount(); ++r) visibleGrid.setCell(c, r, "");
+    // The rows after the first go as a whole; emptying each cell first
+    // would only cost time.
     visibleGrid.setRowCount(1);
+    for (int c = 0; c < 10 && c < visibleGrid.colCount(); ++c) visibleGrid.setCell(c, 0, "");
     visibleGrid.endUpdate();
 }
 

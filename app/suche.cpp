@@ -10,6 +10,7 @@
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -125,7 +126,10 @@ void TMainform::addsearchhit(int r) {
     if (StringGrid2->rowCount() != row + 1) StringGrid2->setRowCount(row + 1);
     const std::vector<std::string>& entry = backupgrid->rowRef(r);
     std::vector<std::string>& shown = Stringgrid1->rowRef(row);
-    shown[0] = "  " + std::to_string(r + 1) + ". " + entry[0];
+    // Built in place: a row kept from an earlier result already has room.
+    char nummer[16];
+    const size_t laenge = static_cast<size_t>(std::to_chars(nummer, nummer + sizeof nummer, r + 1).ptr - nummer);
+    shown[0].assign("  ", 2).append(nummer, laenge).append(". ", 2).append(entry[0]);
     // The reader leaves the list with one column when its text is appended.
     if (shown.size() > 1) shown[1].clear();
     std::vector<std::string>& hidden = StringGrid2->rowRef(row);

@@ -170,10 +170,15 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
     const unsigned char flags = header[5];
     const bool v23 = version == 3, v24 = version == 4;
 
-    std::string body(raw);
     // ID3v2.3 unsynchronises the whole tag; its frame sizes count the bytes
-    // as they were before.
-    if (v23 && (flags & 0x80)) body = resynchronise(body);
+    // as they were before. Otherwise the bytes are read where they lie: a
+    // tag of a megabyte of pictures is not copied for a few texts.
+    std::string resynchronised;
+    std::string_view body = raw;
+    if (v23 && (flags & 0x80)) {
+        resynchronised = resynchronise(raw);
+        body = resynchronised;
+    }
     size_t pos = 0;
     if ((v23 || v24) && (flags & 0x40) && body.size() >= 4) {
         const auto* b = reinterpret_cast<const unsigned char*>(body.data());
@@ -196,8 +201,13 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
         const unsigned char fmt = h[9];
         pos += 10;
         if (size > body.size() - pos) break; // an incomplete frame is dropped
-        std::string d = body.substr(pos, static_cast<size_t>(size));
+        const std::string_view daten = body.substr(pos, static_cast<size_t>(size));
         pos += static_cast<size_t>(size);
+        id = txt::trim(id);
+        std::string* target = field(id);
+        // Other frames (pictures above all) are skipped without a copy.
+        if (!target) continue;
+        std::string d(daten);
 
         bool compressed = fmt >= 0x80;
         if (v24) {
@@ -205,9 +215,6 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
             if (fmt & 0x01) d.erase(0, d.size() < 4 ? d.size() : 4); // data length indicator
             if ((fmt & 0x02) || (flags & 0x80)) d = resynchronise(d);
         }
-        id = txt::trim(id);
-        std::string* target = field(id);
-        if (!target) continue;
         if (id == "COMM") {
             // A compressed frame's description cannot be read: it counts as described.
             const bool ohne = !compressed && commohnebeschreibung(d);

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <cstring>
+
 namespace plat::text {
 
 namespace {
@@ -85,7 +87,20 @@ void appendFolded(std::string& out, std::string_view s) {
     const size_t at = out.size();
     out.resize(at + s.size());
     char* d = out.data() + at;
-    for (size_t i = 0; i < s.size(); ++i) d[i] = static_cast<char>(kFold[static_cast<unsigned char>(s[i])]);
+    // Sixteen bytes at a time: every folded byte (a-z, ä ö ü) lies 32
+    // above its capital. The search folds each row's text, so this is its
+    // inner loop.
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 16 <= s.size(); i += 16) {
+        Bytes x;
+        std::memcpy(&x, s.data() + i, 16);
+        const Bytes klein = reinterpret_cast<Bytes>((x >= 'a') & (x <= 'z'));
+        const Bytes umlaut = reinterpret_cast<Bytes>((x == 0xE4) | (x == 0xF6) | (x == 0xFC));
+        x -= (klein | umlaut) & 32;
+        std::memcpy(d + i, &x, 16);
+    }
+    for (; i < s.size(); ++i) d[i] = static_cast<char>(kFold[static_cast<unsigned char>(s[i])]);
 }
 
 bool equalsFolded(std::string_view a, std::string_view b) {

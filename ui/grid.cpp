@@ -86,9 +86,40 @@ void TStringGrid::setColCount(int n) {
 void TStringGrid::setRowCount(int n) {
     n = std::max(n, 0);
     if (n == rowCount()) return;
-    rows_.resize(static_cast<size_t>(n), std::vector<std::string>(static_cast<size_t>(cols_)));
+    const size_t want = static_cast<size_t>(n);
+    if (!keepRows_) {
+        rows_.resize(want, std::vector<std::string>(static_cast<size_t>(cols_)));
+    } else if (want < rows_.size()) {
+        // Last row first, so the growth (from the back) takes them in their
+        // old order: row after row of texts that already have room.
+        spare_.insert(spare_.end(), std::make_move_iterator(rows_.rbegin()),
+                      std::make_move_iterator(rows_.rend() - n));
+        rows_.resize(want);
+    } else {
+        while (rows_.size() < want) {
+            if (spare_.empty()) {
+                rows_.emplace_back(static_cast<size_t>(cols_));
+                continue;
+            }
+            // The kept rows lie apart on the heap: fetch the next ones' cells
+            // and texts ahead, as a growth by one row per hit takes them.
+            const size_t k = spare_.size();
+            if (k > 8) __builtin_prefetch(spare_[k - 8].data(), 1);
+            if (k > 4)
+                for (std::string& c : spare_[k - 4]) __builtin_prefetch(c.data(), 1);
+            std::vector<std::string>& r = rows_.emplace_back(std::move(spare_.back()));
+            spare_.pop_back();
+            for (std::string& c : r) c.clear();
+            r.resize(static_cast<size_t>(cols_));
+        }
+    }
     if (row_ >= n) row_ = n - 1;
     changed();
+}
+
+void TStringGrid::keepRowStorage(bool on) {
+    keepRows_ = on;
+    if (!on) std::vector<std::vector<std::string>>().swap(spare_);
 }
 
 const std::string& TStringGrid::cell(int col, int row) const {

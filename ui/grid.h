@@ -36,6 +36,12 @@ public:
     std::vector<std::string>& rowRef(int row);
     const std::vector<std::string>& rowRef(int row) const { return rows_[static_cast<size_t>(row)]; }
     void clearCells(); // every cell empty, counts unchanged
+    // A list that is emptied and refilled by every search keeps the rows a
+    // shrink gives up, with their texts' storage, for its next growth: no
+    // row is freed and allocated anew, which for 100,000 rows costs more
+    // than the search. Off by default; off again frees the kept rows.
+    void keepRowStorage(bool on);
+    bool keepsRowStorage() const { return keepRows_; }
     void swapRows(int a, int b);
     void deleteRow(int row);
     void insertRow(int row);
@@ -91,6 +97,10 @@ private:
     int cols_;
     std::vector<std::vector<std::string>> rows_;
     std::vector<int> widths_;
+    // Rows given up by a shrink while keepRows_ is set; their cells are
+    // emptied (storage kept) when they are taken back.
+    std::vector<std::vector<std::string>> spare_;
+    bool keepRows_ = false;
     int row_ = 0;
     int rowHeight_ = 18;
     int updating_ = 0;

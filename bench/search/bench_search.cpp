@@ -1,13 +1,16 @@
 // Loading and searching a generated index of N entries (100,000 unless told)
 // with the main window's own loader and search, and as the reference
-// `grep -c -i -F` for the same word over the same ".M3U" file, in one run
-// (warm page cache, best of several passes each).
+// `grep -c -i -F` under LC_ALL=C for the same text over the same ".M3U" file,
+// in one run (warm page cache, best of several passes each).
 //
 //   bench_search <data dir> [count]
 //
-// Goals: load under 0.2 s; each search (matching and filling the result
-// lists) under 15 ms and under 3 times the grep reference; the loaded index
-// under 3 times the size of the two files.
+// Queries per method: a word of few hits, one letter and two letters (what
+// search-while-typing sends first), three words, and a search right after
+// the whole list was shown. Goals: load under 0.2 s; each search (emptying
+// the old result, matching, filling the result lists) under 3 times its grep
+// reference and under 40 ms (a word of few hits under 15 ms); the loaded
+// index under 3 times the size of the two files.
 #include "app/mainunit.h"
 #include "mp3info/getlength.h"
 #include "platform/winpath.h"
@@ -137,14 +140,30 @@ size_t heapInUse() {
     return m.uordblks + m.hblkhd;
 }
 
-long grepCount(const std::string& word, const std::string& file) {
-    const std::string cmd = "grep -c -i -F '" + word + "' '" + file + "'";
+// `grep -c -i -F` under LC_ALL=C (byte semantics, as our search), with one
+// pattern for each given text (any of them matches).
+long grepCount(const std::vector<std::string>& patterns, const std::string& file) {
+    std::string cmd = "LC_ALL=C grep -c -i -F";
+    for (const std::string& p : patterns) cmd += " -e '" + p + "'";
+    cmd += " '" + file + "'";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     long n = -1;
     if (std::fscanf(p, "%ld", &n) != 1) n = -1;
     pclose(p);
     return n;
+}
+
+std::vector<std::string> splitWords(const std::string& s) {
+    std::vector<std::string> w;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && s[i] == ' ') ++i;
+        const size_t e = std::min(s.find(' ', i), s.size());
+        if (e > i) w.push_back(s.substr(i, e - i));
+        i = e;
+    }
+    return w;
 }
 
 bool report(const char* what, bool ok) {
@@ -170,6 +189,9 @@ int main(int argc, char** argv) {
     programmverzeichnis = plat::winPath(dir.string());
     Mainform = new TMainform();
     TMainform& w = *Mainform;
+    // Shown, as the user has it: the result list has its view.
+    w.show();
+    QApplication::processEvents();
     w.mp3indexwahl->addItem(plat::winPath(m3uHost));
     w.mp3indexwahl->setItemIndex(0);
     w.einstellungen.Suchquelle = 't';
@@ -187,34 +209,64 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::string word = "love";
-    const long grepHits = grepCount(word, m3uHost);
-    const double grep = seconds([&] { grepCount(word, m3uHost); }, 7);
-
     std::printf("Index of %d entries, %.1f MB on disk (.M3U %.1f MB)\n", count, fileBytes / 1e6,
                 static_cast<double>(fs::file_size(m3uHost)) / 1e6);
     std::printf("  load                     %8.1f ms\n", load * 1e3);
     std::printf("  loaded index in memory   %8.1f MB  (%.2f x the two files)\n", static_cast<double>(memory) / 1e6,
                 static_cast<double>(memory) / fileBytes);
-    std::printf("  grep -c -i -F %-10s %8.2f ms  (%ld lines)\n", word.c_str(), grep * 1e3, grepHits);
 
-    bool all = true;
-    std::vector<std::pair<char, double>> searches;
+    // What a user sends: a word, what search-while-typing sends first (one
+    // and two letters), a few words; and a word right after the whole list
+    // ("*"), whose 100,000 rows must be emptied first.
+    struct Query {
+        const char* text;
+        bool fewHits;   // a word of few hits: the tighter goal
+        bool afterAll;  // the "*" result stands before each pass
+    };
+    const Query queries[] = {
+        {"love", true, false}, {"e", false, false},         {"an", false, false},
+        {"night dance heart", false, false}, {"love", true, true}, {"e", false, true},
+    };
+    struct Result {
+        std::string what;
+        double ours, grep;
+        bool fewHits;
+    };
+    std::vector<Result> results;
     for (char method : {'g', 'u', 'o'}) {
         w.einstellungen.Suchverfahren = method;
-        w.Suchbegriffeingabe->setText(word);
-        const double s = seconds([&] { w.SucheMP3(); }, 7);
-        searches.emplace_back(method, s);
-        std::printf("  search \"%s\" method %c    %8.2f ms  (%s, %.2f x grep)\n", word.c_str(), method, s * 1e3,
-                    w.count_label->caption().c_str(), s / grep);
+        for (const Query& q : queries) {
+            // The phrase for "g"; for "u" and "o" each word is a pattern.
+            const std::vector<std::string> patterns =
+                method == 'g' ? std::vector<std::string>{q.text} : splitWords(q.text);
+            const long grepHits = grepCount(patterns, m3uHost);
+            const double grep = seconds([&] { grepCount(patterns, m3uHost); }, 7);
+            // Before each pass the window paints what the last one left, so
+            // no pass pays for the paint of another.
+            const auto vorher = [&] {
+                if (q.afterAll) {
+                    w.Suchbegriffeingabe->setText("*");
+                    w.SucheMP3();
+                }
+                w.Suchbegriffeingabe->setText(q.text);
+                QApplication::processEvents();
+            };
+            const double s = seconds([&] { w.SucheMP3(); }, 9, vorher);
+            char what[96];
+            std::snprintf(what, sizeof what, "\"%s\" method %c%s", q.text, method, q.afterAll ? " after \"*\"" : "");
+            std::printf("  %-38s %7.2f ms  %-16s grep %6.2f ms (%6ld lines)  %.2f x grep\n", what, s * 1e3,
+                        w.count_label->caption().c_str(), grep * 1e3, grepHits, s / grep);
+            results.push_back({what, s, grep, q.fewHits});
+        }
     }
 
     std::printf("Goals:\n");
+    bool all = true;
     all &= report("load under 0.2 s", load < 0.2);
-    for (auto [method, s] : searches) {
-        char what[80];
-        std::snprintf(what, sizeof what, "search method %c under 15 ms and under 3 x grep", method);
-        all &= report(what, s < 0.015 && s < 3 * grep);
+    for (const Result& r : results) {
+        char what[128];
+        std::snprintf(what, sizeof what, "%s under %d ms and under 3 x grep", r.what.c_str(), r.fewHits ? 15 : 40);
+        all &= report(what, r.ours < (r.fewHits ? 0.015 : 0.040) && r.ours < 3 * r.grep);
     }
     all &= report("loaded index under 3 x the two files", static_cast<double>(memory) < 3 * fileBytes);
 

@@ -55,6 +55,24 @@ TEST(Text, FoldingLeavesSharpSAndOtherLettersAlone) {
     EXPECT_EQ(out, "XM\xDC" "DE");
 }
 
+// The folding of a whole text works on blocks of bytes: every byte, at every
+// place of texts long and short, folds as the table says.
+TEST(Text, AppendFoldedFoldsEveryByteAtEveryPlaceAsTheTable) {
+    for (size_t laenge = 0; laenge <= 70; ++laenge) {
+        for (int b = 0; b < 256; ++b) {
+            std::string s(laenge, 'a');
+            for (size_t i = 0; i < laenge; ++i) s[i] = static_cast<char>((b + 37 * i) & 0xFF);
+            std::string out = "vor";
+            appendFolded(out, s);
+            ASSERT_EQ(out.size(), 3 + laenge);
+            ASSERT_EQ(out.substr(0, 3), "vor");
+            for (size_t i = 0; i < laenge; ++i)
+                ASSERT_EQ(static_cast<unsigned char>(out[3 + i]), foldTable()[static_cast<unsigned char>(s[i])])
+                    << "length " << laenge << " place " << i;
+        }
+    }
+}
+
 TEST(Text, AsciiCaseComparisons) {
     EXPECT_TRUE(equalsNoCaseAscii("Winamp v1.X", "WINAMP V1.x"));
     EXPECT_FALSE(equalsNoCaseAscii("\xE4", "\xC4")); // only ASCII letters

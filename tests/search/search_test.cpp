@@ -215,6 +215,56 @@ TEST_F(SearchBox, TheAllButtonListsEveryEntry) {
     EXPECT_EQ(w->count_label->caption(), "=> 12 MP3s");
 }
 
+// The result lists keep their rows' storage from one search to the next: a
+// row of a new result shows nothing of the row that stood there before,
+// neither a mark, nor the reader's text, nor a longer title or path.
+TEST_F(SearchBox, ANewResultCarriesNothingOfTheOldRows) {
+    std::vector<Eintrag> eintraege = titel(kTitel);
+    eintraege[2].pfad = "D:\\MP3\\" + std::string(300, 'p') + ".mp3";
+    aktuellerIndex("Lang", eintraege);
+    w->einstellungen.Zusatzinfosladen = false;
+    auto zeilenVon = [&](const std::vector<int>& nummern) {
+        ASSERT_EQ(w->Stringgrid1->rowCount(), static_cast<int>(nummern.size()));
+        ASSERT_EQ(w->StringGrid2->rowCount(), static_cast<int>(nummern.size()));
+        for (size_t i = 0; i < nummern.size(); ++i) {
+            const int r = static_cast<int>(i);
+            const Eintrag& e = eintraege[static_cast<size_t>(nummern[i] - 1)];
+            EXPECT_EQ(w->Stringgrid1->cell(0, r), "  " + std::to_string(nummern[i]) + ". " + e.titel);
+            EXPECT_EQ(w->Stringgrid1->cell(1, r), "");
+            EXPECT_EQ(w->StringGrid2->cell(0, r), e.pfad);
+            EXPECT_EQ(w->StringGrid2->cell(1, r), playlist("Lang.M3U"));
+            EXPECT_EQ(w->StringGrid2->cell(2, r), e.record);
+        }
+    };
+
+    sucheMitEnter("*");
+    std::vector<int> alle;
+    for (int n = 1; n <= static_cast<int>(kTitel.size()); ++n) alle.push_back(n);
+    zeilenVon(alle);
+    // Every row marked and given a reader's text, as the user and the reader
+    // leave them.
+    for (int r = 0; r < w->Stringgrid1->rowCount(); ++r) {
+        w->Stringgrid1->setRow(r);
+        w->Markieren1Click();
+        w->Stringgrid1->setCell(1, r, "3:45 128 kbit");
+    }
+    ASSERT_EQ(w->Stringgrid1->cell(0, 0)[0], '\xD7');
+
+    sucheMitEnter("rock");
+    zeilenVon({2, 3, 10, 11});
+    sucheMitEnter("queen");
+    zeilenVon({1, 2});
+    sucheMitEnter("*");
+    zeilenVon(alle);
+    sucheMitEnter("nothing at all");
+    EXPECT_EQ(w->Stringgrid1->rowCount(), 1);
+    EXPECT_EQ(w->Stringgrid1->cell(0, 0), "");
+    EXPECT_EQ(w->Stringgrid1->cell(1, 0), "");
+    EXPECT_EQ(w->StringGrid2->cell(0, 0), "");
+    EXPECT_EQ(w->StringGrid2->cell(2, 0), "");
+    EXPECT_EQ(w->count_label->caption(), "=> 0 MP3s");
+}
+
 TEST_F(SearchBox, ThePanelIsCentredBelowTheMiddleAndHiddenAfterwards) {
     sucheMitEnter("queen");
     EXPECT_EQ(w->bittewarten->left(), static_cast<int>(std::nearbyint(w->width() / 2.0 - 121 / 2.0)));

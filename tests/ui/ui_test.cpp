@@ -90,6 +90,55 @@ TEST(Grid, CellsAreDataOutsideReadsEmptyAndWritesAreIgnored) {
     EXPECT_EQ(g.cell(1, 1), "");
 }
 
+// A list that keeps its rows' storage reads exactly as one that frees it:
+// a row taken back after a shrink is empty in every column, also after the
+// column count changed meanwhile.
+TEST(Grid, KeptRowsComeBackEmpty) {
+    ui::TStringGrid kept(3, 1), plain(3, 1);
+    kept.keepRowStorage(true);
+    EXPECT_TRUE(kept.keepsRowStorage());
+    EXPECT_FALSE(plain.keepsRowStorage());
+    auto both = [&](auto&& f) {
+        f(kept);
+        f(plain);
+    };
+    auto same = [&] {
+        ASSERT_EQ(kept.rowCount(), plain.rowCount());
+        ASSERT_EQ(kept.colCount(), plain.colCount());
+        for (int r = 0; r < kept.rowCount(); ++r) {
+            ASSERT_EQ(kept.rowRef(r).size(), static_cast<size_t>(kept.colCount()));
+            for (int c = 0; c < kept.colCount(); ++c) EXPECT_EQ(kept.cell(c, r), plain.cell(c, r)) << c << "," << r;
+        }
+    };
+    both([](ui::TStringGrid& g) {
+        g.setRowCount(50);
+        for (int r = 0; r < 50; ++r)
+            for (int c = 0; c < 3; ++c) g.setCell(c, r, "Zelle " + std::to_string(r) + " mit langem Text " + std::to_string(c));
+        g.setRowCount(2);
+        g.setRowCount(30);
+    });
+    same();
+    EXPECT_EQ(kept.cell(2, 1), "Zelle 1 mit langem Text 2");
+    EXPECT_EQ(kept.cell(0, 2), "");
+    both([](ui::TStringGrid& g) {
+        g.setColCount(1);
+        g.setCell(0, 29, "x");
+        g.setRowCount(1);
+        g.setColCount(4);
+        g.setRowCount(60);
+        g.deleteRow(3);
+        g.insertRow(0);
+    });
+    same();
+    EXPECT_EQ(kept.rowCount(), 60);
+    kept.keepRowStorage(false);
+    both([](ui::TStringGrid& g) {
+        g.setRowCount(0);
+        g.setRowCount(5);
+    });
+    same();
+}
+
 TEST(Grid, AVisibleGridShowsItsData) {
     ui::TForm f("f");
     ui::TStringGrid g(2, 1);
