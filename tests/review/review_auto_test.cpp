@@ -1,0 +1,150 @@
+// The automatic review: every too-small file and one file of every pair
+// get the marked name and a journal line; the preferred delete folders;
+// 20,000 findings in a process with a small stack; and the commands of
+// "letztes Erg.": undo, delete and the journal view.
+#include "review_fixture.h"
+
+#include "maintenance/undojournal.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AutomaticReview : public ReviewWindows {
+protected:
+    void SetUp() override {
+        ReviewWindows::SetUp();
+        spezialfunktionen->Automatik->setChecked(true);
+    }
+    std::string journal() const { return dir.read("Undo.TMP"); }
+    std::string logoeffnen() const { return "\"" + dir.win("LOG.TXT") + "\""; }
+};
+
+TEST_F(AutomaticReview, MarksEverySmallFileAndTheSmallerOfEachPairThenShowsTheJournal) {
+    findings({datei("klein.mp3", 5000), paar(datei("a1.mp3", 30000), datei("a2.mp3", 20000)),
+              paar(datei("b1.mp3", 99999), datei("b2.mp3", 100000))});
+    starteReview();
+    EXPECT_TRUE(fs::exists(dir.path("Musik/klein.mp3(d)")));
+    EXPECT_TRUE(fs::exists(dir.path("Musik/a1.mp3")));
+    EXPECT_TRUE(fs::exists(dir.path("Musik/a2.mp3(d)")));
+    // By the numbers, not the texts: 99,999 bytes are the smaller file.
+    EXPECT_TRUE(fs::exists(dir.path("Musik/b1.mp3(d)")));
+    EXPECT_TRUE(fs::exists(dir.path("Musik/b2.mp3")));
+    EXPECT_EQ(journal(), dir.win("Musik\\klein.mp3") + "\r\n" + dir.win("Musik\\a2.mp3") + "\r\n" +
+                             dir.win("Musik\\b1.mp3") + "\r\n");
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{endmeldung()})) << "one end message, no question";
+    ASSERT_EQ(geoeffnet.size(), 1u);
+    EXPECT_EQ(geoeffnet[0].file, logoeffnen());
+    EXPECT_EQ(geoeffnet[0].operation, "Open");
+    EXPECT_EQ(dir.read("LOG.TXT"), journal());
+    EXPECT_FALSE(zukleinesmp3->isVisible());
+    EXPECT_FALSE(doppeltesmp3->isVisible());
+    EXPECT_FALSE(spezialfunktionen->isVisible());
+}
+
+TEST_F(AutomaticReview, PreferredFoldersMarkTheFileInTheFolderListedFirst) {
+    fs::create_directories(dir.path("D/Musik"));
+    fs::create_directories(dir.path("D/Other"));
+    setenv("SONBRIX_DRIVES", ("D=" + dir.path("D")).c_str(), 1);
+    dir.write("D/Musik/A.mp3", mpegdaten(50000));
+    dir.write("D/Other/B.mp3", mpegdaten(20000));
+    findings({{"D:\\Musik\\A.mp3", "A", "50000", "D:\\Other\\B.mp3", "B", "20000"}});
+    spezialfunktionen->loeschlaufw->setChecked(true);
+    spezialfunktionen->loeschlaufwerke->add("D:\\MUSIK\\");
+    spezialfunktionen->loeschlaufwerke->add("D:\\");
+    starteReview();
+    unsetenv("SONBRIX_DRIVES");
+    EXPECT_TRUE(fs::exists(dir.path("D/Musik/A.mp3(d)"))) << "priority 1 against 2, though it is the larger";
+    EXPECT_TRUE(fs::exists(dir.path("D/Other/B.mp3")));
+    EXPECT_EQ(journal(), "D:\\Musik\\A.mp3\r\n");
+}
+
+TEST_F(AutomaticReview, AnExistingMarkedNameIsWarnedBothFilesStayAndTheRunGoesOn) {
+    findings({datei("x.mp3"), datei("y.mp3")});
+    dir.write("Musik/x.mp3(d)", "schon da");
+    starteReview();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Datei konnte nicht umbenannt werden!", endmeldung()}));
+    EXPECT_EQ(dialogs.shown[0].kind, "Warning");
+    EXPECT_EQ(dir.read("Musik/x.mp3"), mpegdaten(20000));
+    EXPECT_EQ(dir.read("Musik/x.mp3(d)"), "schon da");
+    EXPECT_TRUE(fs::exists(dir.path("Musik/y.mp3(d)")));
+    EXPECT_EQ(journal(), dir.win("Musik\\y.mp3") + "\r\n");
+}
+
+TEST_F(AutomaticReview, AJournalThatCannotBeWrittenLeavesEveryFileUnmarked) {
+    findings({datei("x.mp3"), datei("y.mp3")});
+    plat::failFileOperation(plat::FileOp::Open, 0, dir.win("Undo.TMP"));
+    starteReview();
+    plat::clearFileFaults();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Datei konnte nicht umbenannt werden!",
+                                                          "Datei konnte nicht umbenannt werden!", endmeldung(),
+                                                          "Keine LOG vorhanden!\n\rZuletzt gestartete Funktion "
+                                                          "erziehlte kein Ergebniss!"}));
+    EXPECT_TRUE(fs::exists(dir.path("Musik/x.mp3")));
+    EXPECT_TRUE(fs::exists(dir.path("Musik/y.mp3")));
+    EXPECT_FALSE(fs::exists(dir.path("Undo.TMP")));
+}
+
+// ---- 20,000 findings with a small stack
+
+std::string ausgabe(const std::string& befehl) {
+    std::string out;
+    FILE* p = ::popen(befehl.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+TEST(AutomaticReviewProcess, TwentyThousandFindingsRunToTheEndWithASmallStack) {
+    // Many small writes: a memory file system where there is one.
+    TempDir dir(fs::exists("/dev/shm") ? "/dev/shm" : "/tmp");
+    fs::create_directory(dir.path("Musik"));
+    constexpr int n = 20000;
+    std::string liste;
+    for (int i = 0; i < n; ++i) {
+        const std::string s = std::to_string(i);
+        if (i % 2 == 0) {
+            dir.write("Musik/s" + s + ".mp3", mpegdaten(600));
+            liste += dir.win("Musik\\s" + s + ".mp3") + "\r\n";
+        } else {
+            dir.write("Musik/p" + s + "a.mp3", mpegdaten(900));
+            dir.write("Musik/p" + s + "b.mp3", mpegdaten(800));
+            liste += dir.win("Musik\\p" + s + "a.mp3") + "\t" + dir.win("Musik\\p" + s + "b.mp3") + "\r\n";
+        }
+    }
+    dir.write("liste.txt", liste);
+    const std::string out = ausgabe("ulimit -s 256 && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" + dir.host +
+                                    "' '" AUTOMATIK_HELPER "' '" + dir.win() + "' '" + dir.win("liste.txt") +
+                                    "' 2>&1");
+    std::istringstream in(out);
+    std::vector<std::string> zeilen;
+    for (std::string z; std::getline(in, z);) zeilen.push_back(z);
+    ASSERT_FALSE(zeilen.empty());
+    ASSERT_EQ(zeilen.back(), "end") << out.substr(0, 2000);
+    ASSERT_EQ(zeilen.size(), 3u) << out.substr(0, 2000);
+    EXPECT_EQ(zeilen[0].rfind("dialog Funktion abgeschlossen - keine (weiteren) Dateien gefunden!", 0), 0u);
+    EXPECT_EQ(zeilen[1], "shell \"" + dir.win("LOG.TXT") + "\"");
+
+    std::string erwartet;
+    for (int i = 0; i < n; ++i) {
+        const std::string s = std::to_string(i);
+        const std::string markiert = i % 2 == 0 ? "Musik\\s" + s + ".mp3" : "Musik\\p" + s + "b.mp3";
+        erwartet += dir.win(markiert) + "\r\n";
+    }
+    EXPECT_EQ(dir.read("Undo.TMP"), erwartet);
+    EXPECT_EQ(dir.read("LOG.TXT"), erwartet);
+    EXPECT_TRUE(fs::exists(dir.path("Musik/p19999a.mp3")));
+    EXPECT_TRUE(fs::exists(dir.path("Musik/p19999b.mp3(d)")));
+    EXPECT_TRUE(fs::exists(dir.path("Musik/s19998.mp3(d)")));
+}
+
+} // namespace
