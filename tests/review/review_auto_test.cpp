@@ -148,3 +148,128 @@ TEST(AutomaticReviewProcess, TwentyThousandFindingsRunToTheEndWithASmallStack) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- "letztes Erg.": Rückgängig, Löschen, Betrachten, clicked on the page
+
+class LastResult : public ReviewWindows {
+protected:
+    void SetUp() override {
+        ReviewWindows::SetUp();
+        ASSERT_NE(drive::zeige(*spezialfunktionen), nullptr);
+    }
+    void TearDown() override {
+        spezialfunktionen->Hide();
+        ReviewWindows::TearDown();
+    }
+    void markiert(const std::string& name, const std::string& inhalt) { dir.write("Musik/" + name + "(d)", inhalt); }
+    void journal(const std::vector<std::string>& namen) {
+        std::string j;
+        for (const std::string& n : namen) j += dir.win("Musik\\" + n) + "\r\n";
+        dir.write("Undo.TMP", j);
+    }
+};
+
+const std::string kFertig = "      Fertig !     ";
+
+TEST_F(LastResult, UndoRestoresEveryMarkedFileOfBothRunsUntrimmedAndDeletesTheJournal) {
+    markiert("a.mp3", "a");
+    markiert("b.mp3  ", "b");
+    markiert("c.mp3", "c");
+    // Two runs appended to one journal; a line with trailing blanks.
+    journal({"a.mp3", "b.mp3  ", "c.mp3"});
+    dialogs.answers = {"Yes"};
+    klicke(*spezialfunktionen->undolast);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text, "Diese Funktion benennt alle Dateien die von Sonbrix zu *.MP3(d) umbenant wurden "
+                                     "\n\rund noch vorhanden sind wieder zu *.MP3 um.\n\rWollen Sie jetzt diese "
+                                     "Funktion jetzt starten?");
+    EXPECT_EQ(dialogs.shown[1].text, kFertig);
+    EXPECT_EQ(dir.read("Musik/a.mp3"), "a");
+    EXPECT_EQ(dir.read("Musik/b.mp3  "), "b");
+    EXPECT_EQ(dir.read("Musik/c.mp3"), "c");
+    EXPECT_FALSE(fs::exists(dir.path("Undo.TMP")));
+    EXPECT_FALSE(Status->isVisible());
+    EXPECT_EQ(Status->Gauge1->maxValue(), 3);
+    EXPECT_EQ(Status->Gauge1->progress(), 3);
+}
+
+TEST_F(LastResult, AnUndoWhoseNameIsTakenReplacesNothingKeepsItsLineAndSaysSo) {
+    markiert("a.mp3", "markiert");
+    dir.write("Musik/a.mp3", "inzwischen neu");
+    markiert("b.mp3", "b");
+    journal({"a.mp3", "b.mp3"});
+    dialogs.answers = {"Yes"};
+    klicke(*spezialfunktionen->undolast);
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[1].kind, "Warning");
+    EXPECT_EQ(dialogs.shown[1].text, "Datei konnte nicht umbenannt werden!\n\r" + dir.win("Musik\\a.mp3(d)"));
+    EXPECT_EQ(dialogs.shown[2].text, kFertig);
+    EXPECT_EQ(dir.read("Musik/a.mp3"), "inzwischen neu");
+    EXPECT_EQ(dir.read("Musik/a.mp3(d)"), "markiert");
+    EXPECT_EQ(dir.read("Musik/b.mp3"), "b");
+    EXPECT_EQ(dir.read("Undo.TMP"), dir.win("Musik\\a.mp3") + "\r\n");
+}
+
+TEST_F(LastResult, NoAnswerAndNoJournal) {
+    markiert("a.mp3", "a");
+    journal({"a.mp3"});
+    dialogs.answers = {"No"};
+    klicke(*spezialfunktionen->undolast);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(fs::exists(dir.path("Musik/a.mp3(d)")));
+
+    fs::remove(dir.path("Undo.TMP"));
+    dialogs.clear();
+    dialogs.answers = {"Yes"};
+    klicke(*spezialfunktionen->undolast);
+    EXPECT_EQ(dialogs.texts().back(), "Es gibt nichts zum r\xFC" "ckg\xE4ngig machen!");
+    dialogs.clear();
+    dialogs.answers = {"Yes"};
+    klicke(*spezialfunktionen->delete_d);
+    EXPECT_EQ(dialogs.texts().back(), "Es gibt nichts zum l\xF6schen!");
+    dialogs.clear();
+    klicke(*spezialfunktionen->Betrachten);
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Keine LOG vorhanden!\n\rZuletzt gestartete Funktion "
+                                                          "erziehlte kein Ergebniss!"}));
+    EXPECT_TRUE(geoeffnet.empty());
+}
+
+TEST_F(LastResult, DeleteRemovesTheMarkedFilesAndNamesThoseThatStay) {
+    markiert("a.mp3", "a");
+    markiert("b.mp3", "b");
+    dir.write("Musik/b.mp3", "die andere");
+    journal({"a.mp3", "b.mp3"});
+    ASSERT_TRUE(plat::fileSetAttr(dir.win("Musik\\b.mp3(d)"), plat::faReadOnly));
+    dialogs.answers = {"Yes"};
+    klicke(*spezialfunktionen->delete_d);
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[0].text, "Diese Funktion l\xF6scht alle Dateien die von Sonbrix zu *.MP3(d)\n\rumbenant "
+                                     "wurden und noch vorhanden sind.\n\rWollen Sie jetzt diese Funktion jetzt starten?");
+    EXPECT_EQ(dialogs.shown[1].text, "Datei konnte nicht gel\xF6scht werden!\n\r" + dir.win("Musik\\b.mp3(d)"));
+    EXPECT_EQ(dialogs.shown[2].text, kFertig);
+    EXPECT_FALSE(fs::exists(dir.path("Musik/a.mp3(d)")));
+    EXPECT_TRUE(fs::exists(dir.path("Musik/b.mp3(d)")));
+    EXPECT_EQ(dir.read("Musik/b.mp3"), "die andere");
+    EXPECT_EQ(dir.read("Undo.TMP"), dir.win("Musik\\b.mp3") + "\r\n");
+}
+
+TEST_F(LastResult, BetrachtenCopiesTheJournalToLogTxtAndOpensIt) {
+    journal({"a.mp3", "b.mp3"});
+    dir.write("LOG.TXT", "alt");
+    klicke(*spezialfunktionen->Betrachten);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(dir.read("LOG.TXT"), dir.read("Undo.TMP"));
+    ASSERT_EQ(geoeffnet.size(), 1u);
+    EXPECT_EQ(geoeffnet[0].file, "\"" + dir.win("LOG.TXT") + "\"");
+    EXPECT_EQ(geoeffnet[0].operation, "Open");
+
+    geoeffnet.clear();
+    plat::failFileOperation(plat::FileOp::Open, 0, dir.win("LOG.TXT"));
+    klicke(*spezialfunktionen->Betrachten);
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Fehler beim kopieren der LOG!"}));
+    EXPECT_EQ(geoeffnet.size(), 1u) << "opened in both cases";
+}
+
+} // namespace
