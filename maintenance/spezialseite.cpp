@@ -4,21 +4,30 @@
 
 namespace spezialseite {
 
-namespace {
-bool automatik_ = false;
-bool bevorzugt_ = false;
-std::vector<std::string> ordner_;
-} // namespace
-
 ui::TStringGrid* funde() { return spezialfunktionen ? spezialfunktionen->StringGrid3.get() : nullptr; }
-bool automatik() { return automatik_; }
-void automatikaus() { automatik_ = false; }
-bool bevorzugt() { return bevorzugt_; }
-std::vector<std::string> loeschordner() { return ordner_; }
-void loeschordnerhinzufuegen(const std::string& ordner) { ordner_.push_back(ordner); }
-void schliessen() {
-    if (spezialfunktionen) spezialfunktionen->Close();
+
+bool automatik() { return spezialfunktionen && spezialfunktionen->Automatik->checked(); }
+
+void automatikaus() {
+    if (spezialfunktionen) spezialfunktionen->Automatik->setChecked(false);
 }
-void betrachten() {}
+
+bool bevorzugt() { return spezialfunktionen && spezialfunktionen->loeschlaufw->checked(); }
+
+std::vector<std::string> loeschordner() {
+    return spezialfunktionen ? spezialfunktionen->loeschlaufwerke->lines() : std::vector<std::string>{};
+}
+
+void loeschordnerhinzufuegen(const std::string& ordner) {
+    if (spezialfunktionen) spezialfunktionen->loeschlaufwerke->add(ordner);
+}
+
+void schliessen() {
+    if (spezialfunktionen && spezialfunktionen->isVisible()) spezialfunktionen->Close();
+}
+
+void betrachten() {
+    if (spezialfunktionen) spezialfunktionen->Betrachten->click();
+}
 
 } // namespace spezialseite

@@ -5,14 +5,13 @@
 #include "maintenance/dateiloeschen_unit.h"
 #include "maintenance/doppeltesmp3_unit.h"
 #include "maintenance/pruefung.h"
+#include "maintenance/spezialfunktionen_unit.h"
 #include "maintenance/spezialseite.h"
 #include "mp3info/tageditor_unit.h"
 #include "platform/shellopen.h"
 #include "ui/dialogs.h"
 
 Tzukleinesmp3* zukleinesmp3 = nullptr;
-int pruefposition = 1;
-bool zurueckblaettern = false;
 
 namespace {
 

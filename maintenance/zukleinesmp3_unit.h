@@ -7,10 +7,7 @@
 #include <memory>
 #include <string>
 
-// The 1-based position in the findings of the next entry to consider.
-extern int pruefposition;
-// True while the user steps back: an entry is shown even when its files are gone.
-extern bool zurueckblaettern;
+// pruefposition and zurueckblaettern: maintenance/spezialfunktionen_unit.h.
 
 class Tzukleinesmp3 : public ui::TForm {
 public:

@@ -107,44 +107,50 @@ std::string ausgabe(const std::string& befehl) {
 TEST(AutomaticReviewProcess, TwentyThousandFindingsRunToTheEndWithASmallStack) {
     // Many small writes: a memory file system where there is one.
     TempDir dir(fs::exists("/dev/shm") ? "/dev/shm" : "/tmp");
-    fs::create_directory(dir.path("Musik"));
     constexpr int n = 20000;
-    std::string liste;
+    // A collection's shape: folders of a hundred files, not one of 30,000.
+    const auto ordner = [](int i) { return "Musik/" + std::to_string(i / 100) + "/"; };
+    const auto win = [&](const std::string& rel) {
+        std::string w = rel;
+        for (char& c : w)
+            if (c == '/') c = '\\';
+        return dir.win(w);
+    };
+    std::string liste, erwartet;
     for (int i = 0; i < n; ++i) {
-        const std::string s = std::to_string(i);
+        const std::string s = std::to_string(i), o = ordner(i);
+        fs::create_directories(dir.path(o));
         if (i % 2 == 0) {
-            dir.write("Musik/s" + s + ".mp3", mpegdaten(600));
-            liste += dir.win("Musik\\s" + s + ".mp3") + "\r\n";
+            dir.write(o + "s" + s + ".mp3", mpegdaten(600));
+            liste += win(o + "s" + s + ".mp3") + "\r\n";
+            erwartet += win(o + "s" + s + ".mp3") + "\r\n";
         } else {
-            dir.write("Musik/p" + s + "a.mp3", mpegdaten(900));
-            dir.write("Musik/p" + s + "b.mp3", mpegdaten(800));
-            liste += dir.win("Musik\\p" + s + "a.mp3") + "\t" + dir.win("Musik\\p" + s + "b.mp3") + "\r\n";
+            dir.write(o + "p" + s + "a.mp3", mpegdaten(900));
+            dir.write(o + "p" + s + "b.mp3", mpegdaten(800));
+            liste += win(o + "p" + s + "a.mp3") + "\t" + win(o + "p" + s + "b.mp3") + "\r\n";
+            // Rule S: the smaller file of the pair.
+            erwartet += win(o + "p" + s + "b.mp3") + "\r\n";
         }
     }
     dir.write("liste.txt", liste);
     const std::string out = ausgabe("ulimit -s 256 && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" + dir.host +
                                     "' '" AUTOMATIK_HELPER "' '" + dir.win() + "' '" + dir.win("liste.txt") +
-                                    "' 2>&1");
+                                    "' 2>/dev/null");
+    // The helper's own lines; Qt may add warnings of its own.
     std::istringstream in(out);
     std::vector<std::string> zeilen;
-    for (std::string z; std::getline(in, z);) zeilen.push_back(z);
-    ASSERT_FALSE(zeilen.empty());
-    ASSERT_EQ(zeilen.back(), "end") << out.substr(0, 2000);
+    for (std::string z; std::getline(in, z);)
+        if (z.rfind("dialog ", 0) == 0 || z.rfind("shell ", 0) == 0 || z == "end") zeilen.push_back(z);
+    ASSERT_FALSE(zeilen.empty()) << out.substr(0, 2000);
+    ASSERT_EQ(zeilen.back(), "end") << "the process did not finish: " << out.substr(0, 2000);
     ASSERT_EQ(zeilen.size(), 3u) << out.substr(0, 2000);
     EXPECT_EQ(zeilen[0].rfind("dialog Funktion abgeschlossen - keine (weiteren) Dateien gefunden!", 0), 0u);
     EXPECT_EQ(zeilen[1], "shell \"" + dir.win("LOG.TXT") + "\"");
-
-    std::string erwartet;
-    for (int i = 0; i < n; ++i) {
-        const std::string s = std::to_string(i);
-        const std::string markiert = i % 2 == 0 ? "Musik\\s" + s + ".mp3" : "Musik\\p" + s + "b.mp3";
-        erwartet += dir.win(markiert) + "\r\n";
-    }
     EXPECT_EQ(dir.read("Undo.TMP"), erwartet);
     EXPECT_EQ(dir.read("LOG.TXT"), erwartet);
-    EXPECT_TRUE(fs::exists(dir.path("Musik/p19999a.mp3")));
-    EXPECT_TRUE(fs::exists(dir.path("Musik/p19999b.mp3(d)")));
-    EXPECT_TRUE(fs::exists(dir.path("Musik/s19998.mp3(d)")));
+    EXPECT_TRUE(fs::exists(dir.path(ordner(19999) + "p19999a.mp3")));
+    EXPECT_TRUE(fs::exists(dir.path(ordner(19999) + "p19999b.mp3(d)")));
+    EXPECT_TRUE(fs::exists(dir.path(ordner(19998) + "s19998.mp3(d)")));
 }
 
 } // namespace
