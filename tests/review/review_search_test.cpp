@@ -6,6 +6,7 @@
 #include "app/status_unit.h"
 #include "maintenance/dateiloeschen_unit.h"
 #include "maintenance/doppeltesmp3_unit.h"
+#include "platform/files.h"
 #include "platform/shellopen.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +79,24 @@ TEST_F(SearchThenReview, ByHandTheFirstFindingWaitsAndWeiterShowsThePair) {
     EXPECT_EQ(doppeltesmp3->Datei1->caption(), R + "\\eins\\abba.mp3");
     EXPECT_EQ(doppeltesmp3->count->caption(), "2 / 2");
     EXPECT_FALSE(fs::exists(dir.path("Undo.TMP")));
+}
+
+TEST_F(SearchThenReview, ANewSearchClosesAReviewThatIsStillOpen) {
+    lieder();
+    datei("klein/gerade10000.mp3", 10000);
+    suche(false);
+    ASSERT_TRUE(zukleinesmp3->isVisible());
+    // The next search fails in its size pass: no review starts, and the
+    // old one, whose findings are gone, must not stay open.
+    imFenster([&] {
+        waehleOrdner(R);
+        dialogs.answers = {"Yes", "OK"};
+        plat::failFileOperation(plat::FileOp::Open, 0, R + "\\eins\\queen.mp3");
+        klicke(*s().doppeltefinden_start);
+    });
+    plat::clearFileFaults();
+    EXPECT_FALSE(zukleinesmp3->isVisible());
+    EXPECT_FALSE(doppeltesmp3->isVisible());
 }
 
 } // namespace
