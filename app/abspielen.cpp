@@ -70,6 +70,7 @@ void TMainform::abspielelementeanlegen() {
     PopupMenu1->add("Alle gezeigten zu Playliste hinzuf\xFCgen",
                     [this] { AllegezeigtenzuPlaylistehinzufgen1Click(); });
     PopupMenu1->add("MP3(s) kopieren/verschieben", [this] { MP3skopieren1Click(); });
+    PopupMenu1->add("MP3 l\xF6schen", [this] { MP3lschen1Click(); });
     PopupMenu1->add("Verzeichnis im Explorer \xF6" "ffnen", [this] { Verzeichnis1Click(); });
     PopupMenu1->add("Suchergebnis drucken", [this] { MP3ListeDrucken1Click(); });
     PopupMenu1->add("Suchergebnis exportieren", [this] { MP3Listeexportieren1Click(); });

@@ -341,8 +341,10 @@ public:
     // The sum of the play lengths of the listed rows; empty when refused.
     void gesamtlaenge(std::string& s);
 
-    // ---- the current entry's folder in the file manager (ergebnisbefehle.cpp)
+    // ---- the current entry's folder in the file manager, and deleting the
+    // current entry's file through the deletion dialog (ergebnisbefehle.cpp)
     void Verzeichnis1Click();
+    void MP3lschen1Click();
 
 private:
     // Wires the player panel's images to the mixer (mixer.cpp).

@@ -5,6 +5,7 @@
 #include "maintenance/doppeltevergleich.h"
 #include "maintenance/ignorieren_unit.h"
 #include "maintenance/spezialfunktionen_unit.h"
+#include "maintenance/zukleinesmp3_unit.h"
 #include "maintenance/zusatzoptionen_unit.h"
 #include "platform/fileident.h"
 #include "platform/files.h"
@@ -112,6 +113,8 @@ void Tspezialfunktionen::doppeltefinden_startClick() {
     });
     if (!weiter) return;
 
+    // A review still open shows findings that are about to go.
+    pruefungschliessen();
     if (Mainform) Mainform->clearstringgrid(StringGrid3);
     StringGrid3->setColCount(6);
     const long long grenze = *kb * 1000;

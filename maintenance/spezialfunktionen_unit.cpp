@@ -126,8 +126,10 @@ Tspezialfunktionen::Tspezialfunktionen() : ui::TForm("spezialfunktionen", "Sonbr
     loeschlaufwerke->setBounds(24, 56, 380, 90);
     loeschlaufwerke->setReadOnly(true);
     loeschlaufwerke->setWordWrap(false);
-    knopf(verz_hinzufuegen, s, "Hinzuf\xFCgen", 412, 56, 100, [this] { verz_hinzufuegenClick(); });
-    knopf(memo_clear, s, "Liste leeren", 412, 88, 100, [this] { memo_clearClick(); });
+    knopf(verz_hinzufuegen, s, "hinzuf\xFCgen", 412, 56, 100, [this] { verz_hinzufuegenClick(); });
+    knopf(memo_clear, s, "l\xF6schen", 412, 88, 100, [this] { memo_clearClick(); });
+    verz_hinzufuegen->setHint("Hinzuf\xFCgen eines bevorzugten L\xF6schverzeichnisses");
+    loeschlaufwerke->setHint("bevorzuge L\xF6schverzeichnisse - klicken zum Hinzuf\xFCgen");
     label_lp = std::make_unique<ui::TLabel>(s, "(1. Eintrag = h\xF6" "chste L\xF6schpriorit\xE4t)");
     label_lp->setBounds(24, 150, 380, 18);
     knopf(optionen1, s, "Einstellungen", 8, 180, 120, [this] { optionen1Click(); });

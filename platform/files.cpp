@@ -430,6 +430,12 @@ bool deleteFile(std::string_view path) {
         errno = EISDIR;
         return false;
     }
+    // Windows refuses to delete a read-only file; its callers clear the
+    // attribute first when they mean it.
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+        errno = EACCES;
+        return false;
+    }
     if (injected(FileOp::Delete, h)) return false;
     return ::unlink(h.c_str()) == 0;
 }

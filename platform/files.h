@@ -46,7 +46,7 @@ bool writeFile(std::string_view path, std::string_view data);
 bool replaceFile(std::string_view path, std::string_view data, bool flush = true);
 bool appendFile(std::string_view path, std::string_view data);
 
-// Never removes a folder.
+// Never removes a folder; refuses a read-only file, as Windows does.
 bool deleteFile(std::string_view path);
 // Never replaces an existing target.
 bool renameFile(std::string_view from, std::string_view to);

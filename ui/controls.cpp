@@ -191,6 +191,8 @@ TLabel::TLabel(QWidget* parent, std::string_view caption) : TControl(new QLabel(
     l_->setText(qs(caption));
     l_->setTextFormat(Qt::PlainText);
     l_->installEventFilter(new ClickFilter(link_, &OnClick));
+    l_->setMouseTracking(true);
+    l_->installEventFilter(new MoveFilter(link_, &OnMouseMove));
 }
 std::string TLabel::caption() const { return cps(l_->text()); }
 void TLabel::setCaption(std::string_view c) {

@@ -111,6 +111,8 @@ public:
     void setFontColor(int r, int g, int b);
     void setAutoSize(bool on);
     std::function<void()> OnClick;
+    // The mouse moves over the label (no button needed), in its coordinates.
+    std::function<void(int x, int y)> OnMouseMove;
 private:
     QLabel* l_;
 };

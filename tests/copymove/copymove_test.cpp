@@ -23,7 +23,8 @@ TEST_F(CopyMove, TheMenuEntryFollowsTheShownEntriesAndResetsTheCopyWindow) {
     indexUndSuche({{"X - A", a, albzeile("Alb")}, {"X - B", quelle.win("b.mp3"), albzeile("Alb")}});
     const int i = menuEintrag("MP3(s) kopieren/verschieben");
     ASSERT_GE(i, 0);
-    EXPECT_EQ(w->PopupMenu1->caption(i + 1), "Verzeichnis im Explorer \xF6" "ffnen");
+    EXPECT_EQ(w->PopupMenu1->caption(i + 1), "MP3 l\xF6schen");
+    EXPECT_EQ(w->PopupMenu1->caption(i + 2), "Verzeichnis im Explorer \xF6" "ffnen");
     EXPECT_EQ(w->PopupMenu1->caption(i - 1), "Alle gezeigten zu Playliste hinzuf\xFCgen");
 
     // A previous use left "Verschieben" and "alle angezeigen MP3s" chosen.

@@ -117,6 +117,17 @@ TEST(Files, ReadOnlyIsTheOwnersWriteBit) {
     EXPECT_EQ(plat::fileGetAttr(t.win("missing")), -1);
 }
 
+TEST(Files, DeleteRefusesAReadOnlyFileUntilTheAttributeIsCleared) {
+    TempDir t;
+    t.write("a.mp3", "A");
+    ASSERT_TRUE(plat::fileSetAttr(t.win("a.mp3"), plat::faReadOnly));
+    EXPECT_FALSE(plat::deleteFile(t.win("a.mp3")));
+    EXPECT_EQ(t.read("a.mp3"), "A");
+    ASSERT_TRUE(plat::fileSetAttr(t.win("a.mp3"), plat::faArchive));
+    EXPECT_TRUE(plat::deleteFile(t.win("a.mp3")));
+    EXPECT_FALSE(std::filesystem::exists(t.path("a.mp3")));
+}
+
 TEST(Files, DeleteNeverRemovesAFolderAndRenameNeverReplaces) {
     TempDir t;
     std::filesystem::create_directory(t.path("sub"));

@@ -50,7 +50,8 @@ TEST_F(Playback, ThePopUpMenuHoldsThePlayEntriesInOrder) {
                                                   "MP3 Info (ID3v1/Id3v2 TAG-Editor)", "MP3 Markieren (='+' Taste)",
                                                   "Alle markieren", "Alle markierten zu Playliste hinzuf\xFCgen",
                                                   "Alle gezeigten zu Playliste hinzuf\xFCgen",
-                                                  "MP3(s) kopieren/verschieben", "Verzeichnis im Explorer \xF6" "ffnen",
+                                                  "MP3(s) kopieren/verschieben", "MP3 l\xF6schen",
+                                                  "Verzeichnis im Explorer \xF6" "ffnen",
                                                   "Suchergebnis drucken", "Suchergebnis exportieren",
                                                   "Spieldauer ausrechnen"}));
 }

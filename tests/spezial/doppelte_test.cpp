@@ -50,7 +50,10 @@ TEST_F(Doppelte, SwappedArtistAndTitleGiveOnePairAfterTheTooSmallFiles) {
          "Waterloo - Abba", groesse("zwei/waterloo.mp3")},
     };
     EXPECT_EQ(funde(), erwartet);
-    EXPECT_EQ(pruefposition, 1);
+    // The review has shown the first finding and waits at the second.
+    EXPECT_EQ(pruefposition, 2);
+    EXPECT_TRUE(zukleinesmp3->isVisible());
+    EXPECT_EQ(zukleinesmp3->Datei->caption(), klein);
     // The names stand in column 1 of the working set.
     std::vector<std::string> namen;
     for (int r = 0; r < s().StringGrid2->rowCount(); ++r) namen.push_back(s().StringGrid2->cell(1, r));

@@ -1,0 +1,120 @@
+#include "maintenance/undojournal.h"
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace undojournal {
+
+namespace {
+
+// Takes an appended line back: the journal is cut to what it held before,
+// and one that the line created goes again. Best effort: a line that stays
+// names a file that was never marked, which the undo passes over.
+void zuruecknehmen(std::string_view journal, int64_t vorher, bool neu) {
+    if (neu) {
+        plat::deleteFile(journal);
+        return;
+    }
+    plat::FileHandle h;
+    if (h.open(journal, plat::FileHandle::ReadWrite)) h.truncate(vorher);
+}
+
+using Aktion = std::function<void(const std::string& zeile, const std::string& markiert)>;
+
+Lauf durchgehen(std::string_view journal, const Aktion& aktion, const std::function<void(int)>& fortschritt) {
+    Lauf lauf;
+    std::vector<std::string> zeilen;
+    if (!lesen(journal, zeilen)) {
+        lauf.gelesen = false;
+        return lauf;
+    }
+    std::vector<std::string> behalten;
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        const std::string& zeile = zeilen[i];
+        if (!plat::text::blankOnly(zeile)) {
+            const std::string markiert = zeile + std::string(kMarke);
+            if (plat::fileExists(markiert)) {
+                aktion(zeile, markiert);
+                // Still marked: its line is its only record.
+                if (plat::fileExists(markiert)) {
+                    behalten.push_back(zeile);
+                    lauf.uebrig.push_back(markiert);
+                }
+            }
+        }
+        if (fortschritt) fortschritt(static_cast<int>(i + 1));
+    }
+    // Until here the journal is untouched, so a run that is killed leaves
+    // every line; lines of files already done are passed over next time.
+    if (behalten.empty()) {
+        plat::deleteFile(journal);
+    } else {
+        std::string text;
+        for (const std::string& z : behalten) text += z + "\r\n";
+        // On failure the old journal stays whole, which still names them all.
+        plat::replaceFile(journal, text);
+    }
+    return lauf;
+}
+
+} // namespace
+
+std::string journalpfad(std::string_view programmordner) {
+    return std::string(programmordner) + "\\Undo.TMP";
+}
+
+Markierung markieren(std::string_view journal, std::string_view pfad, const std::function<void()>& vorUmbenennen) {
+    const bool neu = !plat::fileExists(journal);
+    plat::FileHandle h;
+    if (!h.open(journal, neu ? plat::FileHandle::CreateTruncate : plat::FileHandle::ReadWrite))
+        return Markierung::Journalfehler;
+    const int64_t vorher = h.size();
+    if (vorher < 0) return Markierung::Journalfehler;
+    std::string zeile;
+    // A journal edited by hand may end without a line break; the new line
+    // must not run into its last one.
+    if (vorher > 0) {
+        char letztes = 0;
+        if (h.readAt(vorher - 1, &letztes, 1) != 1) return Markierung::Journalfehler;
+        if (letztes != '\n' && letztes != '\r') zeile = "\r\n";
+    }
+    zeile += std::string(pfad) + "\r\n";
+    if (!h.writeAt(vorher, zeile.data(), zeile.size()) || !h.sync()) {
+        h.close();
+        zuruecknehmen(journal, vorher, neu);
+        return Markierung::Journalfehler;
+    }
+    h.close();
+    if (vorUmbenennen) vorUmbenennen();
+    const std::string markiert = std::string(pfad) + std::string(kMarke);
+    // The platform's rename never replaces, so an existing marked name stops it.
+    if (!plat::renameFile(pfad, markiert) || !plat::fileExists(markiert)) {
+        zuruecknehmen(journal, vorher, neu);
+        return Markierung::Umbenennungfehler;
+    }
+    return Markierung::Markiert;
+}
+
+bool lesen(std::string_view journal, std::vector<std::string>& zeilen) {
+    std::string data;
+    if (!plat::readFile(journal, data)) return false;
+    zeilen = plat::splitLines(data);
+    return true;
+}
+
+int zeilenzahl(const std::vector<std::string>& zeilen) {
+    return zeilen.empty() ? 1 : static_cast<int>(zeilen.size());
+}
+
+Lauf rueckgaengig(std::string_view journal, const std::function<void(int)>& fortschritt) {
+    return durchgehen(
+        journal, [](const std::string& zeile, const std::string& markiert) { plat::renameFile(markiert, zeile); },
+        fortschritt);
+}
+
+Lauf loeschen(std::string_view journal, const std::function<void(int)>& fortschritt) {
+    return durchgehen(
+        journal, [](const std::string&, const std::string& markiert) { plat::deleteFile(markiert); }, fortschritt);
+}
+
+} // namespace undojournal

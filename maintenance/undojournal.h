@@ -1,0 +1,57 @@
+#pragma once
+// The undo journal "Undo.TMP" of the automatic duplicate removal and the
+// marked files it records: one line per marked file, its path before the
+// marking, CR LF, Windows-1252. No window in sight; the special functions
+// and the deletion dialog call it.
+//
+// What holds at every moment, also when the program is killed: every file
+// that this code gave the marked name has its line in the journal. The line
+// is written before the renaming; a line whose file was never marked is
+// passed over by the undo and the delete, so it costs nothing.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace undojournal {
+
+// Appended to a marked file's path: "A.MP3" becomes "A.MP3(d)".
+inline constexpr std::string_view kMarke = "(d)";
+
+// programmordner + "\Undo.TMP".
+std::string journalpfad(std::string_view programmordner);
+
+enum class Markierung {
+    Markiert,           // renamed, and the line is in the journal
+    Umbenennungfehler,  // not renamed (the target exists, the rename failed); journal as before
+    Journalfehler,      // the line could not be written; not renamed
+};
+// Writes and flushes pfad's line, then renames pfad to pfad + "(d)", never
+// over an existing file. A failed renaming takes its line back again.
+// `vorUmbenennen` runs between the two (the caller's breadcrumb).
+Markierung markieren(std::string_view journal, std::string_view pfad,
+                     const std::function<void()>& vorUmbenennen = {});
+
+// The journal's lines as read (untrimmed); false when it cannot be read.
+bool lesen(std::string_view journal, std::vector<std::string>& zeilen);
+// The line count the progress bar shows: an empty journal counts as one line.
+int zeilenzahl(const std::vector<std::string>& zeilen);
+
+struct Lauf {
+    // The marked files (path + "(d)") that are still there after the run:
+    // their lines stay in the journal.
+    std::vector<std::string> uebrig;
+    // The journal could be read (false: nothing was done, it stays).
+    bool gelesen = true;
+};
+// Renames every line's marked file back to the line as read (untrimmed),
+// never over a file that has taken the old name meanwhile. Lines whose
+// trimmed text is empty or whose marked file is gone are passed over.
+// Afterwards the journal keeps just the lines of the files still marked
+// (rewritten beside and renamed over), or is deleted when none are left.
+// `fortschritt` hears the number of lines done after each line.
+Lauf rueckgaengig(std::string_view journal, const std::function<void(int)>& fortschritt = {});
+// The same, deleting the marked files for good.
+Lauf loeschen(std::string_view journal, const std::function<void(int)>& fortschritt = {});
+
+} // namespace undojournal

@@ -1,0 +1,233 @@
+// The undo journal and the marked files: marking writes the line before the
+// renaming, undo and delete keep the lines of files that stayed marked, and
+// neither failing disks nor a killed process leave a marked file without
+// its line or lose a file.
+#include "maintenance/undojournal.h"
+
+#include "common/tempdir.h"
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using undojournal::Markierung;
+
+namespace {
+
+struct Faults {
+    ~Faults() { plat::clearFileFaults(); }
+};
+
+class Journal : public ::testing::Test {
+protected:
+    TempDir dir;
+    Faults faults;
+    std::string journal() const { return undojournal::journalpfad(dir.win()); }
+    std::string text() const { return dir.read("Undo.TMP"); }
+    bool da(const std::string& rel) const { return fs::exists(dir.path(rel)); }
+};
+
+TEST_F(Journal, MarkingRenamesToTheMarkedNameAndAppendsTheOldPathWithCrLf) {
+    dir.write("A.MP3", "a");
+    dir.write("b \xC3\xA4.mp3", "b"); // UTF-8 on the host
+    EXPECT_EQ(undojournal::markieren(journal(), dir.win("A.MP3")), Markierung::Markiert);
+    EXPECT_EQ(undojournal::markieren(journal(), dir.win("b \xE4.mp3")), Markierung::Markiert);
+    EXPECT_FALSE(da("A.MP3"));
+    EXPECT_EQ(dir.read("A.MP3(d)"), "a");
+    EXPECT_EQ(dir.read("b \xC3\xA4.mp3(d)"), "b");
+    // Windows-1252 in the journal, as the program names the file.
+    EXPECT_EQ(text(), dir.win("A.MP3") + "\r\n" + dir.win("b \xE4.mp3") + "\r\n");
+}
+
+TEST_F(Journal, AnExistingMarkedNameStopsTheMarkingAndTouchesNothing) {
+    dir.write("A.mp3", "neu");
+    dir.write("A.mp3(d)", "alt");
+    EXPECT_EQ(undojournal::markieren(journal(), dir.win("A.mp3")), Markierung::Umbenennungfehler);
+    EXPECT_EQ(dir.read("A.mp3"), "neu");
+    EXPECT_EQ(dir.read("A.mp3(d)"), "alt");
+    EXPECT_FALSE(da("Undo.TMP")) << "no journal for a marking that did not happen";
+
+    dir.write("Undo.TMP", "C:\\x.mp3\r\n");
+    EXPECT_EQ(undojournal::markieren(journal(), dir.win("A.mp3")), Markierung::Umbenennungfehler);
+    EXPECT_EQ(text(), "C:\\x.mp3\r\n");
+}
+
+TEST_F(Journal, AJournalLineThatCannotBeWrittenLeavesTheFileUnmarked) {
+    dir.write("A.mp3", "a");
+    dir.write("Undo.TMP", "C:\\x.mp3\r\n");
+    plat::failFileOperation(plat::FileOp::Write, 1, dir.win("Undo.TMP"));
+    EXPECT_EQ(undojournal::markieren(journal(), dir.win("A.mp3")), Markierung::Journalfehler);
+    EXPECT_EQ(dir.read("A.mp3"), "a");
+    EXPECT_FALSE(da("A.mp3(d)"));
+    EXPECT_EQ(text(), "C:\\x.mp3\r\n");
+}
+
+TEST_F(Journal, AFailedRenameTakesItsLineBack) {
+    dir.write("A.mp3", "a");
+    plat::failFileOperation(plat::FileOp::Rename, 1, dir.win("A.mp3"));
+    EXPECT_EQ(undojournal::markieren(journal(), dir.win("A.mp3")), Markierung::Umbenennungfehler);
+    EXPECT_EQ(dir.read("A.mp3"), "a");
+    EXPECT_FALSE(da("Undo.TMP"));
+}
+
+TEST_F(Journal, ALineIsNeverAppendedToALastLineWithoutItsEnd) {
+    dir.write("A.mp3", "a");
+    dir.write("Undo.TMP", "C:\\von Hand.mp3");
+    EXPECT_EQ(undojournal::markieren(journal(), dir.win("A.mp3")), Markierung::Markiert);
+    EXPECT_EQ(text(), "C:\\von Hand.mp3\r\n" + dir.win("A.mp3") + "\r\n");
+}
+
+TEST_F(Journal, UndoRestoresEveryLineUntrimmedAndDeletesTheJournal) {
+    // Two runs in one journal, a line with trailing blanks, an empty line
+    // and a line whose marked file is gone.
+    dir.write("A.mp3(d)", "a");
+    dir.write("B.mp3  (d)", "b");
+    dir.write("C.mp3(d)", "c");
+    dir.write("Undo.TMP", dir.win("A.mp3") + "\r\n" + dir.win("B.mp3  ") + "\r\n  \r\n" + dir.win("weg.mp3") +
+                              "\r\n" + dir.win("C.mp3") + "\r\n");
+    std::vector<int> stand;
+    const undojournal::Lauf l = undojournal::rueckgaengig(journal(), [&](int n) { stand.push_back(n); });
+    EXPECT_TRUE(l.gelesen);
+    EXPECT_TRUE(l.uebrig.empty());
+    EXPECT_EQ(dir.read("A.mp3"), "a");
+    EXPECT_EQ(dir.read("B.mp3  "), "b");
+    EXPECT_EQ(dir.read("C.mp3"), "c");
+    EXPECT_FALSE(da("Undo.TMP"));
+    EXPECT_EQ(stand, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(Journal, AnUndoWhoseOldNameIsTakenReplacesNothingAndKeepsItsLine) {
+    dir.write("A.mp3(d)", "markiert");
+    dir.write("A.mp3", "inzwischen neu");
+    dir.write("B.mp3(d)", "b");
+    dir.write("Undo.TMP", dir.win("A.mp3") + "\r\n" + dir.win("B.mp3") + "\r\n");
+    const undojournal::Lauf l = undojournal::rueckgaengig(journal());
+    EXPECT_EQ(l.uebrig, (std::vector<std::string>{dir.win("A.mp3(d)")}));
+    EXPECT_EQ(dir.read("A.mp3"), "inzwischen neu");
+    EXPECT_EQ(dir.read("A.mp3(d)"), "markiert");
+    EXPECT_EQ(dir.read("B.mp3"), "b");
+    EXPECT_EQ(text(), dir.win("A.mp3") + "\r\n");
+}
+
+TEST_F(Journal, DeleteRemovesTheMarkedFilesAndKeepsTheLinesOfThoseThatStay) {
+    dir.write("A.mp3(d)", "a");
+    dir.write("B.mp3(d)", "b");
+    dir.write("B.mp3", "die andere Datei");
+    dir.write("Undo.TMP", dir.win("A.mp3") + "\r\n" + dir.win("B.mp3") + "\r\n");
+    plat::failFileOperation(plat::FileOp::Delete, 1, dir.win("B.mp3(d)"));
+    const undojournal::Lauf l = undojournal::loeschen(journal());
+    EXPECT_EQ(l.uebrig, (std::vector<std::string>{dir.win("B.mp3(d)")}));
+    EXPECT_FALSE(da("A.mp3(d)"));
+    EXPECT_EQ(dir.read("B.mp3(d)"), "b");
+    EXPECT_EQ(dir.read("B.mp3"), "die andere Datei") << "only marked names are deleted";
+    EXPECT_EQ(text(), dir.win("B.mp3") + "\r\n");
+
+    plat::clearFileFaults();
+    EXPECT_TRUE(undojournal::loeschen(journal()).uebrig.empty());
+    EXPECT_FALSE(da("B.mp3(d)"));
+    EXPECT_FALSE(da("Undo.TMP"));
+}
+
+TEST_F(Journal, AnEmptyJournalCountsAsOneLine) {
+    EXPECT_EQ(undojournal::zeilenzahl({}), 1);
+    EXPECT_EQ(undojournal::zeilenzahl({"a", "b"}), 2);
+}
+
+// ---- every failure in turn, and kill -9: the invariant of the marked files
+
+// Files f0.mp3 .. f<n-1>.mp3 in `dir`, each holding its own name.
+void anlegen(const TempDir& dir, int n) {
+    for (int i = 0; i < n; ++i) dir.write("f" + std::to_string(i) + ".mp3", "f" + std::to_string(i));
+}
+
+// No file lost or doubled, and every marked file has its journal line.
+void pruefe(const TempDir& dir, int n, const std::string& wann) {
+    std::set<std::string> zeilen;
+    std::string data;
+    if (plat::readFile(dir.win("Undo.TMP"), data))
+        for (const std::string& z : plat::splitLines(data)) zeilen.insert(z);
+    for (int i = 0; i < n; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".mp3";
+        const bool normal = fs::exists(dir.path(name));
+        const bool markiert = fs::exists(dir.path(name + "(d)"));
+        ASSERT_NE(normal, markiert) << wann << ": " << name << (normal ? " twice" : " lost");
+        ASSERT_EQ(dir.read(markiert ? name + "(d)" : name), "f" + std::to_string(i)) << wann;
+        if (markiert) ASSERT_TRUE(zeilen.count(dir.win(name))) << wann << ": " << name << "(d) without its line";
+    }
+}
+
+TEST_F(Journal, RenamesDeletesAndJournalWritesFailingInTurnNeverLoseAMarkedFile) {
+    constexpr int n = 4;
+    for (plat::FileOp op : {plat::FileOp::Rename, plat::FileOp::Write, plat::FileOp::Delete, plat::FileOp::Open}) {
+        for (int nth = 1; nth <= 2 * n + 2; ++nth) {
+            TempDir d;
+            anlegen(d, n);
+            const std::string j = undojournal::journalpfad(d.win());
+            const std::string wann = "op " + std::to_string(static_cast<int>(op)) + " nth " + std::to_string(nth);
+            // Marking, with one failure somewhere.
+            plat::failFileOperation(op, nth);
+            for (int i = 0; i < n; ++i) undojournal::markieren(j, d.win("f" + std::to_string(i) + ".mp3"));
+            plat::clearFileFaults();
+            pruefe(d, n, wann + " marking");
+            // Undo with one failure: what stays marked keeps its line.
+            plat::failFileOperation(op, nth);
+            undojournal::rueckgaengig(j);
+            plat::clearFileFaults();
+            pruefe(d, n, wann + " undo");
+            // A second undo finishes the work.
+            undojournal::rueckgaengig(j);
+            for (int i = 0; i < n; ++i) ASSERT_TRUE(fs::exists(d.path("f" + std::to_string(i) + ".mp3"))) << wann;
+        }
+    }
+}
+
+int helfer(const std::vector<std::string>& args, int killNachMikrosekunden) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv{const_cast<char*>(JOURNAL_HELPER)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(JOURNAL_HELPER, argv.data());
+        ::_exit(127);
+    }
+    if (killNachMikrosekunden >= 0) {
+        ::usleep(static_cast<useconds_t>(killNachMikrosekunden));
+        ::kill(pid, SIGKILL);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    return WIFSIGNALED(st) ? -WTERMSIG(st) : WEXITSTATUS(st);
+}
+
+TEST_F(Journal, AProcessKilledAtRandomPointsLeavesNoMarkedFileWithoutItsLine) {
+    constexpr int n = 300;
+    std::mt19937 zufall(20261216);
+    std::uniform_int_distribution<int> wann(0, 40000);
+    int getoetet = 0;
+    for (int runde = 0; runde < 12; ++runde) {
+        TempDir d;
+        anlegen(d, n);
+        const std::string j = undojournal::journalpfad(d.win());
+        const int t1 = wann(zufall), t2 = wann(zufall);
+        getoetet += helfer({"mark", j, d.win(), std::to_string(n)}, t1) == -SIGKILL;
+        pruefe(d, n, "mark killed after " + std::to_string(t1) + " us");
+        getoetet += helfer({"undo", j}, t2) == -SIGKILL;
+        pruefe(d, n, "undo killed after " + std::to_string(t2) + " us");
+        // Marking more after a broken undo appends to the same journal.
+        helfer({"mark", j, d.win(), std::to_string(n / 2)}, wann(zufall));
+        pruefe(d, n, "second marking");
+        ASSERT_EQ(helfer({"undo", j}, -1), 0);
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(fs::exists(d.path("f" + std::to_string(i) + ".mp3")));
+        ASSERT_FALSE(fs::exists(d.path("Undo.TMP")));
+    }
+    EXPECT_GT(getoetet, 0) << "no run was killed before its end";
+}
+
+} // namespace
