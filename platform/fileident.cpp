@@ -22,6 +22,15 @@ bool sameFile(std::string_view a, std::string_view b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool fileIdentity(std::string_view winPath, FileIdentity& id) {
+    const std::string host = hostPath(winPath);
+    struct stat st;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0) return false;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+    return true;
+}
+
 std::string resolvedWinPath(std::string_view winPath) {
     const std::string host = hostPath(winPath);
     if (host.empty()) return {};
