@@ -56,10 +56,15 @@ std::string inhaltCrumb(const std::string& pfad) {
 // read side by side, block by block, and a run splits where its blocks
 // differ. Every file is read to its end, so that a read error anywhere is
 // seen as reading the whole file would see it.
-void teilen(Gruppe& g, const std::vector<std::string>& pfade, const Rueckmeldung& r) {
+void teilen(Gruppe& g, int64_t groesse, const std::vector<std::string>& pfade, const Rueckmeldung& r,
+            std::string& puffer) {
     const size_t n = g.zeilen.size();
     g.klasse.assign(n, 0);
     g.fehler.assign(n, {});
+    // The identities come with the opening.
+    g.ident.assign(n, {});
+    g.identOk.assign(n, false);
+    g.identisch = true;
     const bool offenHalten = n <= kOffenHoechstens;
     std::vector<plat::FileHandle> h(n);
     auto scheitern = [&](size_t m) {
@@ -74,14 +79,14 @@ void teilen(Gruppe& g, const std::vector<std::string>& pfade, const Rueckmeldung
         // Opened for reading and writing, as the content test always has.
         if (!h[m].open(pfad, plat::FileHandle::ReadWrite)) {
             scheitern(m);
+            g.identOk[m] = plat::fileIdentity(pfad, g.ident[m]);
             continue;
         }
+        g.identOk[m] = plat::fileIdentity(h[m], g.ident[m]);
         if (!offenHalten) h[m].close();
         alle.push_back(static_cast<int>(m));
     }
     int naechste = 0;
-    // One block per file of the run being read, side by side.
-    std::string puffer;
     std::vector<long> gelesen(n, 0);
     std::vector<size_t> platz(n, 0);
     struct Lauf {
@@ -93,7 +98,10 @@ void teilen(Gruppe& g, const std::vector<std::string>& pfade, const Rueckmeldung
     while (!offen.empty()) {
         Lauf lauf = std::move(offen.back());
         offen.pop_back();
-        const size_t block = std::clamp(kPuffer / lauf.glieder.size(), kMinBlock, kMaxBlock);
+        // A block one byte longer than the files reads a whole file and
+        // its end at once.
+        const size_t block = std::min(std::clamp(kPuffer / lauf.glieder.size(), kMinBlock, kMaxBlock),
+                                      static_cast<size_t>(groesse) + 1);
         if (puffer.size() < block * lauf.glieder.size()) puffer.resize(block * lauf.glieder.size());
         std::vector<int> lesbar;
         size_t frei = 0;
@@ -163,6 +171,10 @@ bool paareSuchen(const std::vector<std::string>& pfade, const std::vector<int64_
     paare.clear();
     const int zeilen = static_cast<int>(pfade.size());
     std::vector<Gruppe> gruppen;
+    std::vector<int64_t> groesseVon;
+    // One block per file of the run being read, side by side; kept for the
+    // whole search.
+    std::string puffer;
     std::vector<int> gruppeVon(pfade.size(), -1), rang(pfade.size(), 0);
     {
         std::unordered_map<int64_t, int> nachGroesse;
@@ -170,7 +182,10 @@ bool paareSuchen(const std::vector<std::string>& pfade, const std::vector<int64_
             const int64_t s = groessen[static_cast<size_t>(i)];
             if (s < 0) continue;
             auto [it, neu] = nachGroesse.emplace(s, static_cast<int>(gruppen.size()));
-            if (neu) gruppen.emplace_back();
+            if (neu) {
+                gruppen.emplace_back();
+                groesseVon.push_back(s);
+            }
             Gruppe& g = gruppen[static_cast<size_t>(it->second)];
             gruppeVon[static_cast<size_t>(i)] = it->second;
             rang[static_cast<size_t>(i)] = static_cast<int>(g.zeilen.size());
@@ -185,6 +200,8 @@ bool paareSuchen(const std::vector<std::string>& pfade, const std::vector<int64_
         Gruppe& g = gruppen[static_cast<size_t>(gi)];
         const size_t a = static_cast<size_t>(rang[static_cast<size_t>(i)]);
         if (a + 1 >= g.zeilen.size()) continue;
+        // All files of the size are compared when its first pair comes up.
+        if (inhaltpruefen && !g.geprueft) teilen(g, groesseVon[static_cast<size_t>(gi)], pfade, r, puffer);
         if (!g.identisch) identitaeten(g, pfade);
         bool verglichen = false;
         for (size_t b = a + 1; b < g.zeilen.size(); ++b) {
@@ -200,7 +217,6 @@ bool paareSuchen(const std::vector<std::string>& pfade, const std::vector<int64_
                 r.aktion("Dateiinhalte vergleichen");
                 verglichen = true;
             }
-            if (!g.geprueft) teilen(g, pfade, r);
             if (g.klasse[a] == kFehler)
                 r.addlog(pfade[static_cast<size_t>(i)], std::string(kLesefehler) + " " + g.fehler[a]);
             if (g.klasse[b] == kFehler)

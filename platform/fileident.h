@@ -7,6 +7,8 @@
 
 namespace plat {
 
+class FileHandle;
+
 // A regular file (links followed) that this user may run.
 bool isExecutableFile(std::string_view winPath);
 // Both paths reach the same existing file (device and inode, links followed).
@@ -19,6 +21,8 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 bool fileIdentity(std::string_view winPath, FileIdentity& id);
+// The same for a file already open, without looking its path up again.
+bool fileIdentity(const FileHandle& h, FileIdentity& id);
 // The Windows path of the file itself, every link resolved; "" when the path
 // reaches nothing, or when the file's own name cannot be written as a Windows
 // path that leads back to it.
