@@ -13,13 +13,16 @@
 
 namespace gleichegroesse {
 
-int64_t groesse(const std::string& pfad) {
+int64_t groesse(const std::string& pfad, std::optional<plat::FileIdentity>* ident) {
+    if (ident) ident->reset();
     if (!TMainform::Fileexists2(pfad)) return -1;
     plat::FileHandle h;
     if (!h.open(pfad, plat::FileHandle::Read)) {
         const int e = errno;
         throw ui::EInOutError(plat::windowsErrorCode(e), plat::lastErrorText());
     }
+    plat::FileIdentity id;
+    if (ident && plat::fileIdentity(h, id)) *ident = id;
     return h.size();
 }
 
@@ -151,12 +154,20 @@ void teilen(Gruppe& g, int64_t groesse, const std::vector<std::string>& pfade, c
     g.geprueft = true;
 }
 
-void identitaeten(Gruppe& g, const std::vector<std::string>& pfade) {
+void identitaeten(Gruppe& g, const std::vector<std::string>& pfade,
+                  const std::vector<std::optional<plat::FileIdentity>>* bekannt) {
     const size_t n = g.zeilen.size();
     g.ident.assign(n, {});
     g.identOk.assign(n, false);
-    for (size_t m = 0; m < n; ++m)
-        g.identOk[m] = plat::fileIdentity(pfade[static_cast<size_t>(g.zeilen[m])], g.ident[m]);
+    for (size_t m = 0; m < n; ++m) {
+        const size_t z = static_cast<size_t>(g.zeilen[m]);
+        if (bekannt) {
+            g.identOk[m] = (*bekannt)[z].has_value();
+            if (g.identOk[m]) g.ident[m] = *(*bekannt)[z];
+        } else {
+            g.identOk[m] = plat::fileIdentity(pfade[z], g.ident[m]);
+        }
+    }
     g.identisch = true;
 }
 
@@ -167,8 +178,10 @@ bool selbeDatei(const Gruppe& g, size_t a, size_t b) {
 } // namespace
 
 bool paareSuchen(const std::vector<std::string>& pfade, const std::vector<int64_t>& groessen,
-                 bool inhaltpruefen, const Rueckmeldung& r, std::vector<Paar>& paare) {
+                 bool inhaltpruefen, const Rueckmeldung& r, std::vector<Paar>& paare,
+                 const std::vector<std::optional<plat::FileIdentity>>* bekannt) {
     paare.clear();
+    if (bekannt && bekannt->size() != pfade.size()) bekannt = nullptr;
     const int zeilen = static_cast<int>(pfade.size());
     std::vector<Gruppe> gruppen;
     std::vector<int64_t> groesseVon;
@@ -202,7 +215,7 @@ bool paareSuchen(const std::vector<std::string>& pfade, const std::vector<int64_
         if (a + 1 >= g.zeilen.size()) continue;
         // All files of the size are compared when its first pair comes up.
         if (inhaltpruefen && !g.geprueft) teilen(g, groesseVon[static_cast<size_t>(gi)], pfade, r, puffer);
-        if (!g.identisch) identitaeten(g, pfade);
+        if (!g.identisch) identitaeten(g, pfade, bekannt);
         bool verglichen = false;
         for (size_t b = a + 1; b < g.zeilen.size(); ++b) {
             // The same file named twice is no copy: deleting "one" of them

@@ -1,7 +1,10 @@
 #pragma once
 // The equal-size search without the window: the file sizes, then the pairs
 // of files of one size, with or without the content test.
+#include "platform/fileident.h"
+
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,7 +23,8 @@ struct Rueckmeldung {
 
 // The size of a file for the first pass: -1 when it does not exist. A file
 // that exists but cannot be opened throws ui::EInOutError.
-int64_t groesse(const std::string& pfad);
+// With `ident`, also which file it is (empty when the file is missing).
+int64_t groesse(const std::string& pfad, std::optional<plat::FileIdentity>* ident = nullptr);
 
 struct Paar {
     int erste, zweite; // rows, erste < zweite
@@ -34,8 +38,11 @@ struct Paar {
 // Sizes are grouped, each file is read once, all files of a size side by
 // side in blocks, so neither a whole file nor a file read per pair is held.
 // False when `pos` ended the run.
+// `identitaeten`, when given, are those that the sizes' pass found; else
+// the files are asked again.
 bool paareSuchen(const std::vector<std::string>& pfade, const std::vector<int64_t>& groessen,
-                 bool inhaltpruefen, const Rueckmeldung& r, std::vector<Paar>& paare);
+                 bool inhaltpruefen, const Rueckmeldung& r, std::vector<Paar>& paare,
+                 const std::vector<std::optional<plat::FileIdentity>>* identitaeten = nullptr);
 
 inline constexpr std::string_view kLesefehler = "Fehler beim Lesen der Datei:";
 

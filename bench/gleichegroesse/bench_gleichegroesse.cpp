@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
     const int anzahl = argc > 2 ? std::atoi(argv[2]) : 20000;
     const std::vector<std::string> pfade = erzeuge(argv[1], anzahl);
     std::vector<int64_t> groessen;
+    std::vector<std::optional<plat::FileIdentity>> ident(pfade.size());
     const double gang1 = sekunden([&] {
-        for (const std::string& p : pfade) groessen.push_back(groesse(p));
+        for (size_t i = 0; i < pfade.size(); ++i) groessen.push_back(groesse(pfade[i], &ident[i]));
     });
     // Warm the page cache for both.
     std::string puffer;
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
         Lauf ln, la;
         for (int i = 0; i < 3; ++i) {
             Lauf a, b;
-            neu = std::min(neu, sekunden([&] { paareSuchen(pfade, groessen, inhalt, a.r, pn); }));
+            neu = std::min(neu, sekunden([&] { paareSuchen(pfade, groessen, inhalt, a.r, pn, &ident); }));
             alt = std::min(alt, sekunden([&] { paareWoertlich(pfade, groessen, inhalt, b.r, pa); }));
             ln = a;
             la = b;

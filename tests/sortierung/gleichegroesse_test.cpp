@@ -138,10 +138,17 @@ TEST_F(GleicheGroesse, DieselbeDateiZweimalPaartNieMitSichSelbst) {
     fs::create_hard_link(d.path("X.mp3"), d.path("Xlink.mp3")); // another name of it
     pfade.push_back(d.win("Xlink.mp3"));
     datei("Kopie.mp3", "gleich");
-    for (bool inhalt : {true, false}) {
-        Lauf l;
-        EXPECT_EQ(suche(inhalt, l), (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}})) << inhalt;
-    }
+    std::vector<std::optional<plat::FileIdentity>> ident(pfade.size());
+    std::vector<int64_t> g;
+    for (size_t i = 0; i < pfade.size(); ++i) g.push_back(gleichegroesse::groesse(pfade[i], &ident[i]));
+    for (bool inhalt : {true, false})
+        for (bool ausDemErstenGang : {true, false}) {
+            Lauf l;
+            std::vector<Paar> p;
+            ASSERT_TRUE(gleichegroesse::paareSuchen(pfade, g, inhalt, l.r, p, ausDemErstenGang ? &ident : nullptr));
+            EXPECT_EQ(alsListe(p), (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}))
+                << inhalt << ausDemErstenGang;
+        }
 }
 
 TEST_F(GleicheGroesse, SchliessenDesStatusfenstersBeendetDenLauf) {
