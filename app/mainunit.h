@@ -101,6 +101,9 @@ public:
     // ---- opening and importing an index file (indexoeffnen.cpp)
     void B_LadenClick();
 
+    // ---- the special-functions window: reset and show (maintenance/spezialfunktionen_unit.cpp)
+    void B_SpezialClick();
+
     // ---- search (suche.cpp)
     static constexpr int kSuchwoerter = suchkern::kSuchwoerter;
     void SucheMP3();

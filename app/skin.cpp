@@ -158,9 +158,7 @@ void TMainform::skinelementeanlegen() {
         B_AlleClick();
     });
     knopf(*I_B_spezial, bSpezial, "Spezialfunktionen: nach doppelten MP3s suchen / MP3s automatisch sortieren",
-          "B_Spezial_Mouseup", [] {
-              if (spezialfunktionen) spezialfunktionen->Show();
-          });
+          "B_Spezial_Mouseup", [this] { B_SpezialClick(); });
     knopf(*I_B_Prev, bVorheriges, "Spielt das vorherige MP3 ab", "B_prev_Mouseup", [this] { B_prevClick(); });
     knopf(*I_B_next, bNaechstes, "Spielt das n\xE4" "chste MP3 ab", "B_next_Mouseup", [this] { B_nextClick(); });
     knopf(*I_B_Datei, bDatei, "Hier kann ein MP3 ge\xF6" "ffnet und abgespielt werden", "B_datei_Mouseup",
