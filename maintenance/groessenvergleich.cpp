@@ -1,4 +1,4 @@
-#include "maintenance/gleichegroesse.h"
+#include "maintenance/groessenvergleich.h"
 
 #include "app/mainunit.h"
 #include "platform/fileident.h"

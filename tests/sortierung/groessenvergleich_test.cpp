@@ -3,7 +3,7 @@
 // the search that reads whole files per pair.
 #include "bench/gleichegroesse/woertlich.h"
 #include "common/tempdir.h"
-#include "maintenance/gleichegroesse.h"
+#include "maintenance/groessenvergleich.h"
 #include "platform/files.h"
 #include "ui/filelists.h"
 
