@@ -12,7 +12,7 @@
 // Goal: at least 3 times faster than the whole-file pass, with the content
 // test on.
 #include "bench/gleichegroesse/woertlich.h"
-#include "maintenance/gleichegroesse.h"
+#include "maintenance/groessenvergleich.h"
 #include "platform/files.h"
 #include "platform/winpath.h"
 

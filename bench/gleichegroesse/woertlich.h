@@ -3,7 +3,7 @@
 // reference of the benchmark and of the tests: every pair of rows, the
 // first file read whole once per run of later candidates, the second file
 // read whole for every pair.
-#include "maintenance/gleichegroesse.h"
+#include "maintenance/groessenvergleich.h"
 #include "platform/files.h"
 
 #include <string>
