@@ -11,7 +11,9 @@
 // Goal: the sort within 1.5 times the `mv -t` moves.
 #include "app/mainunit.h"
 #include "app/statusframe_unit.h"
+#include "maintenance/ignorieren_unit.h"
 #include "maintenance/spezialfunktionen_unit.h"
+#include "maintenance/zusatzoptionen_unit.h"
 #include "platform/winpath.h"
 #include "ui/dialogs.h"
 
@@ -97,6 +99,8 @@ int main(int argc, char** argv) {
     Mainform = new TMainform();
     statusframe = new Tstatusframe();
     spezialfunktionen = new Tspezialfunktionen();
+    Zusatzoptionen = new TZusatzoptionen();
+    ignorieren = new Tignorieren();
     Tspezialfunktionen& s = *spezialfunktionen;
 
     double sortieren = 1e9, referenz = 1e9;
@@ -144,6 +148,8 @@ int main(int argc, char** argv) {
     std::printf("ratio: %.2f (goal <= 1.5)\n", faktor);
     const bool ok = faktor <= 1.5 && ordner > 0;
     std::printf("%s\n", ok ? "OK" : "GOAL MISSED");
+    delete ignorieren;
+    delete Zusatzoptionen;
     delete spezialfunktionen;
     delete statusframe;
     delete Mainform;
