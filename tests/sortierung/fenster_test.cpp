@@ -320,3 +320,32 @@ TEST_F(SortierenFenster, QuellordnerSchalterGrautDasZielfeld) {
         f.Close();
     });
 }
+
+// An option file that switches the source-folder boxes runs their rules as a
+// click does: the target edits open, and close again with the next file.
+TEST_F(SortierenFenster, OptionsdateiSchaltetDieZielfelderUeberIhreRegeln) {
+    Tspezialfunktionen& f = s();
+    const auto lade = [&](const std::string& inhalt) {
+        dir.write("Konfigs/ziel.smk", inhalt);
+        imFenster([&] {
+            dialogs.answers = {dir.win("Konfigs\\ziel.smk")};
+            klicke(*f.Laden);
+            f.Close();
+        });
+    };
+    lade("[Spezial2]\r\nzielverzeingabe2=" + R + "\\zwei\r\nusequell2=0\r\n[Spezial5]\r\nzielverzeingabe1=" + R +
+         "\\eins\r\nusequell1=0\r\n");
+    EXPECT_FALSE(f.usequell_check1->checked());
+    EXPECT_FALSE(f.usequell_check2->checked());
+    for (ui::TEdit* e : {f.zielverzeingabe_1.get(), f.zielverzeingabe_2.get()}) {
+        EXPECT_TRUE(e->enabled());
+        EXPECT_EQ(e->fillColor(), 0xFFFFFF);
+    }
+    EXPECT_EQ(f.zielverzeingabe_1->text(), R + "\\eins");
+    EXPECT_EQ(f.zielverzeingabe_2->text(), R + "\\zwei");
+    lade("[Spezial2]\r\nusequell2=1\r\n[Spezial5]\r\nusequell1=1\r\n");
+    for (ui::TEdit* e : {f.zielverzeingabe_1.get(), f.zielverzeingabe_2.get()}) {
+        EXPECT_FALSE(e->enabled());
+        EXPECT_EQ(e->fillColor(), 0xC0C0C0);
+    }
+}
