@@ -2,12 +2,13 @@
 
 #include "app/mainunit.h"
 #include "platform/files.h"
+#include "ui/dialogs.h"
+#include "ui/hooks.h"
 
 Tdebugframe* debugframe = nullptr;
 
 Tdebugframe::Tdebugframe() : ui::TForm("debugframe", "Software Meldung") {
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setFixedSize(520, 560);
+    resize(520, 560);
     auto label = [this](std::unique_ptr<ui::TLabel>& l, const char* text, int x, int y) {
         l = std::make_unique<ui::TLabel>(this, text);
         l->setBounds(x, y, 480, 18);
@@ -33,13 +34,30 @@ Tdebugframe::Tdebugframe() : ui::TForm("debugframe", "Software Meldung") {
     debugusermeldung->setBounds(16, 388, 488, 120);
     schliessen = std::make_unique<ui::TButton>(this, "Schlie\xDF" "en");
     schliessen->setBounds(16, 520, 140, 28);
-    schliessen->OnClick = [this] { Close(); };
+    schliessen->OnClick = [this] { schliessenClick(); };
     Mailsenden = std::make_unique<ui::TButton>(this, "Problem senden");
     Mailsenden->setBounds(364, 520, 140, 28);
+    Mailsenden->OnClick = [this] { MailsendenClick(); };
+    ui::setFixedSingleBorder(*this);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    ui::centerOnDesktop(*this);
 }
 
-void Tdebugframe::FormClose() {
+void Tdebugframe::MailsendenClick() {
+    const std::string text = "\n\rUser: " + user_name->text() + "\n\rMail:" + user_mail->text() + "\n\rSystem:" +
+                             user_system->text() + "\n\r\n\r" + debugusermeldung->text() + "\n\r\n\r" +
+                             std::string(32, '-') + "\n\r\n\r" + debugmeldung->text();
+    if (!Mainform->mailsenden(Mainform->einstellungen.MAILEMPFAENGER, "Feedback (Debug-Forumular)", text)) return;
+    ui::messageDlg(kMailDank, ui::MsgType::Information, ui::mbOK);
+    Close();
+}
+
+void Tdebugframe::schliessenClick() { Close(); }
+
+bool Tdebugframe::FormCloseQuery() {
     // The report has been seen: the breadcrumbs of the unclean end go.
-    plat::deleteFile(programmverzeichnis + "\\Debug.TMP");
-    plat::deleteFile(programmverzeichnis + "\\" + debug2name);
+    for (const std::string& name : {programmverzeichnis + "\\Debug.TMP", programmverzeichnis + "\\" + debug2name})
+        if (TMainform::Fileexists2(name) && !plat::deleteFile(name))
+            ui::messageDlg("Fehler beim l\xF6schen der Datei \"" + name + "\" !", ui::MsgType::Warning, ui::mbOK);
+    return true;
 }

@@ -13,7 +13,10 @@ public:
     std::unique_ptr<ui::TEdit> user_name, user_mail, user_system;
     std::unique_ptr<ui::TMemo> debugusermeldung;
     std::unique_ptr<ui::TButton> schliessen, Mailsenden;
-    void FormClose() override;
+    void MailsendenClick();
+    void schliessenClick();
+    // Removes the breadcrumb files; the window closes whatever happens.
+    bool FormCloseQuery() override;
 };
 
 extern Tdebugframe* debugframe;

@@ -25,6 +25,9 @@ class Getlength;
 inline constexpr char feldtrenner = '\xA1';
 
 extern const std::string programmversion;   // "3.52a"
+// The thanks after a mail of the problem report or the feedback.
+inline constexpr const char* kMailDank =
+    "Vielen Dank f\xFCr Ihr Feedback, ich werde mich in K\xFCrze an Sie wenden!";
 // The special functions' settings snapshot in the program folder.
 inline const std::string debug2name = "debug2.tmp";
 extern std::string programmverzeichnis;     // no trailing backslash
@@ -84,6 +87,13 @@ public:
     // ---- breadcrumb and log
     void Debug(std::string_view marker);
     void addlog(std::string_view text);
+
+    // ---- mails to the maker (mail.cpp)
+    bool mailsenden(const std::string& empfaenger, const std::string& betreff, const std::string& text);
+    // "Sonbrix <version> <userid>_<UCOUNT>", the sender name of every mail.
+    std::string mailabsendername() const;
+    // The mail settings can carry a mail to this recipient at all.
+    bool mailmoeglich(const std::string& empfaenger) const;
 
     // ---- index loading and the index list (indexliste.cpp)
     bool ladeliste(bool alllists);

@@ -132,9 +132,9 @@ public:
     // Step 5, one pass under the status window: caption and action text,
     // then `jedeDatei` once per row of StringGrid2 after `pos` (row, count,
     // path, expmode) let it through; `closeframe` at the end of the pass.
-    // A `jedeDatei` that answers false ends the pass early (and the run).
-    // False when the user closed the status window: the lists are freed
-    // and the tool ends at once, silently.
+    // A `jedeDatei` that answers false ends the pass early; what follows is
+    // the tool's to decide. False when the user closed the status window:
+    // the lists are freed and the tool ends at once, silently.
     bool durchlauf(std::string_view caption, std::string_view aktion, bool expmode,
                    const std::function<bool(int row, const std::string& path)>& jedeDatei);
     // The abort: every working list emptied.

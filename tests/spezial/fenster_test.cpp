@@ -307,3 +307,20 @@ TEST_F(Spezial, OptionDialogsWarnWhenTheirControlsGetTheFocus) {
     EXPECT_EQ(z.prozein->text(), "85");
     EXPECT_TRUE(z.reihenfolgeja->checked());
 }
+
+TEST_F(Spezial, ASnapshotThatCannotReplaceTheOldOneWarnsAndTheStartGoesOn) {
+    dir.write("debug2.tmp", "alt");
+    imFenster([&] {
+        dialogs.answers = {"OK", "OK"};
+        plat::failFileOperation(plat::FileOp::Rename, 0, dir.win("debug2.tmp"));
+        klicke(*s().doppeltefinden_start);
+        plat::clearFileFaults();
+    });
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<std::string>{"Fehler beim L\xF6schen der Datei:\n\r" + dir.win("debug2.tmp"),
+                                        "Es mu\xDF mindestens ein zu bearbeitendes Laufwerk angegeben werden!"}));
+    EXPECT_EQ(dir.read("debug2.tmp"), "alt");
+    // No temporary is left beside it.
+    for (const auto& e : fs::directory_iterator(dir.host))
+        EXPECT_EQ(e.path().filename().string().find("debug2.tmp."), std::string::npos) << e.path();
+}
