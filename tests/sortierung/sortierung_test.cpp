@@ -140,6 +140,24 @@ TEST_F(Sortieren, GleicherNameImGruppenordnerWirdAbgewiesenBeideBleiben) {
     EXPECT_EQ(p.zeilen[0].second, "Fehler beim Kopieren der Datei!");
 }
 
+TEST_F(Sortieren, WartendeDateiMitBelegtemZielBleibtUndWirdKleinGemeldet) {
+    // Left from an earlier run: the group folder already holds "1.mp3".
+    datei("m/Abba/1.mp3", "von frueher");
+    datei("m/1.mp3", "eins");
+    datei("m/2.mp3", "zwei");
+    liste.loeschen();
+    platziere("m\\1.mp3", "Abba", true, {}, kNachName);
+    platziere("m\\2.mp3", "Abba", true, {}, kNachName);
+    EXPECT_EQ(d.read("m/Abba/1.mp3"), "von frueher");
+    EXPECT_EQ(d.read("m/1.mp3"), "eins");
+    EXPECT_EQ(d.read("m/Abba/2.mp3"), "zwei");
+    // The waiting files' move reports in its own spelling in both sorts.
+    ASSERT_EQ(p.zeilen.size(), 1u);
+    EXPECT_EQ(p.zeilen[0].first, d.win("m\\1.mp3") + " -> " + d.win("m\\Abba\\1.mp3"));
+    EXPECT_EQ(p.zeilen[0].second, "Fehler beim kopieren der Datei!");
+    EXPECT_EQ(grid.cell(1, 0), ""); // no longer waiting
+}
+
 TEST_F(Sortieren, ZielDasDieQuelleSelbstIstBleibtUnberuehrt) {
     // The target T holds T\Abba, which is among the sorted folders.
     datei("T/Abba/Abba - SOS.mp3", "sos");
