@@ -13,6 +13,10 @@
 #include <vector>
 
 class QTabWidget;
+namespace sortierung {
+class Vormerkliste;
+struct Sortierart;
+} // namespace sortierung
 
 // The position of the next finding the review shows, and whether it steps
 // back; set by the searches, read and moved by the review.
@@ -46,6 +50,9 @@ public:
     std::unique_ptr<ui::TStringGrid> StringGrid1 = std::make_unique<ui::TStringGrid>(1, 1);
     std::unique_ptr<ui::TStringGrid> StringGrid2 = std::make_unique<ui::TStringGrid>(2, 1);
     std::unique_ptr<ui::TStringGrid> StringGrid3 = std::make_unique<ui::TStringGrid>(6, 1);
+    // The sorts' pending moves: group folder, waiting file, its destination
+    // (hidden).
+    std::unique_ptr<ui::TStringGrid> Memorylist = std::make_unique<ui::TStringGrid>(3, 1);
 
     // ---- beside the pages
     std::unique_ptr<ui::TButton> hinzufuegen;
@@ -195,6 +202,14 @@ public:
     void BetrachtenClick();
 
 private:
+    // The pending-move list over Memorylist, with its index of keys.
+    std::shared_ptr<sortierung::Vormerkliste> vormerkliste_;
+    sortierung::Vormerkliste& vormerkliste();
+    // The loop of both sorts over the working set: `schluessel` gives a
+    // file's cleaned key; the run ends with "Fertig !" unless aborted.
+    void sortierlauf(const std::string& crumb, const std::string& aktion, bool quelle, const std::string& ziel,
+                     const sortierung::Sortierart& art,
+                     const std::function<std::string(const std::string&)>& schluessel);
     // Writes the option file; `ersetzfehler` is the warning when the old
     // file cannot be replaced (it then stays as it was). A file that cannot
     // be written raises an error that ends the calling handler.

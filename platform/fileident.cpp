@@ -1,5 +1,6 @@
 #include "platform/fileident.h"
 
+#include "platform/files.h"
 #include "platform/winpath.h"
 
 #include <climits>
@@ -20,6 +21,23 @@ bool sameFile(std::string_view a, std::string_view b) {
     struct stat sa, sb;
     if (ha.empty() || hb.empty() || ::stat(ha.c_str(), &sa) != 0 || ::stat(hb.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool fileIdentity(std::string_view winPath, FileIdentity& id) {
+    const std::string host = hostPath(winPath);
+    struct stat st;
+    if (host.empty() || ::stat(host.c_str(), &st) != 0) return false;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+    return true;
+}
+
+bool fileIdentity(const FileHandle& h, FileIdentity& id) {
+    struct stat st;
+    if (!h.isOpen() || ::fstat(h.nativeHandle(), &st) != 0) return false;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+    return true;
 }
 
 std::string resolvedWinPath(std::string_view winPath) {

@@ -214,6 +214,8 @@ bool identityOf(std::string_view path, FolderIdentity& id, std::map<uint64_t, bo
 
 } // namespace
 
+int windowsErrorCode(int e) { return windowsCode(e); }
+
 bool folderIdentity(std::string_view path, FolderIdentity& id) { return identityOf(path, id, nullptr); }
 
 bool folderIdentity(std::string_view path, FolderIdentity& id, std::map<uint64_t, bool>& kernelByDevice) {

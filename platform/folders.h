@@ -23,6 +23,8 @@ enum FolderError : int {
     kBadNetPath = 53,
     kInvalidName = 123,
 };
+// The Windows code of a host error (errno), for the programs' I/O messages.
+int windowsErrorCode(int e);
 
 struct FolderEntry {
     std::string name;          // as the programs see it (CP1252, '?' for what it lacks)
