@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HttpCase{"Hostname: x", false},
                       HttpCase{"Sec-: x", false},
                       HttpCase{": Host", false},
-                      HttpCase{"", false}));
+                      HttpCase{"", false}),
+    Fallname(&HttpCase::line));
 
 TEST(Framing, PrefixIsTrimmedNameAndSeparator) {
     EXPECT_EQ(senderPrefix("  Sonbrix \t"), "Sonbrix\xA1");

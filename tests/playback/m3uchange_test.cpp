@@ -1,6 +1,7 @@
 // Removal of one entry from an index pair by TMainform::M3Uchange: which
 // lines go, what every other byte does, the warnings, and what a failure or
 // a kill in the middle of the rewrite leaves.
+#include "common/fallname.h"
 #include "common/indexrewrite.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,7 @@ TEST_P(ReadFailure, StopsTheRewriteAndLeavesThePairByteForByte) {
     EXPECT_EQ(m3uText().size(), m.size() - std::string("#EXTINF:61,Titel 3\r\nC:\\M\\3.mp3\r\n").size());
 }
 
-INSTANTIATE_TEST_SUITE_P(File, ReadFailure, ::testing::Values("M3U", "ALB"));
+INSTANTIATE_TEST_SUITE_P(File, ReadFailure, ::testing::Values("M3U", "ALB"), Fallname());
 
 // ------------------------------------------------- killed in the middle
 

@@ -3,6 +3,7 @@
 // must really take the file.
 #include "playback_fixture.h"
 
+#include "common/fallname.h"
 #include "platform/clock.h"
 
 #include <gmock/gmock.h>
@@ -318,7 +319,7 @@ TEST_P(MalformedNetworkPath, IsAMissingFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, MalformedNetworkPath, ::testing::Values("\\\\", "\\\\x", "\\\\x\\"),
-                         [](const ::testing::TestParamInfo<std::string>& i) { return "Case" + std::to_string(i.index); });
+                         Fallname([](const std::string& p) { return fallname::hex(p); }));
 
 TEST_F(Playback, AMediumInsertedDuringTheMessagePlays) {
     liste({"E:\\a.mp3"});

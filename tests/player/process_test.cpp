@@ -355,7 +355,10 @@ INSTANTIATE_TEST_SUITE_P(Player, WholeFile,
                          });
 
 TEST_F(PlayerProcess, PlaysOnToTheNextEntryAndStopsAfterTheLast) {
-    const std::string a = mp3("a.mp3", 1);
+    // Long enough that the second start (a process of its own, slow on a
+    // loaded machine or under the sanitizers) adds its entry while the first
+    // still plays.
+    const std::string a = mp3("a.mp3", 4);
     const std::string b = mp3("b.mp3", 1.5);
     start("/CLASS=\"X\" \"" + win(a) + "\"");
     const plat::HWND h = window("X");
