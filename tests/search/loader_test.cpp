@@ -368,5 +368,9 @@ TEST_F(Loader, AFiftyMegabyteTitleLoadsWithinAFewTimesTheFilesSize) {
     EXPECT_TRUE(dialogs.shown.empty());
     std::printf("loading and searching a %ld kB pair: peak grew by %ld kB (%.2f times)\n", dateienKb, zuwachs,
                 static_cast<double>(zuwachs) / static_cast<double>(dateienKb));
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under ASan freed blocks stay resident in its quarantine, so the peak
+    // there says nothing about the loader's copies.
     EXPECT_LT(zuwachs, 3 * dateienKb);
+#endif
 }
