@@ -53,7 +53,7 @@ void Tspezialfunktionen::liste_verschieben(const std::string& key) {
     vormerkliste().verschieben(key, [](std::string_view d, std::string_view t) { statusframe->addlog(d, t); });
 }
 
-std::string Tspezialfunktionen::str2verzeichnis(std::string_view s) { return sortierung::str2verzeichnis(s); }
+std::string Tspezialfunktionen::str2verzeichnis(std::string_view s) { return spezial::str2verzeichnis(s); }
 
 void Tspezialfunktionen::sortierlauf(const std::string& crumb, const std::string& aktion, bool quelle,
                                      const std::string& ziel, const sortierung::Sortierart& art,
@@ -89,7 +89,7 @@ void Tspezialfunktionen::nachalbensortieren_startClick() {
                     Mainform->ReadHeaderall(pfad, titel, artist, album, jahr, genre, kommentar, track);
                     const std::string* felder[] = {&album, &artist, &titel, &kommentar, &genre, &jahr};
                     const std::string key = feld >= 0 && feld < 6 ? *felder[feld] : std::string();
-                    return sortierung::str2verzeichnis(key);
+                    return spezial::str2verzeichnis(key);
                 });
 }
 
@@ -114,7 +114,7 @@ void Tspezialfunktionen::nachdateinamenvergleichen_startClick() {
                 zielverzeingabe_2->text(), {"Verzeichnis erstellen", "Fehler beim Kopieren der Datei!"},
                 [&trenner, mindest](const std::string& pfad) {
                     const std::string name = TMainform::FilePath2file(pfad);
-                    std::string gruppe = sortierung::str2verzeichnis(sortierung::namensgruppe(name, trenner));
+                    std::string gruppe = spezial::str2verzeichnis(sortierung::namensgruppe(name, trenner));
                     if (mindest > static_cast<long long>(gruppe.size())) gruppe.clear();
                     return gruppe;
                 });

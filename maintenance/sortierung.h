@@ -2,7 +2,7 @@
 // Sorting files into group folders, without the window: the pending-move
 // list, the move that never replaces a file, and the placing of one file.
 // The special-functions window's handlers read their controls and call this.
-#include "maintenance/verzeichnisname.h"
+#include "maintenance/str2verzeichnis.h"
 #include "ui/grid.h"
 
 #include <functional>

@@ -112,7 +112,7 @@ TEST(Sortierabbruch, FehlschlagendeOperationenVerlierenUndErsetzenNichts) {
             int gemeldet = 0;
             plat::failFileOperation(f.op, f.nth);
             for (const plat::DirEntry& e : plat::listDirectory(d.win("m"), "*.mp3")) {
-                const std::string key = sortierung::str2verzeichnis(sortierung::namensgruppe(e.name, {"-"}));
+                const std::string key = spezial::str2verzeichnis(sortierung::namensgruppe(e.name, {"-"}));
                 sortierung::platzieren(liste, d.win("m\\" + e.name), key, !fremd, plat::winPath(ziel) + "\\", art,
                                        [](std::string_view) {}, [&](std::string_view, std::string_view) { ++gemeldet; });
             }

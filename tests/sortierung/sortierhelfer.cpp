@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     const sortierung::Sortierart art{"Verzeichnis erstellen", "Fehler beim Kopieren der Datei!"};
     for (const plat::DirEntry& e : plat::listDirectory(ordner, "*.mp3")) {
         if (e.isDirectory) continue;
-        const std::string key = sortierung::str2verzeichnis(sortierung::namensgruppe(e.name, {"-", "_"}));
+        const std::string key = spezial::str2verzeichnis(sortierung::namensgruppe(e.name, {"-", "_"}));
         if (key.size() < 2) continue;
         sortierung::platzieren(
             liste, ordner + "\\" + e.name, key, ziel.empty(), ziel, art, [](std::string_view) {},

@@ -1,6 +1,6 @@
 // The cleaner of texts into folder names.
 #include "common/fallname.h"
-#include "maintenance/verzeichnisname.h"
+#include "maintenance/str2verzeichnis.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ struct Fall {
 class Verzeichnisname : public ::testing::TestWithParam<Fall> {};
 
 TEST_P(Verzeichnisname, WirdBereinigt) {
-    EXPECT_EQ(sortierung::str2verzeichnis(GetParam().ein), GetParam().aus);
+    EXPECT_EQ(spezial::str2verzeichnis(GetParam().ein), GetParam().aus);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Verzeichnisname, ErlaubteZeichenSindGenauDieGenannten) {
     std::string erlaubt;
     for (int c = 1; c < 256; ++c)
-        if (sortierung::imNamenErlaubt(static_cast<char>(c))) erlaubt += static_cast<char>(c);
+        if (spezial::behalten(static_cast<unsigned char>(c))) erlaubt += static_cast<char>(c);
     EXPECT_EQ(erlaubt, " -0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz"
                        "\xC4\xD6\xDC\xDF\xE4\xF6\xFC");
 }

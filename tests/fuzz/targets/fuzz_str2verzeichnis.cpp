@@ -1,7 +1,7 @@
 // The special functions' folder-name cleaner over arbitrary bytes: it never
 // crashes, and what it builds holds only the kept characters, begins and
 // ends with no blank, and cannot climb out of the folder it is put in.
-#include "maintenance/verzeichnisname.h"
+#include "maintenance/str2verzeichnis.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,15 +15,15 @@ void pruefe(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string ein(reinterpret_cast<const char*>(data), size);
-    const std::string aus = sortierung::str2verzeichnis(ein);
+    const std::string aus = spezial::str2verzeichnis(ein);
     pruefe(aus.size() <= ein.size());
-    for (char c : aus) pruefe(sortierung::imNamenErlaubt(c));
+    for (char c : aus) pruefe(spezial::behalten(static_cast<unsigned char>(c)));
     for (char c : std::string("\\/:.*?\"<>|")) pruefe(aus.find(c) == std::string::npos);
     if (!aus.empty()) {
         pruefe(aus.front() != ' ' && aus.back() != ' ');
         pruefe(aus.find("  ") == std::string::npos || ein.find(' ') != std::string::npos);
     }
     // Cleaning is idempotent for names long enough to stay.
-    if (aus.size() >= 4) pruefe(sortierung::str2verzeichnis(aus) == aus);
+    if (aus.size() >= 4) pruefe(spezial::str2verzeichnis(aus) == aus);
     return 0;
 }
