@@ -5,6 +5,7 @@
 #include "app/mainunit.h"
 #include "app/statusframe_unit.h"
 #include "maintenance/groessenvergleich.h"
+#include "maintenance/zukleinesmp3_unit.h"
 #include "platform/text.h"
 #include "ui/app.h"
 #include "ui/filelists.h"
@@ -21,6 +22,8 @@ constexpr const char* kCrumb = "gleiche Dateigr\xF6\xDF" "en suchen: ";
 void Tspezialfunktionen::dateigroessenvergleichen_startClick() {
     // Every finding of this search is shown: nothing is deleted unasked.
     if (!startvorbereiten(kFrageLang, {}, [this] { Automatik->setChecked(false); })) return;
+    // A review still open shows findings that are about to go.
+    pruefungschliessen();
     StringGrid3->setColCount(6);
     StringGrid3->setRowCount(1);
     StringGrid3->clearCells();

@@ -62,7 +62,8 @@ TEST_F(GleicheGroesseFenster, KopienPaarenMitInhaltstestAlleGleichGrossenOhne) {
     suche({R + "\\a"});
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kFrage});
     EXPECT_EQ(funde(), (std::vector<std::vector<std::string>>{paar(x, y, 50000), paar(x, z, 50000), paar(y, z, 50000)}));
-    EXPECT_EQ(pruefposition, 1);
+    // The review has taken the first pair and waits at the second.
+    EXPECT_EQ(pruefposition, 2);
     EXPECT_FALSE(s().Automatik->checked());
     EXPECT_FALSE(s().loeschlaufw->checked());
     // The sizes stand in column 1 of the working set.
