@@ -207,7 +207,7 @@ bool paareSuchen(const std::vector<std::string>& pfade, const std::vector<int64_
     }
     for (int i = 0; i < zeilen; ++i) {
         if (!r.pos(i, zeilen, pfade[static_cast<size_t>(i)], true)) return false;
-        r.aktion("Datei\xF6\xDF" "en vergleichen"); // sic, as the window has always said
+        r.aktion("Dateig\xF6\xDF" "en vergleichen"); // sic, as the window has always said
         const int gi = gruppeVon[static_cast<size_t>(i)];
         if (gi < 0) continue;
         Gruppe& g = gruppen[static_cast<size_t>(gi)];

@@ -43,7 +43,7 @@ inline bool paareWoertlich(const std::vector<std::string>& pfade, const std::vec
     for (int i = 0; i < n; ++i) {
         if (!r.pos(i, n, pfade[static_cast<size_t>(i)], true)) return false;
         const int64_t gi = groessen[static_cast<size_t>(i)];
-        r.aktion("Datei\xF6\xDF" "en vergleichen");
+        r.aktion("Dateig\xF6\xDF" "en vergleichen");
         for (int j = i + 1; j < n; ++j) {
             const int64_t gj = groessen[static_cast<size_t>(j)];
             if (!(gi > -1 && gj > -1 && gi == gj)) continue;
