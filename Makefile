@@ -29,7 +29,8 @@ test: build
 # off: GCC's reports false positives on calls through member-function pointers.
 # Suppressed are only reports that lie wholly in system libraries
 # (scripts/sanitizer/lsan.supp, each line with its reason). The fuzz targets are
-# left out: they run under both sanitizers in the normal build.
+# left out (they run under both sanitizers in the normal build), and so are
+# the benchmarks.
 ASAN_DIR ?= build-asan
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
@@ -37,7 +38,7 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 configure-asan: deps
-	cmake -S . -B $(ASAN_DIR) -G Ninja -DSONBRIX_FUZZ=OFF \
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DSONBRIX_FUZZ=OFF -DSONBRIX_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
