@@ -3,6 +3,7 @@
 // sent by wmctrl through the manager) ends the process with a clean stop,
 // also while the welcome window of the first start is still shown.
 #include "../platform/tempdir.h"
+#include "x11/xserver.h"
 
 #include "mp3info/mp3fixtures.h"
 
@@ -72,17 +73,11 @@ void stop(pid_t& pid) {
 class UnderX : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A display number of our own: the lock file tells which are taken.
-        for (int n = 90 + (::getpid() % 50); n < 200; ++n) {
-            if (!std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-                display = ":" + std::to_string(n);
-                break;
-            }
-        }
-        xvfb = spawn({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        setenv("DISPLAY", display.c_str(), 1);
-        const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(socket); }, 10000)) << "Xvfb did not come up";
+        // Xvfb picks a free display itself and names it once it accepts
+        // clients: a number chosen from the lock files can be taken by a
+        // server of a parallel test in between.
+        ASSERT_TRUE(x.start(1280, 1024)) << "Xvfb did not come up";
+        setenv("DISPLAY", x.display.c_str(), 1);
         wm = spawn({"openbox", "--sm-disable"});
         ASSERT_TRUE(waitFor([] { return capture("wmctrl -m 2>/dev/null").find("Openbox") != std::string::npos; }, 10000))
             << "openbox did not come up";
@@ -96,7 +91,6 @@ protected:
     void TearDown() override {
         stop(program);
         stop(wm);
-        stop(xvfb);
     }
     std::string ini() const { return dir.read("Sonbrix.INI"); }
     bool iniHas(const std::string& line) const { return ini().find("\r\n" + line + "\r\n") != std::string::npos; }
@@ -121,8 +115,8 @@ protected:
     }
 
     TempDir dir;
-    std::string display;
-    pid_t xvfb = -1, wm = -1, program = -1;
+    XServer x;
+    pid_t wm = -1, program = -1;
 };
 
 TEST_F(UnderX, WindowManagerCloseOfTheMainWindowEndsTheProgramWhileTheWelcomeIsShown) {
