@@ -71,7 +71,9 @@ void TMainform::abspielelementeanlegen() {
                     [this] { AllegezeigtenzuPlaylistehinzufgen1Click(); });
     PopupMenu1->add("MP3(s) kopieren/verschieben", [this] { MP3skopieren1Click(); });
     PopupMenu1->add("MP3 l\xF6schen", [this] { MP3lschen1Click(); });
-    PopupMenu1->add("Verzeichnis im Explorer \xF6" "ffnen", [this] { Verzeichnis1Click(); });
+    // The folder, print and export commands stand in a second column.
+    const int zweiteSpalte = PopupMenu1->add("Verzeichnis im Explorer \xF6" "ffnen", [this] { Verzeichnis1Click(); });
+    PopupMenu1->setColumnBreak(zweiteSpalte);
     PopupMenu1->add("Suchergebnis drucken", [this] { MP3ListeDrucken1Click(); });
     PopupMenu1->add("Suchergebnis exportieren", [this] { MP3Listeexportieren1Click(); });
     PopupMenu1->add("Spieldauer ausrechnen", [this] { Spiellngeausrechnen1Click(); });

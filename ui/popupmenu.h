@@ -1,15 +1,19 @@
 #pragma once
 // A pop-up menu: entries with captions and OnClick handlers, opened at a
-// screen point. Captions are CP1252.
+// screen point. Captions are CP1252. An entry can begin a new column, divided
+// from the one before by a vertical bar (the class library's bar break).
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QMenu;
+class QRect;
+class QWidget;
 
 namespace ui {
+
+class MenuWidget;
 
 class TPopupMenu {
 public:
@@ -24,24 +28,32 @@ public:
     void insert(int index, std::string_view caption, std::function<void()> onClick);
     int count() const { return static_cast<int>(items_.size()); }
     std::string caption(int index) const;
+    // The entry at `index` begins a new column behind a vertical bar; the
+    // mark stays with the entry when others are inserted before it.
+    void setColumnBreak(int index, bool on = true);
+    bool columnBreak(int index) const;
     // Runs the entry's handler, as choosing it does.
     void click(int index);
 
-    // Opens the menu at the screen point and returns at once; a chosen entry
-    // runs its handler from the event loop.
+    // Opens the menu at the screen point (moved only as far as it must to
+    // fit on the screen) and returns at once; a chosen entry runs its
+    // handler from the event loop once the menu has closed.
     void popup(int x, int y);
     bool isOpen() const;
-    // The menu widget (for tests that click its entries).
-    QMenu* menu() const { return menu_.get(); }
+    // The menu's window and an entry's place in it (for tests that click or
+    // look at its entries).
+    QWidget* menu() const;
+    QRect entryRect(int index) const;
 
 private:
+    friend class MenuWidget;
     struct Item {
         std::string caption;
         std::function<void()> onClick;
+        bool columnBreak = false;
     };
-    void rebuild();
     std::vector<Item> items_;
-    std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<MenuWidget> menu_;
 };
 
 } // namespace ui

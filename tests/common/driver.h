@@ -8,10 +8,8 @@
 #include "ui/popupmenu.h"
 #include "ui/qtext.h"
 
-#include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -70,13 +68,13 @@ inline void enter(QWindow* fenster) { taste(fenster, Qt::Key_Return); }
 inline void menue(ui::TPopupMenu& menu, QWidget* wo, const std::string& caption, QPoint at = {10, 5}) {
     QContextMenuEvent ev(QContextMenuEvent::Mouse, at, wo->mapToGlobal(at));
     QCoreApplication::sendEvent(wo, &ev);
-    QMenu* m = menu.menu();
+    QWidget* m = menu.menu();
     ASSERT_TRUE(waitUntil([m] { return m->isVisible(); }, 3000)) << "no pop-up menu for " << caption;
-    QAction* hit = nullptr;
-    for (QAction* a : m->actions())
-        if (ui::cps(a->text()) == caption) hit = a;
-    ASSERT_NE(hit, nullptr) << "no menu entry " << caption;
-    QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(hit).center());
+    int hit = -1;
+    for (int i = 0; i < menu.count(); ++i)
+        if (menu.caption(i) == caption) hit = i;
+    ASSERT_GE(hit, 0) << "no menu entry " << caption;
+    QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, menu.entryRect(hit).center());
     waitUntil([m] { return !m->isVisible(); }, 3000);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -9,7 +9,6 @@
 
 #include <QContextMenuEvent>
 #include <QListWidget>
-#include <QMenu>
 #include <QTimer>
 
 #include <memory>

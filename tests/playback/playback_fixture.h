@@ -10,7 +10,6 @@
 #include "search/search_fixture.h"
 
 #include <QContextMenuEvent>
-#include <QMenu>
 
 #include <cstdlib>
 #include <filesystem>

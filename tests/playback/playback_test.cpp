@@ -55,6 +55,15 @@ TEST_F(Playback, ThePopUpMenuHoldsThePlayEntriesInOrder) {
                                                   "Verzeichnis im Explorer \xF6" "ffnen",
                                                   "Suchergebnis drucken", "Suchergebnis exportieren",
                                                   "Spieldauer ausrechnen"}));
+    // From the folder entry on the entries stand in a second column.
+    for (int i = 1; i < w->PopupMenu1->count(); ++i)
+        EXPECT_EQ(w->PopupMenu1->columnBreak(i), i == 10) << captions[static_cast<size_t>(i)];
+    w->PopupMenu1->popup(50, 50);
+    ASSERT_TRUE(waitUntil([&] { return w->PopupMenu1->isOpen(); }, 3000));
+    EXPECT_EQ(w->PopupMenu1->entryRect(10).top(), w->PopupMenu1->entryRect(0).top());
+    EXPECT_GT(w->PopupMenu1->entryRect(10).left(), w->PopupMenu1->entryRect(9).right());
+    EXPECT_EQ(w->PopupMenu1->entryRect(13).left(), w->PopupMenu1->entryRect(10).left());
+    w->PopupMenu1->menu()->close();
 }
 
 // ------------------------------------------------------ with real players

@@ -11,7 +11,6 @@
 #include "platform/shellopen.h"
 
 #include <QColor>
-#include <QMenu>
 #include <QPalette>
 #include <QTableView>
 #include <QTimer>

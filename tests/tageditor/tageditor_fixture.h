@@ -12,7 +12,6 @@
 #include "search/search_fixture.h"
 
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QTimer>
 
 #include <cstdlib>
