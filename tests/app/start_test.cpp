@@ -149,9 +149,14 @@ TEST_P(VolumeKnob, StandsForTheStoredMasterVolume) {
     ASSERT_TRUE(started());
     const ui::TImage& track = *Mainform->i_volume_hintergrund;
     const ui::TImage& knob = *Mainform->i_volume_fader;
-    if (GetParam().atTop) EXPECT_EQ(knob.top(), track.top());
-    else EXPECT_EQ(knob.top() + knob.height(), track.top() + track.height());
-    if (GetParam().volume == 50) EXPECT_LE(Mainform->volumefaderpos(), 50);
+    if (GetParam().atTop) {
+        EXPECT_EQ(knob.top(), track.top());
+    } else {
+        EXPECT_EQ(knob.top() + knob.height(), track.top() + track.height());
+    }
+    if (GetParam().volume == 50) {
+        EXPECT_LE(Mainform->volumefaderpos(), 50);
+    }
     EXPECT_EQ(Logo_animation->height(), 400); // no greeting
 }
 INSTANTIATE_TEST_SUITE_P(Volumes, VolumeKnob, ::testing::Values(KnobCase{100, true}, KnobCase{0, false}),

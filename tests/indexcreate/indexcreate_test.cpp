@@ -290,7 +290,9 @@ TEST_F(IndexCreation, WebChecksKeepTheWindowAndNameTheFault) {
         // The settings window's own check answers the same.
         dialogs.clear();
         modal(*webconfig, [] { webconfig->ShowModal(); }, [] { klickeIn(*webconfig, *webconfig->ok); });
-        if (!fall.eigene) EXPECT_EQ(dialogs.texts(), std::vector<std::string>{fall.meldung}) << fall.meldung;
+        if (!fall.eigene) {
+            EXPECT_EQ(dialogs.texts(), std::vector<std::string>{fall.meldung}) << fall.meldung;
+        }
     }
     // A folder outside the web root.
     webconfig->webroot->setText(R + "\\web");

@@ -390,7 +390,9 @@ TEST_F(Mixer, TheRemotesMessagesByHalfAndRelease) {
             gesendet.push_back(n.wParam);
         }
         EXPECT_EQ(gesendet, f.befehl) << f.name;
-        if (f.befehl.empty()) EXPECT_TRUE(nachrichten.empty()) << f.name;
+        if (f.befehl.empty()) {
+            EXPECT_TRUE(nachrichten.empty()) << f.name;
+        }
         EXPECT_EQ(breadcrumb(), crumb("B_remote_p2_Mouseup")) << f.name;
     }
 }

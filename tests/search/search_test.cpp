@@ -359,7 +359,7 @@ TEST_F(SearchBox, KeysTypedDuringASearchFollowTheOldText) {
     // Three letters and a Backspace wait in the queue behind the Enter.
     for (const char* k : {"x", "y", "q", "\b", "z"}) {
         const QString t = QString::fromLatin1(k);
-        const int key = t == "\b" ? Qt::Key_Backspace : t.at(0).toUpper().unicode();
+        const int key = t == "\b" ? static_cast<int>(Qt::Key_Backspace) : t.at(0).toUpper().unicode();
         QCoreApplication::postEvent(fenster, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, t));
     }
     enter();
