@@ -209,7 +209,11 @@ std::string hostPathStat(std::string_view win, struct stat* stOut, bool* found) 
             if (DIR* d = ::opendir(cur.empty() ? "/" : cur.c_str())) {
                 while (struct dirent* e = ::readdir(d)) {
                     std::string_view n(e->d_name);
-                    if (n == "." || n == "..") continue;
+                    // Names equal but for case have the same length in UTF-8
+                    // (every case pair of CP1252 encodes alike, and a name
+                    // that is not clean UTF-8 matches nothing): the length
+                    // spares converting nearly every entry.
+                    if (n.size() != hostComp.size() || n == "." || n == "..") continue;
                     if (namesEqualNoCase(winName(n), c)) {
                         match = std::string(n);
                         break;

@@ -1,3 +1,4 @@
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/winpath.h"
 #include "common/rechte.h"
@@ -54,6 +55,25 @@ TEST(WinPath, UmlautsInNamesMapBetweenCp1252AndUtf8) {
     auto entries = plat::listDirectory(t.win(), "*.mp3");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "Gr\xFC\xDF" "e.mp3");
+}
+
+TEST(WinPath, EveryCaseVariantOfACp1252LetterFindsTheName) {
+    TempDir t;
+    int paare = 0;
+    for (int b = 1; b < 256; ++b) {
+        const unsigned char klein = static_cast<unsigned char>(b);
+        const unsigned char gross = plat::foldNameChar(klein);
+        if (gross == klein) continue;
+        ++paare;
+        // The file lies on disk with the small letter; the lookup writes the
+        // capital, among names of the same length and of others.
+        const std::string name = std::string("x") + static_cast<char>(klein) + ".mp3";
+        t.write(plat::cp1252ToUtf8(name), "x");
+        const std::string gesucht = std::string("X") + static_cast<char>(gross) + ".MP3";
+        EXPECT_EQ(plat::hostPath(t.win() + "\\" + gesucht), t.path(plat::cp1252ToUtf8(name))) << b;
+    }
+    EXPECT_EQ(paare, 26 + 30 + 4);
+    EXPECT_FALSE(plat::fileExists(t.win() + "\\X\xC4\xC4.MP3"));
 }
 
 TEST(WinPath, HostNamesWithoutAWindowsFormCannotBeOpened) {
