@@ -97,7 +97,9 @@ TEST_F(Paar, TheOldPairStaysUntilTheNewOneTakesItsPlace) {
         Paarschreiber p(m3u(), alb(), [&](std::string_view s) {
             schritte.emplace_back(s);
             // Up to the ".M3U" rename a reader finds the old pair.
-            if (s == "m3u-kopie" || s == "kopien") EXPECT_EQ(dir.read("CD01.M3U"), "#EXTM3U\r\nC:\\alt.mp3\r\n");
+            if (s == "m3u-kopie" || s == "kopien") {
+                EXPECT_EQ(dir.read("CD01.M3U"), "#EXTM3U\r\nC:\\alt.mp3\r\n");
+            }
         });
         std::string fehler;
         ASSERT_TRUE(p.anlegen(fehler)) << fehler;

@@ -159,7 +159,9 @@ void pruefe(const TempDir& dir, int n, const std::string& wann) {
         const bool markiert = fs::exists(dir.path(name + "(d)"));
         ASSERT_NE(normal, markiert) << wann << ": " << name << (normal ? " twice" : " lost");
         ASSERT_EQ(dir.read(markiert ? name + "(d)" : name), "f" + std::to_string(i)) << wann;
-        if (markiert) ASSERT_TRUE(zeilen.count(dir.win(name))) << wann << ": " << name << "(d) without its line";
+        if (markiert) {
+            ASSERT_TRUE(zeilen.count(dir.win(name))) << wann << ": " << name << "(d) without its line";
+        }
     }
 }
 

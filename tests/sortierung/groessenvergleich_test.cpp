@@ -183,7 +183,9 @@ TEST_F(GleicheGroesse, GleichWieDasLesenGanzerDateienJePaar) {
         ASSERT_TRUE(gleichegroesse::paareWoertlich(pfade, g, inhalt, alt.r, pa));
         EXPECT_EQ(alsListe(pn), alsListe(pa));
         EXPECT_EQ(neu.log, alt.log);
-        if (inhalt) EXPECT_GT(pn.size(), 100u);
+        if (inhalt) {
+            EXPECT_GT(pn.size(), 100u);
+        }
     }
 }
 

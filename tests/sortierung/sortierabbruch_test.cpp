@@ -56,8 +56,12 @@ void pruefeAlleGanz(const std::map<std::string, std::string>& dateien, const std
         const std::string neu = ziel + "/" + name.substr(0, name.find(" - ")) + "/" + name;
         const bool a = fs::exists(alt), n = fs::exists(neu);
         ASSERT_TRUE(a || n) << name << " is gone";
-        if (a) ASSERT_EQ(lies(alt), inhalt) << alt;
-        if (n) ASSERT_EQ(lies(neu), inhalt) << neu;
+        if (a) {
+            ASSERT_EQ(lies(alt), inhalt) << alt;
+        }
+        if (n) {
+            ASSERT_EQ(lies(neu), inhalt) << neu;
+        }
     }
 }
 

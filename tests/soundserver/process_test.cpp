@@ -445,7 +445,8 @@ TEST_F(SoundserverProcess, StaysUpAndBoundedUnderHostileInput) {
     {
         std::vector<std::unique_ptr<Peer>> burst;
         for (int i = 0; i < 200; ++i) burst.push_back(std::make_unique<Peer>(kPort));
-        for (int i = 0; i < 200; i += 2) burst[static_cast<size_t>(i)]->send("Sonbrix\xA1" "0");
+        // Half of them send; a peer the server has dropped already fails, which is fine here.
+        for (int i = 0; i < 200; i += 2) (void)burst[static_cast<size_t>(i)]->send("Sonbrix\xA1" "0");
     }
     pump(300);
 
