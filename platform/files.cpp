@@ -117,6 +117,7 @@ void removeStaleTemporaries(const std::string& target) {
         ::close(fd);
     }
     ::closedir(d);
+    forgetFolderNames(target);
 }
 
 // Never replaces an existing target.
@@ -177,6 +178,7 @@ int openHost(std::string_view win, int flags, mode_t mode = 0666, std::string* h
     }
     if (injected(FileOp::Open, h)) return -1;
     int fd = ::open(h.c_str(), flags | O_CLOEXEC, mode);
+    if (fd >= 0 && (flags & O_CREAT)) forgetFolderNames(h);
     if (host) *host = std::move(h);
     return fd;
 }
@@ -326,6 +328,7 @@ std::string createTemporaryBeside(std::string_view path, FileHandle& out) {
             if (errno == EEXIST) continue;
             return {};
         }
+        forgetFolderNames(tmp);
         // Held until the handle closes: the mark of a write in progress.
         ::flock(fd, LOCK_EX | LOCK_NB);
         // The callers name it by its Windows path; a link target whose name
@@ -372,6 +375,8 @@ bool commitHost(const std::string& ht, const std::string& hp, bool flush) {
     }
     bool ok = !injected(FileOp::Rename, hp) && ::rename(ht.c_str(), hp.c_str()) == 0;
     int e = errno;
+    forgetFolderNames(hp);
+    forgetFolderNames(ht);
     if (fd >= 0) ::close(fd);
     errno = e;
     return ok;
@@ -437,7 +442,11 @@ bool deleteFile(std::string_view path) {
         return false;
     }
     if (injected(FileOp::Delete, h)) return false;
-    return ::unlink(h.c_str()) == 0;
+    const bool ok = ::unlink(h.c_str()) == 0;
+    const int e = errno;
+    forgetFolderNames(h);
+    errno = e;
+    return ok;
 }
 
 bool renameFile(std::string_view from, std::string_view to) {
@@ -455,9 +464,11 @@ bool renameFile(std::string_view from, std::string_view to) {
         std::string_view toName = to.substr(to.find_last_of("\\/") == std::string_view::npos ? 0 : to.find_last_of("\\/") + 1);
         std::string target = hf.substr(0, hf.rfind('/') + 1) + cp1252ToUtf8(toName);
         if (target == hf) return true;
-        return ::rename(hf.c_str(), target.c_str()) == 0;
+        return renameHostKeepingNames(hf, target, [](const std::string& a, const std::string& b) {
+            return ::rename(a.c_str(), b.c_str()) == 0;
+        });
     }
-    return renameNoReplace(hf, ht);
+    return renameHostKeepingNames(hf, ht, renameNoReplace);
 }
 
 bool copyFile(std::string_view from, std::string_view to, bool failIfExists) {
@@ -536,6 +547,8 @@ bool copyFile(std::string_view from, std::string_view to, bool failIfExists) {
         e = errno;
     }
     if (!ok) ::unlink(tmp.c_str());
+    forgetFolderNames(ht);
+    forgetFolderNames(tmp);
     out.close();
     errno = e;
     return ok;
@@ -547,7 +560,11 @@ bool createDirectory(std::string_view path) {
         errno = ENOENT;
         return false;
     }
-    return ::mkdir(h.c_str(), 0777) == 0;
+    const bool ok = ::mkdir(h.c_str(), 0777) == 0;
+    const int e = errno;
+    forgetFolderNames(h);
+    errno = e;
+    return ok;
 }
 
 bool removeDirectory(std::string_view path) {
@@ -556,7 +573,11 @@ bool removeDirectory(std::string_view path) {
         errno = ENOENT;
         return false;
     }
-    return ::rmdir(h.c_str()) == 0;
+    const bool ok = ::rmdir(h.c_str()) == 0;
+    const int e = errno;
+    forgetFolderNames(h);
+    errno = e;
+    return ok;
 }
 
 std::vector<DirEntry> listDirectory(std::string_view path, std::string_view mask) {
@@ -659,6 +680,7 @@ bool FileHandle::open(std::string_view winPath, Mode mode) {
     }
     if (injected(FileOp::Open, h)) return false;
     fd_ = ::open(h.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd_ >= 0 && (flags & O_CREAT)) forgetFolderNames(h);
     if (fd_ >= 0) host_ = h;
     if (fd_ >= 0 && !found) {
         if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace plat {
 namespace {
@@ -55,6 +59,139 @@ bool splitWinPath(std::string_view p, std::string& root, std::vector<std::string
         }
     }
     return true;
+}
+
+// The names of a few folders by their folded Windows form. A name that does
+// not exist as written is looked for among the folder's names; in a folder
+// of 30,000 files each such look reads the whole folder, and loops that
+// rename one file after another look up one missing name per file. An entry
+// holds while the folder keeps the modification time it was read at (any
+// change of its names changes that time); renames through this layer keep
+// the entry and its time up to date. A folder changed within the last two
+// seconds is not kept when read: a change in the same tick of the clock
+// would not show in its time.
+struct FolderNames {
+    std::string host;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec mtime {};
+    // Folded name -> the names on disk that fold to it, in the folder's order.
+    std::unordered_map<std::string, std::vector<std::string>> byFolded;
+    uint64_t used = 0;
+};
+constexpr size_t kCachedFolders = 4;
+std::mutex namesMutex;
+std::vector<FolderNames> namesCache;
+uint64_t namesTick = 0;
+
+std::string foldedName(std::string_view cp1252) {
+    std::string f(cp1252);
+    for (char& ch : f) ch = static_cast<char>(foldNameChar(static_cast<unsigned char>(ch)));
+    return f;
+}
+
+// The folded Windows form of a host name; false when no Windows name can
+// spell it (such names are found by no lookup).
+bool windowsKey(std::string_view hostName, std::string& key) {
+    bool lossless = true;
+    std::string w = utf8ToCp1252(hostName, '?', &lossless);
+    if (!lossless) return false;
+    for (unsigned char ch : w)
+        if (isForbiddenNameChar(ch)) return false;
+    key = foldedName(w);
+    return true;
+}
+
+bool sameStamp(const FolderNames& f, const struct stat& st) {
+    return f.dev == st.st_dev && f.ino == st.st_ino && f.mtime.tv_sec == st.st_mtim.tv_sec &&
+           f.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void stamp(FolderNames& f, const struct stat& st) {
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    f.mtime = st.st_mtim;
+}
+
+// The valid entry of a folder, under namesMutex; nullptr when there is none.
+FolderNames* validEntry(const std::string& host, const struct stat& st) {
+    for (FolderNames& f : namesCache)
+        if (f.host == host) {
+            if (sameStamp(f, st)) return &f;
+            return nullptr;
+        }
+    return nullptr;
+}
+
+void keepEntry(FolderNames&& f) {
+    auto same = std::find_if(namesCache.begin(), namesCache.end(), [&](const FolderNames& e) { return e.host == f.host; });
+    if (same != namesCache.end()) {
+        *same = std::move(f);
+        return;
+    }
+    if (namesCache.size() < kCachedFolders) {
+        namesCache.push_back(std::move(f));
+        return;
+    }
+    *std::min_element(namesCache.begin(), namesCache.end(),
+                      [](const FolderNames& a, const FolderNames& b) { return a.used < b.used; }) = std::move(f);
+}
+
+bool readNames(const std::string& host, FolderNames& f) {
+    DIR* d = ::opendir(host.empty() ? "/" : host.c_str());
+    if (!d) return false;
+    std::string key;
+    while (struct dirent* e = ::readdir(d)) {
+        std::string_view n(e->d_name);
+        if (n == "." || n == "..") continue;
+        if (windowsKey(n, key)) f.byFolded[key].emplace_back(n);
+    }
+    ::closedir(d);
+    return true;
+}
+
+// The name on disk in folder `host` that equals the Windows name `c` but for
+// case; "" when there is none.
+std::string findNoCase(const std::string& host, const std::string& c) {
+    const char* dir = host.empty() ? "/" : host.c_str();
+    struct stat before;
+    if (::stat(dir, &before) != 0 || !S_ISDIR(before.st_mode)) return {};
+    const std::string key = foldedName(c);
+    {
+        std::lock_guard<std::mutex> lock(namesMutex);
+        if (FolderNames* f = validEntry(host, before)) {
+            f->used = ++namesTick;
+            auto it = f->byFolded.find(key);
+            return it == f->byFolded.end() ? std::string() : it->second.front();
+        }
+    }
+    FolderNames f;
+    f.host = host;
+    if (!readNames(host, f)) return {};
+    auto it = f.byFolded.find(key);
+    std::string match = it == f.byFolded.end() ? std::string() : it->second.front();
+    struct stat after;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (::stat(dir, &after) == 0 && after.st_dev == before.st_dev && after.st_ino == before.st_ino &&
+        after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+        after.st_mtim.tv_sec + 2 < now.tv_sec) {
+        stamp(f, after);
+        std::lock_guard<std::mutex> lock(namesMutex);
+        f.used = ++namesTick;
+        keepEntry(std::move(f));
+    }
+    return match;
+}
+
+std::string parentOf(const std::string& host) {
+    const size_t slash = host.rfind('/');
+    return slash == std::string::npos ? std::string() : host.substr(0, slash);
+}
+
+std::string baseOf(const std::string& host) {
+    const size_t slash = host.rfind('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
 }
 
 bool exists(const std::string& host) {
@@ -205,22 +342,7 @@ std::string hostPathStat(std::string_view win, struct stat* stOut, bool* found) 
         std::string candidate = cur + "/" + hostComp;
         if (parentExists && !exists(candidate)) {
             // Windows names ignore case: look for the entry among the folder's.
-            std::string match;
-            if (DIR* d = ::opendir(cur.empty() ? "/" : cur.c_str())) {
-                while (struct dirent* e = ::readdir(d)) {
-                    std::string_view n(e->d_name);
-                    // Names equal but for case have the same length in UTF-8
-                    // (every case pair of CP1252 encodes alike, and a name
-                    // that is not clean UTF-8 matches nothing): the length
-                    // spares converting nearly every entry.
-                    if (n.size() != hostComp.size() || n == "." || n == "..") continue;
-                    if (namesEqualNoCase(winName(n), c)) {
-                        match = std::string(n);
-                        break;
-                    }
-                }
-                ::closedir(d);
-            }
+            const std::string match = findNoCase(cur, c);
             if (!match.empty()) candidate = cur + "/" + match;
             else parentExists = false;
         }
@@ -324,6 +446,57 @@ std::string runtimeFolder() {
         (st.st_mode & 0077) != 0)
         ::chmod(dir.c_str(), 0700);
     return dir;
+}
+
+void forgetFolderNames(const std::string& host) {
+    const std::string parent = parentOf(host);
+    std::lock_guard<std::mutex> lock(namesMutex);
+    namesCache.erase(std::remove_if(namesCache.begin(), namesCache.end(),
+                                    [&](const FolderNames& f) { return f.host == parent || f.host == host; }),
+                     namesCache.end());
+}
+
+bool renameHostKeepingNames(const std::string& from, const std::string& to,
+                            const std::function<bool(const std::string&, const std::string&)>& rename) {
+    const std::string folders[2] = {parentOf(from), parentOf(to)};
+    std::lock_guard<std::mutex> lock(namesMutex);
+    // Which kept folders are right before the rename: only those are brought
+    // up to date after it; any other is read again when next needed.
+    bool valid[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        struct stat st;
+        valid[i] = ::stat(folders[i].empty() ? "/" : folders[i].c_str(), &st) == 0 && validEntry(folders[i], st);
+    }
+    if (!rename(from, to)) return false;
+    const std::string oldName = baseOf(from), newName = baseOf(to);
+    std::string key;
+    for (int i = 0; i < 2; ++i) {
+        if (!valid[i] || (i == 1 && folders[1] == folders[0])) continue;
+        for (FolderNames& f : namesCache) {
+            if (f.host != folders[i]) continue;
+            struct stat st;
+            if (::stat(folders[i].empty() ? "/" : folders[i].c_str(), &st) != 0) {
+                f.host.clear(); // unusable: read again
+                break;
+            }
+            if (folders[0] == folders[1] || i == 0) {
+                if (windowsKey(oldName, key)) {
+                    auto it = f.byFolded.find(key);
+                    if (it != f.byFolded.end()) {
+                        auto& names = it->second;
+                        names.erase(std::remove(names.begin(), names.end(), oldName), names.end());
+                        if (names.empty()) f.byFolded.erase(it);
+                    }
+                }
+            }
+            if (folders[0] == folders[1] || i == 1) {
+                if (windowsKey(newName, key)) f.byFolded[key].push_back(newName);
+            }
+            stamp(f, st);
+            break;
+        }
+    }
+    return true;
 }
 
 } // namespace plat

@@ -5,6 +5,7 @@
 //
 //   Z: is the host root. SONBRIX_DRIVES adds letters and shares:
 //   "D=/media/cdrom;M=/srv/music;\\nas\mp3=/mnt/nas".
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,17 @@ std::string hostPath(std::string_view winPath);
 // The same, and when the path exists as written, its stat result in `st`
 // (`found` true), which saves the caller a second query.
 std::string hostPathStat(std::string_view winPath, struct stat* st, bool* found);
+
+// Runs `rename` (host paths, as given) and, when it succeeds, keeps the
+// names this layer holds of the two folders in step with it, so that the
+// next case-insensitive lookup in them need not read the folder again.
+bool renameHostKeepingNames(const std::string& from, const std::string& to,
+                            const std::function<bool(const std::string&, const std::string&)>& rename);
+// Drops what this layer holds of the names of the folder that holds `host`
+// (and of `host` itself): every other change of names through this layer
+// calls it, so that a change within one tick of the folder's clock is never
+// missed by this process.
+void forgetFolderNames(const std::string& host);
 
 // The path on its own drive with every existing component spelled as it lies
 // on disk ("z:\MUSIK\." gives "Z:\Musik"); a missing component stays as

@@ -5,11 +5,16 @@
 #include "common/tempdir.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
 #include <fstream>
+#include <functional>
 
 namespace {
 struct DrivesEnv {
@@ -74,6 +79,84 @@ TEST(WinPath, EveryCaseVariantOfACp1252LetterFindsTheName) {
     }
     EXPECT_EQ(paare, 26 + 30 + 4);
     EXPECT_FALSE(plat::fileExists(t.win() + "\\X\xC4\xC4.MP3"));
+}
+
+// Sets a folder's modification time to one hour before the test began, so
+// that its names are kept when it is read; set again after a change it plays
+// a change within one tick of the file system's clock.
+void altern(const std::string& ordner) {
+    static const std::time_t damals = std::time(nullptr) - 3600;
+    struct timespec zeiten[2] = {{0, UTIME_OMIT}, {damals, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, ordner.c_str(), zeiten, 0), 0);
+}
+
+TEST(WinPath, KeptNamesFollowRenamesAndEveryOtherChangeOfTheFolder) {
+    TempDir t;
+    std::filesystem::create_directories(t.path("Musik"));
+    t.write("Musik/abc.mp3", "1");
+    t.write("Musik/ABC.mp3", "2"); // two names that fold alike, as Linux allows
+    t.write("Musik/Titel.mp3", "3");
+    const std::string ordner = t.path("Musik");
+    altern(ordner);
+    const std::string m = t.win("musik");
+    EXPECT_FALSE(plat::fileExists(m + "\\Neu.mp3(d)")); // reads the folder and keeps it
+
+    // A rename through this layer: the old name goes, the new one is found
+    // in any case.
+    ASSERT_TRUE(plat::renameFile(m + "\\titel.mp3", m + "\\Titel.mp3(d)"));
+    EXPECT_EQ(plat::hostPath(m + "\\TITEL.MP3(D)"), t.path("Musik/Titel.mp3(d)"));
+    EXPECT_EQ(plat::hostPath(m + "\\TITEL.MP3"), t.path("Musik/TITEL.MP3"));
+    // Of two names that fold alike, renaming one leaves the other found.
+    ASSERT_TRUE(plat::renameFile(m + "\\abc.mp3", m + "\\x.mp3"));
+    EXPECT_EQ(plat::hostPath(m + "\\Abc.Mp3"), t.path("Musik/ABC.mp3"));
+
+    // A file another program makes: the folder's time changes and the
+    // names are read again (after a tick of the file system's clock).
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    t.write("Musik/Fremd.mp3", "4");
+    EXPECT_EQ(plat::hostPath(m + "\\FREMD.MP3"), t.path("Musik/Fremd.mp3"));
+
+    // Every other change of names through this layer, each followed by the
+    // folder's old time again: the kept names are dropped all the same.
+    struct Fall {
+        const char* name;
+        std::function<bool()> aendern;
+        std::string gesucht;
+        std::string erwartet; // "" for gone
+    };
+    plat::FileHandle h;
+    const std::vector<Fall> faelle = {
+        {"write", [&] { return plat::writeFile(m + "\\Neu.mp3", "5"); }, "NEU.MP3", "Neu.mp3"},
+        {"delete", [&] { return plat::deleteFile(m + "\\Neu.mp3"); }, "NEU.MP3", ""},
+        {"append", [&] { return plat::appendFile(m + "\\Log.txt", "a"); }, "LOG.TXT", "Log.txt"},
+        {"copy", [&] { return plat::copyFile(m + "\\ABC.mp3", m + "\\Kopie.mp3", true); }, "KOPIE.MP3", "Kopie.mp3"},
+        {"replace", [&] { return plat::replaceFile(m + "\\Ersetzt.txt", "6", false); }, "ERSETZT.TXT", "Ersetzt.txt"},
+        {"mkdir", [&] { return plat::createDirectory(m + "\\Unter"); }, "UNTER", "Unter"},
+        {"rmdir", [&] { return plat::removeDirectory(m + "\\unter"); }, "UNTER", ""},
+        {"create", [&] { bool ok = h.open(m + "\\Handle.bin", plat::FileHandle::CreateTruncate); h.close(); return ok; },
+         "HANDLE.BIN", "Handle.bin"},
+    };
+    for (const Fall& f : faelle) {
+        altern(ordner);
+        const bool vorher = plat::fileExists(m + "\\" + f.gesucht);
+        EXPECT_EQ(vorher, f.erwartet.empty()) << f.name;
+        ASSERT_TRUE(f.aendern()) << f.name;
+        altern(ordner);
+        if (f.erwartet.empty())
+            EXPECT_FALSE(plat::fileExists(m + "\\" + f.gesucht)) << f.name;
+        else
+            EXPECT_EQ(plat::hostPath(m + "\\" + f.gesucht), t.path("Musik/" + f.erwartet)) << f.name;
+    }
+
+    // A move between two kept folders leaves the name in the target only.
+    std::filesystem::create_directories(t.path("Ziel"));
+    altern(ordner);
+    altern(t.path("Ziel"));
+    EXPECT_FALSE(plat::fileExists(t.win("ziel") + "\\X.MP3"));
+    EXPECT_TRUE(plat::fileExists(m + "\\X.MP3"));
+    ASSERT_TRUE(plat::renameFile(m + "\\x.mp3", t.win("ziel") + "\\x.mp3"));
+    EXPECT_EQ(plat::hostPath(t.win("ziel") + "\\X.MP3"), t.path("Ziel/x.mp3"));
+    EXPECT_FALSE(plat::fileExists(m + "\\X.MP3"));
 }
 
 TEST(WinPath, HostNamesWithoutAWindowsFormCannotBeOpened) {
