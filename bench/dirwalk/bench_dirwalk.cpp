@@ -13,6 +13,7 @@
 // Goals: the walk under 4 times the reference on big albums and under 3
 // times on the collection; the longest stretch without processing window
 // messages (what the abort button waits for) under 50 ms on both.
+#include "bench/common/stoppuhr.h"
 #include "app/subdirectory_unit.h"
 #include "platform/winpath.h"
 
@@ -32,12 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double seconds(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // artists/albums/tracks, 100 tracks per album, 25 albums per artist.
 void generate(const fs::path& root, int count) {
@@ -113,7 +108,7 @@ int main(int argc, char** argv) {
         double best = 1e9, reference = 1e9, longestGap = 0;
         int files = 0, folders = 0, refFiles = 0;
         for (int pass = 0; pass < 5; ++pass) {
-            reference = std::min(reference, seconds([&] {
+            reference = std::min(reference, sekunden([&] {
                 refFiles = 0;
                 for (const fs::directory_entry& e : fs::recursive_directory_iterator(t.path))
                     if (e.is_regular_file() && isMp3(e.path())) ++refFiles;
@@ -130,7 +125,7 @@ int main(int argc, char** argv) {
             });
             tick.start();
             sinceTick.start();
-            best = std::min(best, seconds([&] { subdirectory->Getfilepath(root, true, true); }));
+            best = std::min(best, sekunden([&] { subdirectory->Getfilepath(root, true, true); }));
             tick.stop();
             longestGap = pass == 0 ? gap : std::min(longestGap, gap);
             files = subdirectory->dateien->rowCount();

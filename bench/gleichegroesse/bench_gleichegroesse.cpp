@@ -11,6 +11,7 @@
 //
 // Goal: at least 3 times faster than the whole-file pass, with the content
 // test on.
+#include "bench/common/stoppuhr.h"
 #include "bench/gleichegroesse/woertlich.h"
 #include "maintenance/groessenvergleich.h"
 #include "platform/files.h"
@@ -31,12 +32,6 @@ namespace fs = std::filesystem;
 using namespace gleichegroesse;
 
 namespace {
-
-double sekunden(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 std::vector<std::string> erzeuge(const std::string& ordner, int anzahl) {
     const std::string marke = ordner + "/fertig-" + std::to_string(anzahl);

@@ -10,6 +10,7 @@
 // Goals: at most 2 times the reference for every count, growing linearly;
 // the longest stretch without processing window messages (what the abort
 // button waits for) under 50 ms; the status window's counts exact at the end.
+#include "bench/common/stoppuhr.h"
 #include "app/mainunit.h"
 #include "app/mp3indexerstellen_unit.h"
 #include "app/statusframe_unit.h"
@@ -38,12 +39,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double seconds(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 std::string readAll(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -194,7 +189,7 @@ Ergebnis erstelle(const std::string& root, const std::vector<fs::path>& files, c
         seitTick.restart();
     });
     tick.start();
-    e.sekunden = seconds([&] {
+    e.sekunden = sekunden([&] {
         seitTick.start();
         beginn.start();
         laeuft = true;
@@ -255,7 +250,7 @@ int main(int argc, char** argv) {
         const std::string cmd = "find '" + tree.string() + "' -name '*.mp3' -print0 | xargs -0 '" TAGDUMP "' > /dev/null";
         double referenz = 1e30;
         for (int pass = 0; pass < 4; ++pass) // the first warms the page cache
-            referenz = std::min(referenz, seconds([&] {
+            referenz = std::min(referenz, sekunden([&] {
                                     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "reference failed\n");
                                 }));
 #else

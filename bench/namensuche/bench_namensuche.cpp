@@ -13,6 +13,7 @@
 //
 // Goal: a rename in the large folder costs under 1.5 times one in the small
 // folder (reading the folder for each lookup would make it ten times).
+#include "bench/common/stoppuhr.h"
 #include "platform/files.h"
 #include "platform/winpath.h"
 
@@ -34,12 +35,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double sekunden(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 std::string name(int i) { return "Artist" + std::to_string(i % 997) + " - Titel " + std::to_string(i) + ".mp3"; }
 

@@ -9,6 +9,7 @@
 //   bench_sortierung <data dir> [count]
 //
 // Goal: the sort within 1.5 times the `mv -t` moves.
+#include "bench/common/stoppuhr.h"
 #include "app/mainunit.h"
 #include "app/statusframe_unit.h"
 #include "maintenance/ignorieren_unit.h"
@@ -37,12 +38,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-double sekunden(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // Lays out the tree; answers the files' host paths.
 std::vector<std::string> anlegen(const std::string& baum, int anzahl) {

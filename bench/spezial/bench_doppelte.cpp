@@ -12,6 +12,7 @@
 //
 // Goals: the whole search under 10 s; the pair pass at least 10 times
 // faster than the scaled reference.
+#include "bench/common/stoppuhr.h"
 #include "app/mainunit.h"
 #include "app/mp3indexerstellen_unit.h"
 #include "app/statusframe_unit.h"
@@ -109,12 +110,6 @@ std::string mp3datei(const std::string& artist, const std::string& title, size_t
     d += frames;
     if (d.size() < size) d += std::string(size - d.size(), '\0');
     return d;
-}
-
-double sekunden(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 } // namespace
