@@ -39,12 +39,7 @@ int dunklePunkte(const QImage& bild, const QRect& r) {
 TEST(MenuOnX, TwoColumnsWithABarAndARealClickChoosesTheEntry) {
     XServer x;
     ASSERT_TRUE(x.start(800, 600)) << "Xvfb could not start (scripts/install-deps installs it)";
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("DISPLAY", x.display.c_str(), 1);
-    int argc = 1;
-    char name[] = "x11_tests";
-    char* argv[] = {name, nullptr};
-    auto app = std::make_unique<QApplication>(argc, argv);
+    auto app = anwendungAuf<QApplication>(x);
 
     const std::vector<std::string> captions = {
         "Abspielen (=Doppelklick)", "Zu Playlist hinzuf\xFCgen (='#'-Taste)", "MP3 vorh\xF6ren (='<' Taste)",

@@ -88,12 +88,7 @@ TEST(Splash, AScreenshotDuringTheStartShowsThePictureTheGreetingAndTheStatus) {
     }
 
     // This test's own connection to the server takes the screenshots.
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("DISPLAY", x.display.c_str(), 1);
-    int argc = 1;
-    char name[] = "x11_tests";
-    char* argv[] = {name, nullptr};
-    auto app = std::make_unique<QGuiApplication>(argc, argv);
+    auto app = anwendungAuf<QGuiApplication>(x);
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
 

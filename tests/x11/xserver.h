@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 struct XServer {
@@ -41,3 +43,16 @@ struct XServer {
         }
     }
 };
+
+// A Qt application of this process (QGuiApplication or QApplication) that
+// draws on the server's display.
+template <class App>
+std::unique_ptr<App> anwendungAuf(const XServer& x) {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("DISPLAY", x.display.c_str(), 1);
+    // Qt keeps a reference to the argument count for the application's life.
+    static int argc = 1;
+    static char name[] = "x11_tests";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<App>(argc, argv);
+}
