@@ -1,6 +1,7 @@
 // The result list's pop-up menu as an X server draws it: two columns of
-// entries with a vertical bar between them, and an entry chosen by a real
-// pointer click (xdotool through the server) runs its command.
+// entries with a vertical bar between them; an entry chosen by a real
+// pointer click or by real keys (xdotool through the server) runs its
+// command.
 #include "x11/xserver.h"
 
 #include "common/warten.h"
@@ -93,5 +94,14 @@ TEST(MenuOnX, TwoColumnsWithABarAndARealClickChoosesTheEntry) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "xdotool failed (scripts/install-deps installs it)";
     EXPECT_TRUE(waitUntil([&] { return !ran.empty(); }, 5000));
     EXPECT_EQ(ran, std::vector<int>{11});
+    EXPECT_FALSE(menu.isOpen());
+
+    // The keys through the server: Down takes the first entry, Right the one
+    // beside it in the second column, Return chooses it.
+    menu.popup(60, 40);
+    ASSERT_TRUE(waitUntil([&] { return menu.isOpen() && w->windowHandle()->isExposed(); }, 5000));
+    ASSERT_EQ(std::system("xdotool key Down Right Return >/dev/null 2>&1"), 0);
+    EXPECT_TRUE(waitUntil([&] { return ran.size() == 2; }, 5000));
+    EXPECT_EQ(ran, (std::vector<int>{11, 10}));
     EXPECT_FALSE(menu.isOpen());
 }
