@@ -32,6 +32,7 @@ public:
     }
 
     void open(QPoint at) {
+        if (owner_.count() == 0) return; // an empty menu shows nothing
         layoutEntries();
         current_ = -1;
         pressed_ = false;
@@ -200,7 +201,6 @@ private:
             }
             start = end;
         }
-        if (n == 0) x += 1;
         setFixedSize(x + hm + frame, bottom + margin_);
     }
 

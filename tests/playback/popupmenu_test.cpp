@@ -154,6 +154,14 @@ TEST(PopupMenu, OpensAtThePointAndMovesOnlyToFitTheScreen) {
     m.menu()->close();
 }
 
+TEST(PopupMenu, AnEmptyMenuDoesNotOpen) {
+    ui::TPopupMenu m;
+    m.popup(100, 100);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m.isOpen());
+    EXPECT_TRUE(m.entryRect(0).isNull());
+}
+
 TEST(PopupMenu, APressOutsideClosesItWithoutRunningAnything) {
     ui::TPopupMenu m;
     int ran = 0;
