@@ -464,8 +464,10 @@ bool renameHostKeepingNames(const std::string& from, const std::string& to,
     // up to date after it; any other is read again when next needed.
     bool valid[2] = {false, false};
     for (int i = 0; i < 2; ++i) {
+        const bool kept = std::any_of(namesCache.begin(), namesCache.end(),
+                                      [&](const FolderNames& f) { return f.host == folders[i]; });
         struct stat st;
-        valid[i] = ::stat(folders[i].empty() ? "/" : folders[i].c_str(), &st) == 0 && validEntry(folders[i], st);
+        valid[i] = kept && ::stat(folders[i].empty() ? "/" : folders[i].c_str(), &st) == 0 && validEntry(folders[i], st);
     }
     if (!rename(from, to)) return false;
     const std::string oldName = baseOf(from), newName = baseOf(to);

@@ -28,6 +28,20 @@
 
 namespace smtptest {
 
+// A text of the program (LF CR breaks, CP1252) as a mail carries it: CR LF.
+inline std::string angekommen(const std::string& lfcr) {
+    std::string r;
+    for (size_t i = 0; i < lfcr.size(); ++i) {
+        if (lfcr[i] == '\n' && i + 1 < lfcr.size() && lfcr[i + 1] == '\r') {
+            r += "\r\n";
+            ++i;
+        } else {
+            r += lfcr[i];
+        }
+    }
+    return r;
+}
+
 struct Mail {
     QJsonObject info;    // envelope and header, see smtpsink.py
     std::string body;    // after decoding its transfer encoding

@@ -24,19 +24,6 @@ const std::string kRetry =
     "Es konnte keine Meldung versendet werden - \n\rbitte stellen Sie sicher das Sie eine Verbindung zum Internet "
     "besitzen !\n\r\n\rWollen Sie es nocheinmal versuchen?";
 
-// A text of the program (LF CR breaks, CP1252) as it arrives decoded: CR LF.
-std::string angekommen(const std::string& lfcr) {
-    std::string r;
-    for (size_t i = 0; i < lfcr.size(); ++i) {
-        if (lfcr[i] == '\n' && i + 1 < lfcr.size() && lfcr[i + 1] == '\r') {
-            r += "\r\n";
-            ++i;
-        } else {
-            r += lfcr[i];
-        }
-    }
-    return r;
-}
 
 } // namespace
 
@@ -123,7 +110,7 @@ TEST_F(MailWindows, FeedbackArrivesAndIsThanked) {
     EXPECT_EQ(m.text("mail_from"), "sonbrix@example.org");
     EXPECT_EQ(mailvon(m), "Sonbrix 3.52a " + kUserid + "_12");
     // The fields as typed, blanks and all.
-    EXPECT_EQ(m.body, angekommen("\n\rUser:  J\xFCrgen \n\rMail:j@example.org\n\r\n\r"
+    EXPECT_EQ(m.body, smtptest::angekommen("\n\rUser:  J\xFCrgen \n\rMail:j@example.org\n\r\n\r"
                                  "Die Suche ist gro\xDF" "artig.\n\r\n\rGr\xFC\xDF" "e") + "\r\n");
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kDank});
     EXPECT_EQ(dialogs.shown[0].kind, "Information");
@@ -165,7 +152,7 @@ TEST_F(MailWindows, ClosingTheFeedbackWindowSendsTheUserCount) {
     EXPECT_EQ(m.text("subject"), "Registrierung");
     EXPECT_EQ(m.info.value("rcpt_tos").toArray()[0].toString().toStdString(), kZaehlung);
     EXPECT_EQ(mailvon(m), "Sonbrix 3.52a " + kUserid + "_12");
-    EXPECT_EQ(m.body, angekommen("\n\r1 User hat sich anonym registiert!\n\rProgrammversion: 3.52a\n\rID: " + kUserid +
+    EXPECT_EQ(m.body, smtptest::angekommen("\n\r1 User hat sich anonym registiert!\n\rProgrammversion: 3.52a\n\rID: " + kUserid +
                                  "\n\r"));
     EXPECT_FALSE(registerform->isVisible());
     EXPECT_TRUE(dialogs.shown.empty());

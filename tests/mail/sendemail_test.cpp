@@ -22,19 +22,6 @@ const std::string kAbsender = "sonbrix@example.org";
 const std::string kEmpfaenger = "autor@example.net";
 const std::string kName = "Sonbrix 3.52a ABCDEFGHIJKLMNOPQRSTUVWXY_7";
 
-// The texts of the program: LF CR line breaks.
-std::string crlf(const std::string& lfcr) {
-    std::string r;
-    for (size_t i = 0; i < lfcr.size(); ++i) {
-        if (lfcr[i] == '\n' && i + 1 < lfcr.size() && lfcr[i + 1] == '\r') {
-            r += "\r\n";
-            ++i;
-        } else {
-            r += lfcr[i];
-        }
-    }
-    return r;
-}
 
 bool send(const std::string& server, const std::string& passwort, const std::string& text = "\n\rHallo\n\r",
           const std::string& betreff = "Feedback") {
@@ -72,7 +59,7 @@ TEST_F(Mail, APlainMailArrivesWithItsHeaderAndTheBodyAsWindows1252) {
     EXPECT_EQ(m.text("charset"), "windows-1252");
     // The body as the program wrote it, its line breaks as CR LF, and the
     // line break that SMTP data ends with.
-    EXPECT_EQ(m.body, crlf(text) + "\r\n");
+    EXPECT_EQ(m.body, smtptest::angekommen(text) + "\r\n");
     EXPECT_FALSE(m.info.value("tls").toBool());
     // CR LF alone on the wire.
     const std::string wire = sink.allWire();
