@@ -3,10 +3,10 @@
 #include "app/mainunit.h"
 #include "app/windows.h"
 #include "mp3info/tagobjects.h"
+#include "platform/cp1252.h"
 #include "platform/mutex.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
-#include "ui/qtext.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -34,11 +34,12 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    ui::QtArguments qtArgs(argv[0]);
+    QApplication app(qtArgs.argc(), qtArgs.argv());
     ui::setUiFont();
     ui::loadGermanTranslations();
     ui::installDialogHandlerFromEnvironment();
-    for (const QString& a : QCoreApplication::arguments().mid(1)) kommandozeile.push_back(ui::cps(a));
+    for (int i = 1; i < argc; ++i) kommandozeile.push_back(plat::utf8ToCp1252(argv[i]));
 
     newtagobjects();
     if (!plat::acquireNamedMutex("Sonbrix")) {

@@ -40,6 +40,17 @@ bool fileIdentity(const FileHandle& h, FileIdentity& id) {
     return true;
 }
 
+bool openFileFacts(const FileHandle& h, OpenFileFacts& facts) {
+    struct stat st;
+    if (!h.isOpen() || ::fstat(h.nativeHandle(), &st) != 0) return false;
+    facts.identity.device = static_cast<uint64_t>(st.st_dev);
+    facts.identity.inode = static_cast<uint64_t>(st.st_ino);
+    facts.regular = S_ISREG(st.st_mode);
+    facts.executableByAnyone = (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    facts.size = static_cast<int64_t>(st.st_size);
+    return true;
+}
+
 std::string resolvedWinPath(std::string_view winPath) {
     const std::string host = hostPath(winPath);
     if (host.empty()) return {};

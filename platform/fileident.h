@@ -23,6 +23,16 @@ struct FileIdentity {
 bool fileIdentity(std::string_view winPath, FileIdentity& id);
 // The same for a file already open, without looking its path up again.
 bool fileIdentity(const FileHandle& h, FileIdentity& id);
+// What an open file is, read from the handle itself (no second look-up of
+// its path): its identity, whether it is a regular file, whether anybody at
+// all may run it, and its size. False when the handle tells nothing.
+struct OpenFileFacts {
+    FileIdentity identity;
+    bool regular = false;
+    bool executableByAnyone = false;
+    int64_t size = 0;
+};
+bool openFileFacts(const FileHandle& h, OpenFileFacts& facts);
 // The Windows path of the file itself, every link resolved; "" when the path
 // reaches nothing, or when the file's own name cannot be written as a Windows
 // path that leads back to it.

@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
         break;
     }
 
-    QApplication app(argc, argv);
+    ui::QtArguments qtArgs(argv[0]);
+    QApplication app(qtArgs.argc(), qtArgs.argv());
     ui::setUiFont();
     ui::loadGermanTranslations();
     ui::setApplicationTitle("Sonbrix Player");

@@ -8,7 +8,8 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    ui::QtArguments qtArgs(argv[0]);
+    QApplication app(qtArgs.argc(), qtArgs.argv());
     ui::setUiFont();
     ui::loadGermanTranslations();
     ui::installDialogHandlerFromEnvironment();

@@ -455,7 +455,12 @@ void TMainform::command(int n) {
         anfrage.parameters = daten.item(5);
         anfrage.directory = daten.item(6);
         anfrage.showCmd = show;
-        const soundserver::Oeffnen o = soundserver::shellexecutePruefen(anfrage, player_);
+        soundserver::Oeffnen o = soundserver::shellexecutePruefen(anfrage, player_);
+        if (o.erlaubt && !soundserver::nochDasGepruefte(o)) {
+            o.erlaubt = false;
+            o.abgelehnt = true;
+            o.fehler = plat::SE_ERR_ACCESSDENIED;
+        }
         if (o.abgelehnt) abweisen("Befehl abgelehnt (" + ipcom->servergetclientip() + "): " + anfrage.file);
         const int r = o.erlaubt ? plat::shellExecute(o.anfrage) : o.fehler;
         if (r <= 32) log("Shellexecute-Fehler \"" + shellexecuteFehlername(r) + "\"");

@@ -6,6 +6,8 @@
 #include "platform/text.h"
 #include "platform/winpath.h"
 
+#include <cstring>
+
 namespace soundserver {
 
 namespace {
@@ -31,15 +33,60 @@ int fehlt(const std::string& winFile) {
     return plat::ERROR_PATH_NOT_FOUND;
 }
 
-// A program or script under a music file's name.
-bool ausfuehrbarerInhalt(const std::string& winFile) {
-    plat::FileHandle f;
-    if (!f.open(winFile, plat::FileHandle::Read)) return true;
-    char kopf[4] = {};
+enum class Art { Keine, Mp3, Wav, Ogg, Playliste };
+
+Art artVon(std::string_view name) {
+    const std::string n = plat::text::lowerAscii(name);
+    auto endet = [&](std::string_view e) { return n.size() > e.size() && n.compare(n.size() - e.size(), e.size(), e) == 0; };
+    if (endet(".mp3")) return Art::Mp3;
+    if (endet(".wav")) return Art::Wav;
+    if (endet(".ogg")) return Art::Ogg;
+    if (endet(".m3u") || endet(".pls")) return Art::Playliste;
+    return Art::Keine;
+}
+
+// Playlists are read whole for the NUL test; one far larger than any list
+// of a collection is no playlist.
+constexpr int64_t kPlaylisteHoechstens = 64LL << 20;
+
+bool playlistePasst(const plat::FileHandle& f, int64_t groesse) {
+    if (groesse > kPlaylisteHoechstens) return false;
+    std::string anfang;
+    char puffer[65536];
+    int64_t pos = 0;
+    for (;;) {
+        const long n = f.readAt(pos, puffer, sizeof puffer);
+        if (n < 0) return false;
+        if (n == 0) break;
+        const std::string_view stueck(puffer, static_cast<size_t>(n));
+        if (stueck.find('\0') != std::string_view::npos) return false;
+        if (anfang.size() < 4096) anfang.append(stueck.substr(0, 4096 - anfang.size()));
+        pos += n;
+        if (pos > kPlaylisteHoechstens) return false;
+    }
+    std::string_view t(anfang);
+    if (t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
+    while (!t.empty() && (t[0] == ' ' || t[0] == '\t' || t[0] == '\r' || t[0] == '\n' || t[0] == '\f' || t[0] == '\v'))
+        t.remove_prefix(1);
+    if (t.substr(0, 2) == "#!") return false;
+    static constexpr std::string_view eintrag = "[desktop entry]";
+    return !(t.size() >= eintrag.size() && plat::text::lowerAscii(t.substr(0, eintrag.size())) == eintrag);
+}
+
+bool inhaltPasst(Art art, const plat::FileHandle& f, int64_t groesse) {
+    if (art == Art::Playliste) return playlistePasst(f, groesse);
+    unsigned char kopf[4] = {};
     const long n = f.readAt(0, kopf, sizeof kopf);
-    if (n < 0) return true;
-    const std::string_view k(kopf, static_cast<size_t>(n));
-    return k.substr(0, 2) == "#!" || k == std::string_view("\x7F" "ELF", 4) || k.substr(0, 2) == "MZ";
+    switch (art) {
+    case Art::Mp3:
+        return (n >= 3 && std::memcmp(kopf, "ID3", 3) == 0) || (n >= 2 && kopf[0] == 0xFF && (kopf[1] & 0xE0) == 0xE0);
+    case Art::Wav:
+        return n == 4 && std::memcmp(kopf, "RIFF", 4) == 0;
+    case Art::Ogg:
+        return n == 4 && std::memcmp(kopf, "OggS", 4) == 0;
+    default:
+        return false;
+    }
 }
 
 Oeffnen abgelehnt() {
@@ -75,14 +122,20 @@ void playerlisteSchreiben(const std::string& datei, const std::vector<std::strin
         ini.writeString(playersektion, "Player" + std::to_string(i + 1), player[i]);
 }
 
-bool istMedienname(std::string_view name) {
-    static const char* const endungen[] = {".mp3", ".m3u", ".pls", ".wav", ".ogg"};
-    const std::string n = plat::text::lowerAscii(name);
-    for (const char* e : endungen) {
-        const std::string_view ev(e);
-        if (n.size() > ev.size() && n.compare(n.size() - ev.size(), ev.size(), ev) == 0) return true;
-    }
-    return false;
+bool dokumentPruefen(const std::string& winPath, plat::FileHandle& datei, plat::FileIdentity& identitaet) {
+    const Art art = artVon(winPath);
+    if (art == Art::Keine || !datei.open(winPath, plat::FileHandle::Read)) return false;
+    plat::OpenFileFacts fakten;
+    if (!plat::openFileFacts(datei, fakten) || !fakten.regular || fakten.executableByAnyone) return false;
+    if (!inhaltPasst(art, datei, fakten.size)) return false;
+    identitaet = fakten.identity;
+    return true;
+}
+
+bool nochDasGepruefte(const Oeffnen& o) {
+    if (!o.geprueft) return true;
+    plat::FileIdentity jetzt;
+    return plat::fileIdentity(o.dokument, jetzt) && jetzt == o.identitaet;
 }
 
 Oeffnen shellexecutePruefen(const plat::ShellRequest& r, const std::vector<std::string>& player) {
@@ -130,9 +183,12 @@ Oeffnen shellexecutePruefen(const plat::ShellRequest& r, const std::vector<std::
         }
         return abgelehnt();
     }
-    // A document: a music or playlist file under both its names.
-    if (!plat::isRegularFile(echt) || !istMedienname(name) || !istMedienname(echt) || ausfuehrbarerInhalt(echt))
-        return abgelehnt();
+    // A document: a music or playlist file under both its names, of one kind.
+    if (!plat::isRegularFile(echt) || artVon(name) == Art::Keine || artVon(name) != artVon(echt)) return abgelehnt();
+    auto offen = std::make_shared<plat::FileHandle>();
+    if (!dokumentPruefen(echt, *offen, o.identitaet)) return abgelehnt();
+    o.geprueft = std::move(offen);
+    o.dokument = echt;
     o.erlaubt = true;
     o.anfrage.file = "\"" + echt + "\"";
     o.anfrage.parameters.clear();

@@ -3,7 +3,11 @@
 // its list, and documents only when they are music or playlists. The server
 // has no login and its port is reachable from the whole local network, so
 // an open request must never start any other program.
+#include "platform/fileident.h"
+#include "platform/files.h"
 #include "platform/shellopen.h"
+
+#include <memory>
 
 #include <string>
 #include <string_view>
@@ -27,8 +31,14 @@ std::vector<std::string> playerlisteLesen(const std::string& datei);
 // Throws plat::IniWriteError when the file cannot be written.
 void playerlisteSchreiben(const std::string& datei, const std::vector<std::string>& player);
 
-// ".mp3", ".m3u", ".pls", ".wav" or ".ogg" at the end, in any case.
-bool istMedienname(std::string_view name);
+// A document that may be opened: a regular file that nobody may run, whose
+// first bytes fit its kind: ".mp3" an ID3v2 tag or an MPEG frame sync, ".wav"
+// "RIFF", ".ogg" "OggS", ".m3u" and ".pls" text without NUL bytes that does
+// not begin (after a byte-order mark and blanks) as a script or a desktop
+// entry. The desktop's opener decides by name and content what runs, so a
+// file that only carries a music name must not reach it. `datei` stays open
+// on the checked file, so that its identity holds until it is handed over.
+bool dokumentPruefen(const std::string& winPath, plat::FileHandle& datei, plat::FileIdentity& identitaet);
 
 struct Oeffnen {
     // Pass `anfrage` on to shell open; otherwise answer `fehler` (a
@@ -38,7 +48,16 @@ struct Oeffnen {
     bool abgelehnt = false;
     int fehler = 0;
     plat::ShellRequest anfrage;
+    // A document: the checked file, held open, and which file it was.
+    std::shared_ptr<plat::FileHandle> geprueft;
+    plat::FileIdentity identitaet;
+    std::string dokument;
 };
+
+// Right before the hand-over: the document's path still names the file that
+// was checked (a peer that can write into the music folder could otherwise
+// put another file under the name in between). Always true for a program.
+bool nochDasGepruefte(const Oeffnen& o);
 
 // The request as shell open would take it, checked: a program runs only
 // when it is one of `player`; anything else must be an existing music or

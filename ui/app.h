@@ -10,6 +10,26 @@ class QWidget;
 
 namespace ui {
 
+// What the application object is given of the command line: the program's
+// name alone. Qt acts on options of its own in that list (-platform,
+// -platformpluginpath, -display, -stylesheet ...), and the programs are
+// started by others with lines they did not write (the sound server passes
+// a peer's parameters on to the player), so each program reads its own
+// arguments itself. The platform is still chosen through QT_QPA_PLATFORM.
+// Keep it alive as long as the application object.
+class QtArguments {
+public:
+    explicit QtArguments(char* programName) : argv_{programName, nullptr} {}
+    QtArguments(const QtArguments&) = delete;
+    QtArguments& operator=(const QtArguments&) = delete;
+    int& argc() { return argc_; }
+    char** argv() { return argv_; }
+
+private:
+    int argc_ = 1;
+    char* argv_[2];
+};
+
 // The windows' font: the metrics of the Windows dialog font (Tahoma, 8
 // points at 96 dpi) for which the windows' pixel layouts are made. Called
 // once, right after the application object is created.

@@ -322,6 +322,61 @@ TEST_F(SoundserverProcess, ADocumentOpensThroughTheDesktopOnlyWhenItIsMusicOrAPl
     EXPECT_FALSE(fs::exists(root + "/ran"));
 }
 
+// The real player of the program folder, started through command 3 with
+// parameters that name Qt's own options: they are no options to it.
+class PeersQtOptions : public SoundserverProcess {
+protected:
+    void SetUp() override {
+        SoundserverProcess::SetUp();
+        fs::copy_file(PLAYER_EXE, progdir + "/Sonbrix_Player");
+    }
+    void TearDown() override {
+        for (const char* cls : {"VncProbe", "PluginProbe"}) {
+            if (const plat::HWND h = plat::findWindow(cls)) {
+                plat::sendMessage(h, 16 /* WM_CLOSE */, 0, 0);
+                pumpUntil([&] { return plat::findWindow(cls) == 0; }, 5000);
+            }
+        }
+        SoundserverProcess::TearDown();
+    }
+    void startPlayer(Peer& p, const std::string& parameters) {
+        ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1" + plat::winPath(progdir + "/Sonbrix_Player") + " \xA1" +
+                           parameters + "\xA1\xA1" "5\xA1Playmp3(1)\xA1\r"));
+    }
+    static int freeTcpPort() {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+    }
+};
+
+TEST_F(PeersQtOptions, APlatformOptionOpensNoRemoteDisplay) {
+    const int vnc = freeTcpPort();
+    ASSERT_NE(vnc, 0);
+    startListening();
+    Peer p(kPort);
+    startPlayer(p, "/CLASS=VncProbe -platform vnc:port=" + std::to_string(vnc));
+    auto listens = [vnc] { return Peer(vnc).ok(); };
+    pumpUntil([&] { return plat::findWindow("VncProbe") != 0 || listens(); }, 10000);
+    pump(300);
+    EXPECT_FALSE(listens()) << "something listens on the port that the peer named";
+    // The player comes up as usual, on the platform of its environment.
+    EXPECT_NE(plat::findWindow("VncProbe"), 0) << "the player did not start";
+}
+
+TEST_F(PeersQtOptions, APluginPathOfThePeersLoadsNoLibrary) {
+    const std::string plugins = root + "/plugins";
+    fs::create_directories(plugins);
+    fs::copy_file(PLANTED_PLUGIN, plugins + "/libsonbrixplanted.so");
+    startListening();
+    Peer p(kPort);
+    startPlayer(p, "/CLASS=PluginProbe -platformpluginpath " + plugins + " -platform sonbrixplanted");
+    const std::string marker = plugins + "/loaded.txt";
+    pumpUntil([&] { return plat::findWindow("PluginProbe") != 0 || fs::exists(marker); }, 10000);
+    pump(300);
+    EXPECT_FALSE(fs::exists(marker)) << "the planted library was loaded";
+    EXPECT_NE(plat::findWindow("PluginProbe"), 0) << "the player did not start";
+}
+
 // What a web page can make the user's browser send to 127.0.0.1:1309.
 TEST_F(SoundserverProcess, AWebPagesPostIsClosedUnreadAndNothingRuns) {
     const std::string player = progdir + "/Sonbrix_Player";

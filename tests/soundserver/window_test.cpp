@@ -4,6 +4,7 @@
 #include "links/ipcom/ipcom_unit.h"
 #include "common/peer.h"
 #include "common/fallname.h"
+#include "mp3info/mp3fixtures.h"
 #include "platform/files.h"
 #include "platform/progfile.h"
 #include "platform/winreg.h"
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -440,6 +442,123 @@ INSTANTIATE_TEST_SUITE_P(
         AccessCase{"MissingFolder", "Open", "@fehlt\\x.exe", "", "", false, plat::ERROR_PATH_NOT_FOUND},
         AccessCase{"Empty", "Open", " ", "", "", false, plat::ERROR_FILE_NOT_FOUND}),
     [](const ::testing::TestParamInfo<AccessCase>& i) { return std::string(i.param.name); });
+
+// What the desktop's opener would run or read as a program, under the name
+// of a music file or a playlist, and real media files beside them.
+struct DocumentCase {
+    const char* name;
+    const char* file;
+    std::function<std::string(const Ordner&)> content;
+    fs::perms mode;
+    bool allowed;
+};
+
+void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.name; }
+
+std::function<std::string(const Ordner&)> text(std::string s) {
+    return [s](const Ordner&) { return s; };
+}
+
+// A file made by an independent tool, read back.
+std::function<std::string(const Ordner&)> made(std::string command) {
+    return [command](const Ordner& o) {
+        const std::string out = o.path("made.tmp");
+        std::string c = command;
+        for (size_t at; (at = c.find('@')) != std::string::npos;) c.replace(at, 1, fx::quote(out));
+        if (fx::run(c) != 0) return std::string();
+        std::string data = fx::readHost(out);
+        fs::remove(out);
+        return data;
+    };
+}
+
+const fs::perms k755 = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                       fs::perms::others_read | fs::perms::others_exec;
+const fs::perms k644 = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kShell = "#!/bin/sh\ntouch /tmp/ran\n";
+const std::string kDesktop = "[Desktop Entry]\nType=Application\nExec=touch /tmp/ran\n";
+
+class DocumentCheck : public ::testing::TestWithParam<DocumentCase> {};
+
+TEST_P(DocumentCheck, OpensOnlyFilesThatAreWhatTheirNameSays) {
+    const DocumentCase& c = GetParam();
+    Ordner ordner;
+    const std::string data = c.content(ordner);
+    ASSERT_FALSE(data.empty() && std::string(c.name).rfind("Empty", 0) != 0) << "fixture not made";
+    std::ofstream(ordner.path(c.file), std::ios::binary) << data;
+    fs::permissions(ordner.path(c.file), c.mode);
+    const std::string win = ordner.win(c.file);
+    for (const std::string& named : {"\"" + win + "\"", win}) {
+        plat::ShellRequest r;
+        r.operation = "Open";
+        r.file = named;
+        const soundserver::Oeffnen o = soundserver::shellexecutePruefen(r, {ordner.win("Sonbrix_Player")});
+        EXPECT_EQ(o.erlaubt, c.allowed) << named;
+        if (c.allowed) {
+            // Handed on as a document, and it is still the file that was checked.
+            EXPECT_EQ(o.anfrage.file, "\"" + win + "\"");
+            EXPECT_TRUE(soundserver::nochDasGepruefte(o));
+        } else {
+            EXPECT_TRUE(o.abgelehnt) << named;
+            EXPECT_EQ(o.fehler, plat::SE_ERR_ACCESSDENIED) << named;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DocumentCheck,
+    ::testing::Values(
+        DocumentCase{"BomAndShebangRunnable", "Liste.m3u", text(kBom + kShell), k755, false},
+        DocumentCase{"BomAndShebangNotRunnable", "Liste.m3u", text(kBom + kShell), k644, false},
+        DocumentCase{"BomAndShebangAsMp3", "Lied.mp3", text(kBom + kShell), k644, false},
+        DocumentCase{"ShellTextRunnable", "Liste.pls", text("touch /tmp/ran\n"), k755, false},
+        DocumentCase{"ShellTextRunnableAsMp3", "Lied.mp3", text("touch /tmp/ran\n"), k755, false},
+        DocumentCase{"DesktopEntryAsMp3", "Lied.mp3", text(kDesktop), k644, false},
+        DocumentCase{"DesktopEntryAsPlaylist", "Liste.m3u", text(kDesktop), k644, false},
+        DocumentCase{"DesktopEntryAfterBomAndBlankLines", "Liste.pls", text(kBom + "\r\n \t\n" + kDesktop), k644,
+                     false},
+        DocumentCase{"DesktopEntryInOtherCase", "Liste.m3u", text("[desktop entry]\nExec=x\n"), k644, false},
+        DocumentCase{"ShebangAfterABlank", "Liste.m3u", text(" " + kShell), k644, false},
+        DocumentCase{"ShebangAfterATab", "Liste.pls", text("\t" + kShell), k644, false},
+        DocumentCase{"PlaylistWithNul", "Liste.m3u", text(std::string("#EXTM3U\r\nZ:\\a.mp3\r\n\0\x7F" "ELF", 24)),
+                     k644, false},
+        DocumentCase{"ProgramAsWav", "Ton.wav", text("\x7F" "ELF\x02\x01\x01"), k644, false},
+        DocumentCase{"RiffAsOgg", "Ton.ogg", text("RIFF\x24\x08\x00\x00WAVE"), k644, false},
+        DocumentCase{"TooShortForAKind", "Lied.mp3", text("ID"), k644, false},
+        DocumentCase{"RealMp3Runnable", "Lied.mp3", made("head -c 40000 /dev/zero | lame --quiet -r - @ 2>/dev/null"), k755,
+                     false},
+        DocumentCase{"RealMp3", "Lied.mp3", made("head -c 40000 /dev/zero | lame --quiet -r - @ 2>/dev/null"), k644, true},
+        DocumentCase{"RealMp3WithTag", "Lied.MP3",
+                     made("head -c 40000 /dev/zero | lame --quiet -r --add-id3v2 --tt Titel - @ 2>/dev/null"), k644, true},
+        DocumentCase{"RealWav", "Ton.wav",
+                     made("ffmpeg -v error -f lavfi -i sine=duration=0.2 -f wav -y @"), k644, true},
+        DocumentCase{"RealOgg", "Ton.ogg",
+                     made("ffmpeg -v error -f lavfi -i sine=duration=0.2 -c:a libvorbis -f ogg -y @"), k644, true},
+        DocumentCase{"M3uWithBom", "Liste.m3u", text(kBom + "#EXTM3U\r\n#EXTINF:3,A - B\r\nZ:\\a.mp3\r\n"), k644,
+                     true},
+        DocumentCase{"PlsPlaylist", "Liste.pls", text("[playlist]\r\nFile1=Z:\\a.mp3\r\nNumberOfEntries=1\r\n"),
+                     k644, true},
+        DocumentCase{"EmptyPlaylist", "Liste.m3u", text(""), k644, true}),
+    [](const ::testing::TestParamInfo<DocumentCase>& i) { return std::string(i.param.name); });
+
+// The path is checked again at the hand-over: a file put under the checked
+// name in between is not the one that was checked.
+TEST(DocumentCheckHandOver, AFileSwappedInAfterTheCheckIsNotHandedOn) {
+    Ordner ordner;
+    std::ofstream(ordner.path("Liste.m3u")) << "#EXTM3U\r\n";
+    plat::ShellRequest r;
+    r.operation = "open";
+    r.file = "\"" + ordner.win("Liste.m3u") + "\"";
+    const soundserver::Oeffnen o = soundserver::shellexecutePruefen(r, {});
+    ASSERT_TRUE(o.erlaubt);
+    ASSERT_TRUE(soundserver::nochDasGepruefte(o));
+    std::ofstream(ordner.path("anders.m3u")) << kShell;
+    fs::rename(ordner.path("anders.m3u"), ordner.path("Liste.m3u"));
+    EXPECT_FALSE(soundserver::nochDasGepruefte(o));
+    fs::remove(ordner.path("Liste.m3u"));
+    EXPECT_FALSE(soundserver::nochDasGepruefte(o));
+}
 
 TEST(ShellexecuteNames, FollowTheTable) {
     EXPECT_EQ(soundserver::shellexecuteFehlername(0), "OUT_OF_MEMORY/RESOURCES");
