@@ -9,8 +9,18 @@ all: build
 deps:
 	scripts/install-deps
 
+# Debug information: a developer's build carries it in full; CI (CI=true, as
+# .ci/run sets it) reads none, and it would only slow compiling and linking.
+ifeq ($(CI),true)
+DEBUG_INFO ?= -g0
+else
+DEBUG_INFO ?= -g
+endif
+RELWITHDEBINFO = -O2 $(DEBUG_INFO) -DNDEBUG
+
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja
+	cmake -S . -B $(BUILD_DIR) -G Ninja \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(RELWITHDEBINFO)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(RELWITHDEBINFO)"
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -30,7 +40,8 @@ test: build
 # Suppressed are only reports that lie wholly in system libraries
 # (scripts/sanitizer/lsan.supp, each line with its reason). The fuzz targets are
 # left out (they run under both sanitizers in the normal build), and so are
-# the benchmarks.
+# the benchmarks. Its reports need line tables only (-g1), in CI as for a
+# developer.
 ASAN_DIR ?= build-asan
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
@@ -40,14 +51,30 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
 configure-asan: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DSONBRIX_FUZZ=OFF -DSONBRIX_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 
 build-asan: configure-asan
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
+# Left out of the sanitizer run: tests whose only subject is what a process
+# killed at random moments leaves on disk. The killed process never reaches
+# the sanitizers' exit checks, the test itself only compares files, and the
+# code they run is run in the other tests; the normal suite runs them.
+ASAN_SKIP = \
+  SafeCopy.AKilledCopyLeavesTheTargetAbsentOrWhole \
+  IndexCreation.AKillAtAnyMomentLeavesTheOldIndexOrTheNewOne \
+  NamenFehler.KilledAtRandomMoments \
+  Journal.AProcessKilledAtRandomPointsLeavesNoMarkedFileWithoutItsLine \
+  Sortierabbruch.GetoeteteSortierungVerliertUndErsetztNichts
+empty :=
+space := $(empty) $(empty)
+ASAN_SKIP_REGEX = ^($(subst $(space),|,$(strip $(subst .,\.,$(ASAN_SKIP)))))$$
+
 test-asan: build-asan
-	cd $(ASAN_DIR) && $(ASAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE fuzz
+	cd $(ASAN_DIR) && $(ASAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE fuzz \
+	  -E '$(ASAN_SKIP_REGEX)'
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)
