@@ -96,8 +96,8 @@ void Tspezialfunktionen::doppeltefinden_startClick() {
             ui::messageDlg("Bitte Eingabe vervollst\xE4ndigen", ui::MsgType::Information, ui::mbOK);
             return false;
         }
-        if (loeschlaufw->checked() && txt::blankOnly(loeschlaufwerke->lines().empty() ? std::string()
-                                                                                      : loeschlaufwerke->lines()[0])) {
+        // Only an empty first line is refused; one of blanks is taken as it stands.
+        if (loeschlaufw->checked() && (loeschlaufwerke->lines().empty() || loeschlaufwerke->lines()[0].empty())) {
             ui::messageDlg("Bitte Laufwerk f\xFCr bevorzugtes l\xF6schen eingeben!", ui::MsgType::Information, ui::mbOK);
             return false;
         }
