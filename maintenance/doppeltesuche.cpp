@@ -170,6 +170,14 @@ void Tspezialfunktionen::doppeltefinden_startClick() {
                 statusframe->setaktion("Daten vergleichen");
                 if (!statusframe->pos(i, anzahl, pfade[static_cast<size_t>(i)], true)) return false;
                 if (Mainform) Mainform->Debug("doppelte suchen (Phase3): " + pfade[static_cast<size_t>(i)]);
+                // Each pass is a run of the status window, which empties the
+                // log of the one before; so a name the platform cannot open
+                // goes to the tag reader here, in the last pass, and its
+                // words for it stay in the log at the end.
+                if (Mainform && nameNichtLesbar(pfade[static_cast<size_t>(i)])) {
+                    std::string t, a, al, y, g, c, tr;
+                    Mainform->ReadHeaderall(pfade[static_cast<size_t>(i)], t, a, al, y, g, c, tr);
+                }
                 return true;
             },
             [&](int i, int j) {
