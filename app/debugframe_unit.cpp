@@ -15,7 +15,7 @@ Tdebugframe::Tdebugframe() : ui::TForm("debugframe", "Software Meldung") {
     };
     label(Label1, "- Achtung -", 16, 8);
     label(Label3, "Sonbrix wurde nicht richtig beendet", 16, 28);
-    label(Label4, "Sollte dieses Problem \xF6" "fter auftreten setzen Sie sich bitte mit mir in Verbindung!", 16, 48);
+    label(Label4, "Sollte dieses Problem \xF6" "ffter auftreten setzen Sie sich bitte mit mir in Verbindung!", 16, 48);
     label(Label2, "Softwaremeldung:", 16, 74);
     debugmeldung = std::make_unique<ui::TMemo>(this);
     debugmeldung->setReadOnly(true);

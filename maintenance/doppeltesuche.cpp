@@ -96,8 +96,8 @@ void Tspezialfunktionen::doppeltefinden_startClick() {
             ui::messageDlg("Bitte Eingabe vervollst\xE4ndigen", ui::MsgType::Information, ui::mbOK);
             return false;
         }
-        if (loeschlaufw->checked() && txt::blankOnly(loeschlaufwerke->lines().empty() ? std::string()
-                                                                                      : loeschlaufwerke->lines()[0])) {
+        // Only an empty first line is refused; one of blanks is taken as it stands.
+        if (loeschlaufw->checked() && (loeschlaufwerke->lines().empty() || loeschlaufwerke->lines()[0].empty())) {
             ui::messageDlg("Bitte Laufwerk f\xFCr bevorzugtes l\xF6schen eingeben!", ui::MsgType::Information, ui::mbOK);
             return false;
         }
@@ -170,6 +170,14 @@ void Tspezialfunktionen::doppeltefinden_startClick() {
                 statusframe->setaktion("Daten vergleichen");
                 if (!statusframe->pos(i, anzahl, pfade[static_cast<size_t>(i)], true)) return false;
                 if (Mainform) Mainform->Debug("doppelte suchen (Phase3): " + pfade[static_cast<size_t>(i)]);
+                // Each pass is a run of the status window, which empties the
+                // log of the one before; so a name the platform cannot open
+                // goes to the tag reader here, in the last pass, and its
+                // words for it stay in the log at the end.
+                if (Mainform && nameNichtLesbar(pfade[static_cast<size_t>(i)])) {
+                    std::string t, a, al, y, g, c, tr;
+                    Mainform->ReadHeaderall(pfade[static_cast<size_t>(i)], t, a, al, y, g, c, tr);
+                }
                 return true;
             },
             [&](int i, int j) {

@@ -6,6 +6,7 @@
 #include "app/statusframe_unit.h"
 #include "maintenance/groessenvergleich.h"
 #include "maintenance/zukleinesmp3_unit.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "ui/app.h"
 #include "ui/filelists.h"
@@ -43,6 +44,12 @@ void Tspezialfunktionen::dateigroessenvergleichen_startClick() {
             return;
         }
         Mainform->Debug(std::string(kCrumb) + "(einlesen) " + pfad);
+        // A name the platform cannot open counts as missing, and is said.
+        if (nameNichtLesbar(pfad)) {
+            plat::FileHandle h;
+            if (!h.open(pfad, plat::FileHandle::Read))
+                status.addlog(pfad, std::string(gleichegroesse::kLesefehler) + " " + plat::lastErrorText());
+        }
         try {
             groessen[static_cast<size_t>(i)] = gleichegroesse::groesse(pfad, &ident[static_cast<size_t>(i)]);
         } catch (const ui::EInOutError& e) {

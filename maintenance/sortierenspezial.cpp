@@ -66,8 +66,10 @@ void Tspezialfunktionen::sortierlauf(const std::string& crumb, const std::string
     if (!durchlauf("Lese MP3s - Bitte warten", "MP3s sortieren", false, [&](int, const std::string& pfad) {
             Mainform->Debug(crumb + pfad);
             if (!aktion.empty()) status.setaktion(aktion);
-            // A file gone since the folders were read stays out silently.
-            if (!TMainform::Fileexists2(pfad)) return true;
+            // A file gone since the folders were read stays out silently; one
+            // whose name the platform cannot open goes on, so that reading
+            // its tags or moving it fails with the tool's own log line.
+            if (!TMainform::Fileexists2(pfad) && !nameNichtLesbar(pfad)) return true;
             const std::string key = schluessel(pfad);
             if (pfad.size() < 2 || key.size() < 2) return true;
             sortierung::platzieren(vormerkliste(), pfad, key, quelle, ziel, art, zeige, log);

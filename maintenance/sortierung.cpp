@@ -102,10 +102,12 @@ void platzieren(Vormerkliste& liste, const std::string& pfad, const std::string&
         return;
     }
     aktion(art.verzeichnisAktion);
-    // An existing folder is found whatever its letter case.
-    if (!plat::directoryExists(gruppe) && !plat::createDirectory(gruppe))
+    // An existing folder is found whatever its letter case. A file of the
+    // group's name counts as there too: the moves into it then fail, each
+    // with its copy error.
+    if (!TMainform::Fileexists2(gruppe) && !plat::createDirectory(gruppe))
         addlog(gruppe, "Fehler beim Anlegen des Verzeichnisses!");
-    if (!plat::directoryExists(gruppe)) return;
+    if (!TMainform::Fileexists2(gruppe)) return;
     aktion("Datei verschieben");
     liste.verschieben(gruppe, addlog);
     melden(verschieben(pfad, nach), pfad, nach, art.kopierfehler, addlog);

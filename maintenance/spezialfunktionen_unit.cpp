@@ -400,6 +400,8 @@ bool Tspezialfunktionen::durchlauf(std::string_view caption, std::string_view ak
     return true;
 }
 
+bool Tspezialfunktionen::nameNichtLesbar(std::string_view path) { return path.find('?') != std::string_view::npos; }
+
 void Tspezialfunktionen::abbrechen() {
     if (Mainform) Mainform->speicherfreigeben();
 }

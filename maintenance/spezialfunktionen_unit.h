@@ -137,6 +137,10 @@ public:
     // the lists are freed and the tool ends at once, silently.
     bool durchlauf(std::string_view caption, std::string_view aktion, bool expmode,
                    const std::function<bool(int row, const std::string& path)>& jedeDatei);
+    // A working-set file whose host name has no Windows form: the listing
+    // shows a "?" for what it lacks, and no call of the platform finds it.
+    // The tools take it for a file they could not read, not a vanished one.
+    static bool nameNichtLesbar(std::string_view path);
     // The abort: every working list emptied.
     void abbrechen();
     // Step 6 of the sort and tag tools: lists freed, "Fertig !".

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -161,6 +162,7 @@ curl_socket_t openSocket(void* user, curlsocktype, curl_sockaddr* a) {
 struct Upload {
     const std::string* data;
     size_t pos = 0;
+    bool handedOver = false; // the whole text went to the server
 };
 
 size_t readUpload(char* buf, size_t size, size_t n, void* user) {
@@ -168,8 +170,26 @@ size_t readUpload(char* buf, size_t size, size_t n, void* user) {
     const size_t take = std::min(size * n, u->data->size() - u->pos);
     std::memcpy(buf, u->data->data() + u->pos, take);
     u->pos += take;
+    if (take == 0) u->handedOver = true;
     return take;
 }
+
+using Clock = std::chrono::steady_clock;
+
+// The attempt's end: also the wait for the answer to QUIT, which libcurl
+// makes outside the transfer's own time-out.
+int beyondDeadline(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return Clock::now() >= *static_cast<const Clock::time_point*>(user) ? 1 : 0;
+}
+
+// The last mail that the server read whole without confirming it: it may
+// have kept it, so the next sending of the same mail is the same message
+// (Message-ID and Date), and a mail store that gets both knows the copy.
+struct Unconfirmed {
+    std::string key, date, id;
+};
+std::mutex g_unconfirmedMutex;
+Unconfirmed g_unconfirmed;
 
 // The body with every line break as CR LF: LF CR and CR LF are one break,
 // a lone CR or LF is one too (SMTP knows no other line end).
@@ -329,9 +349,22 @@ bool sendemail(const std::string& empfaenger, const std::string& absenderadresse
         else useSsl = CURLUSESSL_ALL; // the login waits for a STARTTLS that succeeded
     }
 
-    const std::string message = "Date: " + dateHeader() + "\r\n" + "From: " + displayName(absendername) + " <" +
+    const std::string key = to + '\0' + from + '\0' + absendername + '\0' + betreff + '\0' + text;
+    std::string date, id;
+    {
+        std::lock_guard<std::mutex> l(g_unconfirmedMutex);
+        if (g_unconfirmed.key == key) {
+            date = g_unconfirmed.date;
+            id = g_unconfirmed.id;
+        }
+    }
+    if (id.empty()) {
+        date = dateHeader();
+        id = messageId(from);
+    }
+    const std::string message = "Date: " + date + "\r\n" + "From: " + displayName(absendername) + " <" +
                                 from + ">\r\n" + "To: <" + to + ">\r\n" + "Subject: " + subjectText(betreff) +
-                                "\r\n" + "Message-ID: " + messageId(from) + "\r\n" + "MIME-Version: 1.0\r\n" +
+                                "\r\n" + "Message-ID: " + id + "\r\n" + "MIME-Version: 1.0\r\n" +
                                 "Content-Type: text/plain; charset=windows-1252\r\n" +
                                 "Content-Transfer-Encoding: quoted-printable\r\n" + "\r\n" + quotedPrintable(text);
 
@@ -339,6 +372,8 @@ bool sendemail(const std::string& empfaenger, const std::string& absenderadresse
     CURL* h = curl_easy_init();
     if (!h) return fail("libcurl unavailable");
     const MailTimeouts limits = mailTimeouts();
+    const long attemptMs = static_cast<long>(limits.connectMs) + 1000L * limits.responseSeconds;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(attemptMs);
     std::string caFile;
     {
         std::lock_guard<std::mutex> l(g_hookMutex);
@@ -351,6 +386,12 @@ bool sendemail(const std::string& empfaenger, const std::string& absenderadresse
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectMs));
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(limits.responseSeconds));
+    // The whole attempt: a server that answers each time just in time, or
+    // byte by byte, cannot stretch it beyond the sum of the two limits.
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, attemptMs);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, beyondDeadline);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &deadline);
     // An upload that stalls: below one byte a second for that long.
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.responseSeconds));
@@ -377,11 +418,26 @@ bool sendemail(const std::string& empfaenger, const std::string& absenderadresse
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
 
     const CURLcode rc = curl_easy_perform(h);
+    if (rc == CURLE_OK) {
+        // The mail is confirmed; QUIT still goes, but its answer is worth
+        // no wait: the connection reads as ended from here.
+        curl_socket_t fd = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK && fd != CURL_SOCKET_BAD)
+            ::shutdown(fd, SHUT_RD);
+    }
     curl_slist_free_all(rcpt);
     curl_easy_cleanup(h);
+    {
+        std::lock_guard<std::mutex> l(g_unconfirmedMutex);
+        // An attempt that failed before the text keeps what an earlier one
+        // may have delivered.
+        if (rc != CURLE_OK && up.handedOver) g_unconfirmed = Unconfirmed{key, date, id};
+        else if (rc == CURLE_OK && g_unconfirmed.key == key) g_unconfirmed = Unconfirmed{};
+    }
     if (rc != CURLE_OK) {
         if (conn.refused) return fail("Password not sent in clear to a remote address");
-        return fail(errbuf[0] ? errbuf : curl_easy_strerror(rc));
+        const std::string why = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+        return fail(up.handedOver ? "Mail handed over but not confirmed: " + why : why);
     }
     return true;
 }

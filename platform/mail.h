@@ -13,7 +13,14 @@
 // - The body's line breaks (LF CR as the program writes them, or CR LF) go
 //   as CR LF; the text is declared as windows-1252 and sent quoted-printable.
 // - A connect, and every answer of the server, is awaited for a bounded time,
-//   so that a dead or silent server cannot hold the caller for long.
+//   and the attempt as a whole ends within the sum of the two limits below
+//   (30 s), whatever the server does: silent, hanging after its greeting,
+//   never confirming the data, or answering byte by byte. Once the server
+//   has confirmed the mail, the answer to QUIT is not awaited.
+// - A mail that the server read whole and never confirmed may have been
+//   kept: it counts as not sent, and the next sending of the same mail goes
+//   as the same message (Message-ID and Date), so that where both arrive the
+//   copy is known for one.
 // - Empty settings, or an address or a name that could change the mail's
 //   header or envelope (control characters, "<", ">", blanks in an address),
 //   answer false before any connection is made.
@@ -34,7 +41,8 @@ bool mailSendable(const std::string& empfaenger, const std::string& absenderadre
 std::string lastMailError();
 
 // Time limits: the connection and the server's greeting and handshake
-// (TLS and login included), and then the wait for each further answer.
+// (TLS and login included), and then the wait for each further answer. The
+// attempt as a whole: connectMs + responseSeconds.
 struct MailTimeouts {
     int connectMs = 15000;
     int responseSeconds = 15;

@@ -305,6 +305,26 @@ TEST_F(ProblemReport, CarriesTheCrashReportAfterALineOfHyphensAndCloses) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("debug2.tmp")));
 }
 
+// The window's texts as they stand, the slips of its spelling included.
+TEST_F(ProblemReport, TheWindowShowsItsTexts) {
+    zeigeBericht();
+    EXPECT_EQ(debugframe->caption(), "Software Meldung");
+    const std::pair<ui::TLabel*, const char*> texte[] = {
+        {debugframe->Label1.get(), "- Achtung -"},
+        {debugframe->Label3.get(), "Sonbrix wurde nicht richtig beendet"},
+        {debugframe->Label4.get(),
+         "Sollte dieses Problem \xF6" "ffter auftreten setzen Sie sich bitte mit mir in Verbindung!"},
+        {debugframe->Label2.get(), "Softwaremeldung:"},
+        {debugframe->Label6.get(), "Ihr Name:"},
+        {debugframe->Label8.get(), "Ihre Mail-Adresse:"},
+        {debugframe->Label7.get(), "BS, RAM, Prozessor:"},
+        {debugframe->Label5.get(), "kurze Beschreibung der Umst\xE4nde des Problems:"},
+    };
+    for (const auto& [label, text] : texte) EXPECT_EQ(label->caption(), text);
+    EXPECT_EQ(debugframe->schliessen->caption(), "Schlie\xDF" "en");
+    EXPECT_EQ(debugframe->Mailsenden->caption(), "Problem senden");
+}
+
 TEST_F(ProblemReport, NotSentTheWindowStaysOpenWithoutAMessage) {
     sink.stop();
     Mainform->einstellungen.MAILSERVER = "127.0.0.1:" + std::to_string(smtptest::freePort());

@@ -1,5 +1,6 @@
 // The pending-move list, the move that never replaces, and the placing of
 // files into group folders, on real files.
+#include "common/rechte.h"
 #include "common/tempdir.h"
 #include "maintenance/sortierung.h"
 #include "platform/files.h"
@@ -170,17 +171,45 @@ TEST_F(Sortieren, ZielDasDieQuelleSelbstIstBleibtUnberuehrt) {
     EXPECT_TRUE(p.zeilen.empty());
 }
 
+// A file of the group's name stands where the folder would go: it counts as
+// there, and both moves into it fail with their copy errors.
+TEST_F(Sortieren, EineDateiMitDemNamenDerGruppeGibtDieKopierfehler) {
+    for (const sortierung::Sortierart* art : {&kNachTag, &kNachName}) {
+        SCOPED_TRACE(art->kopierfehler);
+        datei("m/Abba", "keine Gruppe");
+        datei("m/1.mp3", "eins");
+        datei("m/2.mp3", "zwei");
+        liste.loeschen();
+        p.zeilen.clear();
+        platziere("m\\1.mp3", "Abba", true, {}, *art);
+        platziere("m\\2.mp3", "Abba", true, {}, *art);
+        EXPECT_EQ(d.read("m/1.mp3"), "eins");
+        EXPECT_EQ(d.read("m/2.mp3"), "zwei");
+        EXPECT_EQ(d.read("m/Abba"), "keine Gruppe");
+        const std::vector<std::pair<std::string, std::string>> erwartet = {
+            {d.win("m\\1.mp3") + " -> " + d.win("m\\Abba\\1.mp3"), "Fehler beim kopieren der Datei!"},
+            {d.win("m\\2.mp3") + " -> " + d.win("m\\Abba\\2.mp3"), std::string(art->kopierfehler)},
+        };
+        EXPECT_EQ(p.zeilen, erwartet);
+        EXPECT_EQ(grid.cell(1, 0), ""); // no longer waiting
+    }
+}
+
+// A folder that cannot be created leaves the group waiting.
 TEST_F(Sortieren, OrdnerDerNichtAngelegtWerdenKannLaesstAlleWarten) {
-    // A file of the group's name stands where the folder would go.
-    datei("m/Abba", "keine Gruppe");
     datei("m/1.mp3", "eins");
     datei("m/2.mp3", "zwei");
     liste.loeschen();
-    platziere("m\\1.mp3", "Abba");
-    platziere("m\\2.mp3", "Abba");
+    std::filesystem::permissions(d.path("m"), std::filesystem::perms(0555));
+    {
+        OhneRootrechte ohne(OhneRootrechte::kSchreiben);
+        ASSERT_TRUE(ohne.wirkt());
+        platziere("m\\1.mp3", "Abba");
+        platziere("m\\2.mp3", "Abba");
+    }
+    std::filesystem::permissions(d.path("m"), std::filesystem::perms(0755));
     EXPECT_EQ(d.read("m/1.mp3"), "eins");
     EXPECT_EQ(d.read("m/2.mp3"), "zwei");
-    EXPECT_EQ(d.read("m/Abba"), "keine Gruppe");
     ASSERT_EQ(p.zeilen.size(), 1u);
     EXPECT_EQ(p.zeilen[0], std::make_pair(d.win("m\\Abba"), std::string("Fehler beim Anlegen des Verzeichnisses!")));
     EXPECT_EQ(grid.cell(1, 0), d.win("m\\1.mp3")); // still waiting

@@ -134,6 +134,19 @@ TEST_F(Doppelte, MissingOrNonNumericInputAndThePreferredFolderCheck) {
     EXPECT_EQ(funde().size(), 1u);
 }
 
+TEST_F(Doppelte, APreferredFolderLineOfBlanksIsNotRefused) {
+    lieder();
+    imFenster([&] {
+        waehleOrdner(R);
+        s().Automatik->setChecked(true);
+        s().loeschlaufw->setChecked(true);
+        s().loeschlaufwerke->add("   ");
+        dialogs.answers = {"No"};
+        klicke(*s().doppeltefinden_start);
+    });
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kFrage});
+}
+
 TEST_F(Doppelte, TheJournalQuestion) {
     lieder();
     // No keeps the journal; Yes deletes it; a failed deletion warns and the
