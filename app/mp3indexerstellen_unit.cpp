@@ -220,14 +220,14 @@ bool Tmp3indexerstellen::webpruefen() {
                           ui::MsgType::Confirmation, ui::mbYesNo) == ui::mrYes;
 }
 
-bool Tmp3indexerstellen::doerstellen(bool interactive) {
+Tmp3indexerstellen::Ende Tmp3indexerstellen::doerstellen(bool interactive) {
     if (StringGrid1->rowCount() == 1 && leer(StringGrid1->cell(0, 0))) {
         warnung("Es mu\xDF mindestens ein Laufwerk angegeben werden!");
         hinzufuegen->click();
-        return false;
+        return Ende::Abgebrochen;
     }
     const bool web = web_mp3index->checked();
-    if (web && !webpruefen()) return false;
+    if (web && !webpruefen()) return Ende::Abgebrochen;
 
     id3v1anzahl = 0;
     id3v2anzahl = 0;
@@ -241,7 +241,7 @@ bool Tmp3indexerstellen::doerstellen(bool interactive) {
         if (interactive &&
             ui::messageDlg("MP3-Index " + name + ".M3U ist bereits vorhanden!\n\r\n\rWollen Sie diese \xFC" "berschreiben?",
                            ui::MsgType::Confirmation, ui::mbYesNo) != ui::mrYes)
-            return false;
+            return Ende::Abgebrochen;
     }
     // The old pair stays as it is until the new one is complete and takes
     // its place; an abort or a failure on the way leaves it whole.
@@ -251,7 +251,7 @@ bool Tmp3indexerstellen::doerstellen(bool interactive) {
         information("Keine Eintr\xE4ge in der Playliste");
         Close();
         statusframe->closeframe();
-        return false;
+        return Ende::OhneEintrag;
     }
 
     Tstatusframe& status = *statusframe;
@@ -266,7 +266,7 @@ bool Tmp3indexerstellen::doerstellen(bool interactive) {
     };
     if (!paar.anlegen(fehlerdatei)) {
         schreibfehler();
-        return false;
+        return Ende::Abgebrochen;
     }
 
     const bool alles = alles_eintragen->checked();
@@ -289,7 +289,7 @@ bool Tmp3indexerstellen::doerstellen(bool interactive) {
         if (Mainform) Mainform->Debug("Playliste generieren: " + s);
         if (!status.pos(i, n, s, false)) {
             paar.verwerfen();
-            return false;
+            return Ende::Abgebrochen;
         }
         std::string album;
         // The record's fields after the album, when all information is stored.
@@ -357,7 +357,7 @@ bool Tmp3indexerstellen::doerstellen(bool interactive) {
         if (!gut) {
             fehlerdatei = paar.m3uName();
             schreibfehler();
-            return false;
+            return Ende::Abgebrochen;
         }
         std::string satz;
         if (kopf) {
@@ -371,7 +371,7 @@ bool Tmp3indexerstellen::doerstellen(bool interactive) {
         if (!paar.albZeile(satz)) {
             fehlerdatei = paar.albName();
             schreibfehler();
-            return false;
+            return Ende::Abgebrochen;
         }
     }
     // A failed rename of the ".ALB" copy leaves it beside the new ".M3U",
@@ -379,7 +379,7 @@ bool Tmp3indexerstellen::doerstellen(bool interactive) {
     // old pair.
     if (paar.einsetzen(fehlerdatei) != mp3index::Paarschreiber::Ergebnis::Fertig) {
         schreibfehler();
-        return false;
+        return Ende::Abgebrochen;
     }
     Close();
     status.closeframe();
@@ -408,5 +408,5 @@ bool Tmp3indexerstellen::doerstellen(bool interactive) {
     }
     information("MP3 Liste wurde erstellt!\n\r\n\rVerwendete ID3v1Tags/Dateinamen: " + std::to_string(id3v1anzahl) +
                 "\n\rVerwendete ID3v2Tags: " + std::to_string(id3v2anzahl));
-    return true;
+    return Ende::Geschrieben;
 }

@@ -22,11 +22,13 @@ public:
 
     // Proposes the name, empties the lists and shows the window.
     void anzeigen(bool modal);
+    // How a creation ended: the new pair complete and in place; run to its
+    // end with no file to enter (nothing written, the message says so); or
+    // refused, aborted or failed (the old pair then stays).
+    enum class Ende { Geschrieben, OhneEintrag, Abgebrochen };
     // Writes the index from the lists and options; `interactive` false asks
-    // no overwrite question (the automatic update). True once the new pair
-    // is complete and in place; false when it was refused, aborted or failed
-    // (the old pair then stays).
-    bool doerstellen(bool interactive);
+    // no overwrite question (the automatic update).
+    Ende doerstellen(bool interactive);
 
     void hinzufuegenClick();
     void erstellenClick();

@@ -764,9 +764,11 @@ void Tsonbrixkonfig::doautoaktualisierung() {
             wahl.FileListBox1->update();
             wahl.einlesen();
             Mainform->Debug("Autoaktualisierung durchf\xFChren: MP3-Index \"Autoload\" erstellen.");
-            // The count is stored only for a complete index: after an abort
-            // or a failure the next check offers the update again.
-            if (mp3indexerstellen->doerstellen(false)) e.autoaktualisierung_anz = anzahl;
+            // The count is stored once the creation ran to its end, also
+            // without an entry (an empty folder); after an abort or a failure
+            // the next check offers the update again.
+            if (mp3indexerstellen->doerstellen(false) != Tmp3indexerstellen::Ende::Abgebrochen)
+                e.autoaktualisierung_anz = anzahl;
         }
         Mainform->Konfigspeichern();
     }

@@ -5,6 +5,7 @@
 #include "maintenance/doppeltevergleich.h"
 #include "maintenance/ignorieren_unit.h"
 #include "maintenance/spezialfunktionen_unit.h"
+#include "maintenance/undojournal.h"
 #include "maintenance/zukleinesmp3_unit.h"
 #include "maintenance/zusatzoptionen_unit.h"
 #include "platform/fileident.h"
@@ -108,7 +109,7 @@ void Tspezialfunktionen::doppeltefinden_startClick() {
         if (ui::messageDlg("M\xF6" "chten Sie die Logfile der letzten Verarbeitung l\xF6schen ?",
                            ui::MsgType::Confirmation, ui::mbYesNo) != ui::mrYes)
             return;
-        if (!plat::deleteFile(journal))
+        if (!undojournal::entfernen(journal))
             ui::messageDlg("Fehler beim l\xF6schen der Datei Undo.TMP !", ui::MsgType::Warning, ui::mbOK);
     });
     if (!weiter) return;

@@ -7,27 +7,30 @@ namespace undojournal {
 
 namespace {
 
-// Takes an appended line back: the journal is cut to what it held before,
-// and one that the line created goes again. Best effort: a line that stays
-// names a file that was never marked, which the undo passes over.
-void zuruecknehmen(std::string_view journal, int64_t vorher, bool neu) {
-    if (neu) {
-        plat::deleteFile(journal);
-        return;
-    }
-    plat::FileHandle h;
-    if (h.open(journal, plat::FileHandle::ReadWrite)) h.truncate(vorher);
+// Takes an appended line back while the lock is still held: the journal is
+// cut to what it held before, and one that the line created goes again.
+// Best effort: a line that stays names a file that was never marked, which
+// the undo passes over.
+void zuruecknehmen(std::string_view journal, plat::FileHandle& h, int64_t vorher, bool neu) {
+    if (neu) plat::deleteFile(journal);
+    else h.truncate(vorher);
 }
 
 using Aktion = std::function<void(const std::string& zeile, const std::string& markiert)>;
 
 Lauf durchgehen(std::string_view journal, const Aktion& aktion, const std::function<void(int)>& fortschritt) {
     Lauf lauf;
-    std::vector<std::string> zeilen;
-    if (!lesen(journal, zeilen)) {
+    // Held to the end: a marking of another program on the same journal
+    // waits, so the rewrite below cannot drop its line.
+    plat::FileHandle h;
+    std::string data;
+    const int64_t groesse = h.openLocked(journal, false) ? h.size() : -1;
+    if (groesse >= 0) data.resize(static_cast<size_t>(groesse));
+    if (groesse < 0 || h.readAt(0, data.data(), data.size()) != groesse) {
         lauf.gelesen = false;
         return lauf;
     }
+    const std::vector<std::string> zeilen = plat::splitLines(data);
     std::vector<std::string> behalten;
     for (size_t i = 0; i < zeilen.size(); ++i) {
         const std::string& zeile = zeilen[i];
@@ -64,12 +67,16 @@ std::string journalpfad(std::string_view programmordner) {
 }
 
 Markierung markieren(std::string_view journal, std::string_view pfad, const std::function<void()>& vorUmbenennen) {
-    const bool neu = !plat::fileExists(journal);
+    // One lock across the line, the renaming and a rollback: another
+    // program marking into the same journal neither writes between them
+    // nor loses its line to the rollback's cut.
     plat::FileHandle h;
-    if (!h.open(journal, neu ? plat::FileHandle::CreateTruncate : plat::FileHandle::ReadWrite))
-        return Markierung::Journalfehler;
+    bool erzeugt = false;
+    if (!h.openLocked(journal, true, &erzeugt)) return Markierung::Journalfehler;
     const int64_t vorher = h.size();
     if (vorher < 0) return Markierung::Journalfehler;
+    // Made by this call and still empty: a rollback removes it again.
+    const bool neu = erzeugt && vorher == 0;
     std::string zeile;
     // A journal edited by hand may end without a line break; the new line
     // must not run into its last one.
@@ -79,20 +86,23 @@ Markierung markieren(std::string_view journal, std::string_view pfad, const std:
         if (letztes != '\n' && letztes != '\r') zeile = "\r\n";
     }
     zeile += std::string(pfad) + "\r\n";
-    if (!h.writeAt(vorher, zeile.data(), zeile.size()) || !h.sync()) {
-        h.close();
-        zuruecknehmen(journal, vorher, neu);
+    if (!h.append(zeile.data(), zeile.size()) || !h.sync()) {
+        zuruecknehmen(journal, h, vorher, neu);
         return Markierung::Journalfehler;
     }
-    h.close();
     if (vorUmbenennen) vorUmbenennen();
     const std::string markiert = std::string(pfad) + std::string(kMarke);
     // The platform's rename never replaces, so an existing marked name stops it.
     if (!plat::renameFile(pfad, markiert) || !plat::fileExists(markiert)) {
-        zuruecknehmen(journal, vorher, neu);
+        zuruecknehmen(journal, h, vorher, neu);
         return Markierung::Umbenennungfehler;
     }
     return Markierung::Markiert;
+}
+
+bool entfernen(std::string_view journal) {
+    plat::FileHandle h;
+    return h.openLocked(journal, false) && plat::deleteFile(journal);
 }
 
 bool lesen(std::string_view journal, std::vector<std::string>& zeilen) {

@@ -4,10 +4,12 @@
 // marking, CR LF, Windows-1252. No window in sight; the special functions
 // and the deletion dialog call it.
 //
-// What holds at every moment, also when the program is killed: every file
-// that this code gave the marked name has its line in the journal. The line
-// is written before the renaming; a line whose file was never marked is
-// passed over by the undo and the delete, so it costs nothing.
+// What holds at every moment, also when the program is killed and when
+// several programs share one program folder: every file that this code gave
+// the marked name has its line in the journal. The line is written before
+// the renaming; a line whose file was never marked is passed over by the
+// undo and the delete, so it costs nothing. Marking, undo, delete and
+// removal each hold an exclusive lock on the journal while they work on it.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,10 @@ enum class Markierung {
 // `vorUmbenennen` runs between the two (the caller's breadcrumb).
 Markierung markieren(std::string_view journal, std::string_view pfad,
                      const std::function<void()>& vorUmbenennen = {});
+
+// Deletes the journal once no marking or run of another program is at work
+// on it; false when it is missing or cannot be deleted.
+bool entfernen(std::string_view journal);
 
 // The journal's lines as read (untrimmed); false when it cannot be read.
 bool lesen(std::string_view journal, std::vector<std::string>& zeilen);

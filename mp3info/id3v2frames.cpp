@@ -129,14 +129,18 @@ std::string normalised(std::string_view id, const std::string& d) {
 }
 
 // Whether a COMM frame's description is empty (a frame without a
-// terminated description has none).
+// terminated description has none). Taggers write an empty UTF-16
+// description as a lone byte-order mark (FF FE 00 00 or FE FF 00 00).
 bool commohnebeschreibung(const std::string& d) {
     if (d.size() < 4) return true;
     const unsigned char enc = static_cast<unsigned char>(d[0]);
     if (enc > 3) return true;
     size_t after = 0;
-    const size_t len = terminated(enc, std::string_view(d).substr(4), after);
-    return after == std::string_view::npos || len == 0;
+    const std::string_view rest = std::string_view(d).substr(4);
+    const size_t len = terminated(enc, rest, after);
+    if (after == std::string_view::npos) return true;
+    if ((enc == 1 || enc == 2) && len > 0) return fromUtf16(rest.substr(0, len), enc == 2).empty();
+    return len == 0;
 }
 
 } // namespace

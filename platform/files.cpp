@@ -733,6 +733,77 @@ bool FileHandle::writeAt(int64_t offset, const void* buf, size_t len) {
     return true;
 }
 
+bool FileHandle::openLocked(std::string_view winPath, bool create, bool* created) {
+    close();
+    if (created) *created = false;
+    // Each round opens what the name holds now; a file replaced or removed
+    // while this one waited for its lock sends it round again.
+    for (int runde = 0; runde < 10000; ++runde) {
+        struct stat st;
+        bool found = false;
+        const std::string h = hostPathStat(winPath, &st, &found);
+        if (h.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        if (found && S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        if (injected(FileOp::Open, h)) return false;
+        bool neu = false;
+        int fd = -1;
+        if (create) {
+            fd = ::open(h.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                neu = true;
+                forgetFolderNames(h);
+            } else if (errno == EEXIST) {
+                fd = ::open(h.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+            }
+        } else {
+            fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            // Removed between the two opens: look again.
+            if (create && errno == ENOENT) continue;
+            return false;
+        }
+        int r;
+        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat mine, now;
+        if (r != 0 || ::fstat(fd, &mine) != 0) {
+            const int e = errno;
+            ::close(fd);
+            errno = e;
+            return false;
+        }
+        if (S_ISDIR(mine.st_mode)) {
+            ::close(fd);
+            errno = EISDIR;
+            return false;
+        }
+        if (::stat(h.c_str(), &now) == 0 && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino) {
+            fd_ = fd;
+            host_ = h;
+            if (created) *created = neu;
+            return true;
+        }
+        ::close(fd);
+        if (!create && ::stat(h.c_str(), &now) != 0) {
+            errno = ENOENT;
+            return false;
+        }
+    }
+    errno = EAGAIN;
+    return false;
+}
+
+bool FileHandle::append(const void* buf, size_t len) {
+    return fd_ >= 0 && writeAll(fd_, static_cast<const char*>(buf), len, host_);
+}
+
 bool FileHandle::truncate(int64_t size) { return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
 
 bool FileHandle::sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }

@@ -92,6 +92,18 @@ public:
     bool sync();
     int nativeHandle() const { return fd_; }
 
+    // For a file that several processes change (flock, as LockFileEx
+    // across the whole file): opens it and waits for an exclusive lock,
+    // held until close or the process's end. With `create` the file is
+    // opened for appending and made when missing (`created` tells whether
+    // this call made it); without, an existing file is opened for reading.
+    // Should another process replace or remove the file while this one
+    // waits, the file that then bears the name is opened and locked
+    // instead, so the lock always guards what the name stands for.
+    bool openLocked(std::string_view winPath, bool create, bool* created = nullptr);
+    // Writes at the end of a file opened with create, whatever its size now.
+    bool append(const void* buf, size_t len);
+
 private:
     friend std::string createTemporaryBeside(std::string_view, FileHandle&);
     int fd_ = -1;

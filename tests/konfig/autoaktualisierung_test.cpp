@@ -154,6 +154,31 @@ TEST_F(AutoUpdate, AFailedRecreationKeepsTheOldPairAndAsksAgain) {
     EXPECT_EQ(fragen(), std::vector<std::string>{kFrage});
 }
 
+TEST_F(AutoUpdate, AnEmptyFolderAsksOnceTheCreationWithoutEntriesCountsAsDone) {
+    for (const auto& e : fs::directory_iterator(neu.host)) fs::remove_all(e.path());
+    dialogs.answers = {"Yes", "OK"};
+    tick();
+    EXPECT_EQ(fragen(), std::vector<std::string>{kFrage});
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().kind, "Information");
+    EXPECT_EQ(dialogs.shown.back().text, "Keine Eintr\xE4ge in der Playliste");
+    // No file, no subfolder, plus one.
+    EXPECT_EQ(iniValue("autoaktualisierung_anz"), "1");
+    EXPECT_TRUE(k->autoaktualisierungstimer.enabled());
+    w->activateWindow();
+    ASSERT_TRUE(waitUntil([this] { return w->isActiveWindow(); }, 3000));
+    // The next intervals with the folder still empty ask nothing ...
+    dialogs.clear();
+    tick();
+    tick();
+    EXPECT_TRUE(dialogs.shown.empty());
+    // ... the first MP3 in it does.
+    kopiereTon(1, neu.path("neu.mp3"));
+    dialogs.answers = {"No"};
+    tick();
+    EXPECT_EQ(fragen(), std::vector<std::string>{kFrage});
+}
+
 TEST_F(AutoUpdate, ADeletedFolderWarnsOnceAndStaysOff) {
     k->autoaktualisierungstimer.setInterval(20);
     fs::remove_all(neu.host);

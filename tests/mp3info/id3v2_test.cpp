@@ -192,6 +192,40 @@ TEST_F(Id3v2, TheUrlOfWxxxComesAfterItsDescription) {
     }
 }
 
+TEST_F(Id3v2, AUtf16DescriptionOfOnlyAByteOrderMarkIsEmpty) {
+    // Taggers write the comment's empty description as a lone byte-order
+    // mark; iTunes' described data behind it is no comment.
+    auto utf16be = [](const std::string& ascii) {
+        std::string r = "\xFE\xFF";
+        for (char c : ascii) r += std::string{'\0', c};
+        return r;
+    };
+    const struct {
+        const char* what;
+        char version;
+        std::string comm;
+    } faelle[] = {
+        {"2.3 FF FE", 3, "\x01" "eng" "\xFF\xFE" + Z + Z + utf16le("Echt")},
+        {"2.4 FF FE", 4, "\x01" "eng" "\xFF\xFE" + Z + Z + utf16le("Echt")},
+        {"2.3 FE FF", 3, "\x01" "eng" "\xFE\xFF" + Z + Z + utf16be("Echt")},
+        {"2.4 FE FF", 4, "\x01" "eng" "\xFE\xFF" + Z + Z + utf16be("Echt")},
+        {"2.4 FE FF, encoding 2", 4, "\x02" "eng" "\xFE\xFF" + Z + Z + utf16be("Echt").substr(2)},
+    };
+    const std::string itunes = frame("COMM", "\x01" "eng" + utf16le("iTunNORM") + Z + Z +
+                                                 utf16le(" 00000A1B 00000C2D"));
+    for (const auto& f : faelle) {
+        TID3v2Tag t;
+        ASSERT_TRUE(t.readtag(file(tag(frame("COMM", f.comm) + itunes, f.version) + audio))) << f.what;
+        EXPECT_EQ(t.COMM, "Echt") << f.what;
+    }
+    // A description of one real character after the mark is a description.
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(file(tag(frame("COMM", Z + "eng" + Z + "Echt") +
+                                   frame("COMM", "\x01" "eng" + utf16le("d") + Z + Z + utf16le("Nein"))) +
+                               audio)));
+    EXPECT_EQ(t.COMM, "Echt");
+}
+
 TEST_F(Id3v2, Utf16OfOldWritersThatLackABom) {
     // Encoding 1 without a byte-order mark is read little-endian.
     TID3v2Tag t;

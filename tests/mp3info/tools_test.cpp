@@ -152,6 +152,21 @@ TEST_F(Tools, TheCommentIsNotITunesDataAndTheUrlNotItsDescription) {
     EXPECT_EQ(t.WXXX, asRead(fx::mutagen(g)["frames"].toObject()["WXXX"]));
 }
 
+TEST_F(Tools, TheCommentOfEyed3InUtf16BeforeITunesData) {
+    // eyeD3 writes the empty description of a UTF-16 comment as FF FE 00 00.
+    for (const char* v : {"--to-v2.3", "--to-v2.4"}) {
+        const std::string f = tagged(std::string("eyeD3 -Q ") + v +
+                                     " --encoding utf16 --add-comment 'Echter Kommentar' "
+                                     "--add-comment ' 00000A1B 00000C2D:iTunNORM:eng' %f");
+        const std::string data = fx::readHost(f);
+        ASSERT_NE(data.find(std::string("eng\xFF\xFE\0\0", 7)), std::string::npos) << v;
+        ASSERT_LT(data.find("E\0c\0h\0t"), data.find("i\0T\0u\0n\0N")) << v;
+        TID3v2Tag t;
+        ASSERT_TRUE(t.readtag(plat::winPath(f))) << t.error;
+        EXPECT_EQ(t.COMM, "Echter Kommentar") << v;
+    }
+}
+
 TEST_F(Tools, Id3v24YearIsAFrameThisReaderDoesNotKnow) {
     // ID3v2.4 keeps the year in TDRC; only TYER is read.
     const std::string f = tagged("mid3v2 -t T -y 1999 %f");

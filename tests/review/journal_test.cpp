@@ -190,7 +190,7 @@ TEST_F(Journal, RenamesDeletesAndJournalWritesFailingInTurnNeverLoseAMarkedFile)
     }
 }
 
-int helfer(const std::vector<std::string>& args, int killNachMikrosekunden) {
+pid_t starte(const std::vector<std::string>& args) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<char*> argv{const_cast<char*>(JOURNAL_HELPER)};
@@ -199,6 +199,11 @@ int helfer(const std::vector<std::string>& args, int killNachMikrosekunden) {
         ::execv(JOURNAL_HELPER, argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+int helfer(const std::vector<std::string>& args, int killNachMikrosekunden) {
+    const pid_t pid = starte(args);
     if (killNachMikrosekunden >= 0) {
         ::usleep(static_cast<useconds_t>(killNachMikrosekunden));
         ::kill(pid, SIGKILL);
@@ -230,6 +235,79 @@ TEST_F(Journal, AProcessKilledAtRandomPointsLeavesNoMarkedFileWithoutItsLine) {
         ASSERT_FALSE(fs::exists(d.path("Undo.TMP")));
     }
     EXPECT_GT(getoetet, 0) << "no run was killed before its end";
+}
+
+// ---- two programs sharing one program folder, and so one journal
+
+// Files f0.mp3 .. f<n-1>.mp3 in the subfolder `ordner`.
+void anlegen(const TempDir& dir, const std::string& ordner, int n) {
+    fs::create_directory(dir.path(ordner));
+    for (int i = 0; i < n; ++i) dir.write(ordner + "/f" + std::to_string(i) + ".mp3", "x");
+}
+
+// Each marking flushes its line; a memory file system keeps 4,000 of them quick.
+std::string speicherordner() { return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp"; }
+
+TEST_F(Journal, TwoProgramsMarkingIntoOneJournalKeepEveryLine) {
+    constexpr int n = 2000;
+    TempDir d(speicherordner());
+    anlegen(d, "a", n);
+    anlegen(d, "b", n);
+    const std::string j = undojournal::journalpfad(d.win());
+    const pid_t a = starte({"mark", j, d.win("a"), std::to_string(n)});
+    const pid_t b = starte({"mark", j, d.win("b"), std::to_string(n)});
+    int st = 0;
+    ASSERT_EQ(::waitpid(a, &st, 0), a);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    ASSERT_EQ(::waitpid(b, &st, 0), b);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+
+    const std::string data = d.read("Undo.TMP");
+    const std::vector<std::string> zeilen = plat::splitLines(data);
+    EXPECT_EQ(zeilen.size(), 2u * n);
+    const std::set<std::string> menge(zeilen.begin(), zeilen.end());
+    size_t laenge = 0, ohneZeile = 0;
+    for (const std::string& ordner : {"a", "b"}) {
+        for (int i = 0; i < n; ++i) {
+            const std::string name = ordner + "/f" + std::to_string(i) + ".mp3";
+            ASSERT_TRUE(fs::exists(d.path(name + "(d)"))) << name;
+            ASSERT_FALSE(fs::exists(d.path(name))) << name;
+            const std::string zeile = d.win(ordner + "\\f" + std::to_string(i) + ".mp3");
+            ohneZeile += menge.count(zeile) == 0;
+            laenge += zeile.size() + 2;
+        }
+    }
+    EXPECT_EQ(ohneZeile, 0u) << "marked files without their line";
+    // Whole lines, each with its CR LF, nothing between them.
+    EXPECT_EQ(data.size(), laenge);
+    EXPECT_EQ(data.find("\n\r"), std::string::npos);
+}
+
+TEST_F(Journal, UndoAndDeleteOfOneProgramWhileAnotherMarksLoseNoLine) {
+    constexpr int n = 2000;
+    for (const char* art : {"undo", "delete"}) {
+        TempDir d(speicherordner());
+        anlegen(d, "a", n);
+        const std::string j = undojournal::journalpfad(d.win());
+        const pid_t markierer = starte({"mark", j, d.win("a"), std::to_string(n)});
+        int laeufe = 0, st = 0;
+        while (::waitpid(markierer, &st, WNOHANG) == 0) {
+            helfer({art, j}, -1);
+            ++laeufe;
+        }
+        ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << art;
+        EXPECT_GT(laeufe, 1) << art << ": the runs did not overlap the marking";
+        // What the runs did not reach has its line for the last one.
+        helfer({art, j}, -1);
+        int ohneZeile = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::string name = "a/f" + std::to_string(i) + ".mp3";
+            ohneZeile += fs::exists(d.path(name + "(d)"));
+            EXPECT_EQ(fs::exists(d.path(name)), std::string(art) == "undo") << art << ": " << name;
+        }
+        EXPECT_EQ(ohneZeile, 0) << art << ": marked files without their line";
+        EXPECT_FALSE(fs::exists(d.path("Undo.TMP"))) << art;
+    }
 }
 
 } // namespace
