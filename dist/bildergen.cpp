@@ -131,7 +131,8 @@ QImage splash(int frame) {
     if (frame == 22) {
         p.setPen(kGrau);
         p.setFont(schrift(16, false));
-        p.drawText(QRect(0, 356, g, 24), Qt::AlignCenter, QString::fromUtf8("Die Verwaltung Ihrer MP3-Sammlung"));
+        // Closer to the name than to the foot, where the start writes its status.
+        p.drawText(QRect(0, 349, g, 24), Qt::AlignCenter, QString::fromUtf8("Die Verwaltung Ihrer MP3-Sammlung"));
     }
     return bild;
 }

@@ -103,11 +103,16 @@ void knopf(const char* name1, const char* name2, int w, int h, const Zeichnung& 
     }
 }
 
+// A caption too long for its face gets a smaller font, but stands on the
+// line of the full-size captions, so a row of buttons reads level.
 Zeichnung beschriftung(const QString& text) {
     return [text](QPainter& p, const QRect& r) {
-        p.setFont(passend(text, r.width() - 8, 11, true));
+        const QFontMetrics voll(schrift(11, true));
+        const qreal grundlinie = r.top() + (r.height() - voll.height()) / 2.0 + voll.ascent();
+        const QFont f = passend(text, r.width() - 8, 11, true);
+        p.setFont(f);
         p.setPen(kSchrift);
-        p.drawText(r, Qt::AlignCenter, text);
+        p.drawText(QPointF(r.left() + (r.width() - QFontMetrics(f).horizontalAdvance(text)) / 2.0, grundlinie), text);
     };
 }
 

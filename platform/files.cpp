@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/cp1252.h"
+#include "platform/errortext.h"
 #include "platform/winpath.h"
 
 #include <dirent.h>
@@ -622,11 +623,7 @@ std::vector<std::string> splitLines(std::string_view data) {
     return lines;
 }
 
-std::string lastErrorText() {
-    char buf[256];
-    const char* s = ::strerror_r(errno, buf, sizeof buf);
-    return utf8ToCp1252(s);
-}
+std::string lastErrorText() { return errorText(errno); }
 
 void failFileOperation(FileOp op, int nth, std::string_view path, int error) {
     std::string host;

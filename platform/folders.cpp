@@ -1,6 +1,7 @@
 #include "platform/folders.h"
 
 #include "platform/cp1252.h"
+#include "platform/errortext.h"
 #include "platform/winpath.h"
 
 #include <dirent.h>
@@ -36,12 +37,6 @@ std::string driveOf(std::string_view p, size_t& rest) {
     }
     rest = 0;
     return "Z:";
-}
-
-std::string errnoText(int e) {
-    char buf[256];
-    const char* s = ::strerror_r(e, buf, sizeof buf);
-    return utf8ToCp1252(s);
 }
 
 int windowsCode(int e) {
@@ -106,7 +101,7 @@ FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view ma
         } else {
             r.error = windowsCode(e);
         }
-        r.errorText = errnoText(e);
+        r.errorText = errorText(e);
         return r;
     }
     const int dfd = ::dirfd(dir);
@@ -117,7 +112,7 @@ FolderRead readFolder(std::string_view path, EntryKind kind, std::string_view ma
         if (!e) {
             if (errno != 0) {
                 r.error = windowsCode(errno);
-                r.errorText = errnoText(errno);
+                r.errorText = errorText(errno);
             }
             break;
         }

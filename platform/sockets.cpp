@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp1252.h"
+#include "platform/errortext.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -26,8 +27,23 @@ namespace {
 
 std::string qtText(const QString& s) { return utf8ToCp1252(s.toStdString()); }
 
+// Qt words its socket errors in English; the programs' messages are German.
+std::string socketErrorText(QAbstractSocket::SocketError e, const QString& qt) {
+    switch (e) {
+    case QAbstractSocket::AddressInUseError: return errorText(EADDRINUSE);
+    case QAbstractSocket::SocketAccessError: return errorText(EACCES);
+    case QAbstractSocket::SocketAddressNotAvailableError: return errorText(EADDRNOTAVAIL);
+    case QAbstractSocket::SocketResourceError: return errorText(EMFILE);
+    case QAbstractSocket::ConnectionRefusedError: return errorText(ECONNREFUSED);
+    case QAbstractSocket::RemoteHostClosedError: return errorText(ECONNRESET);
+    case QAbstractSocket::NetworkError: return errorText(ENETUNREACH);
+    case QAbstractSocket::SocketTimeoutError: return errorText(ETIMEDOUT);
+    default: return qtText(qt);
+    }
+}
+
 std::string errnoText(const char* api, int err) {
-    return utf8ToCp1252(std::string(api) + ": " + std::strerror(err));
+    return std::string(api) + ": " + errorText(err);
 }
 
 // Dotted quad for IPv4 peers that reach a dual-stack socket as ::ffff:a.b.c.d.
@@ -121,7 +137,7 @@ bool TcpServer::listen(int port, std::string& error) {
     d_->server = new QTcpServer();
     QObject::connect(d_->server, &QTcpServer::newConnection, d_->server, [this] { d_->accept(); });
     if (!d_->server->listen(QHostAddress::Any, static_cast<quint16>(port))) {
-        error = qtText(d_->server->errorString());
+        error = socketErrorText(d_->server->serverError(), d_->server->errorString());
         delete d_->server;
         d_->server = nullptr;
         return false;
@@ -167,7 +183,7 @@ bool TcpServer::send(int id, std::string_view data, std::string& error) {
         return false;
     }
     if (s->write(data.data(), static_cast<qint64>(data.size())) < 0) {
-        error = qtText(s->errorString());
+        error = socketErrorText(s->error(), s->errorString());
         return false;
     }
     // Hand it to the kernel now; the poll may not return to the loop soon.
@@ -216,7 +232,7 @@ bool TcpClient::open(std::string_view host, bool numeric, int port, std::string&
     }
     const int gai = ::getaddrinfo(h.c_str(), p.c_str(), &hints, &res);
     if (gai != 0) {
-        error = utf8ToCp1252(h + ": " + ::gai_strerror(gai));
+        error = std::string(host) + ": " + lookupErrorText(gai);
         return false;
     }
     int lastErr = ECONNREFUSED;

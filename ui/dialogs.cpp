@@ -8,10 +8,17 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -48,6 +55,57 @@ std::string captionOf(const std::string& kind) {
     if (kind == "Information") return "Information";
     if (kind == "Confirmation") return "Best\xE4tigung";
     return applicationTitle();
+}
+
+// Qt's own file dialog words its dates and sizes in the host's locale
+// (English under C), whatever the program's: the German dialog shows them
+// as a German desktop does, and widens its columns to what they hold.
+class GermanDetails : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (role == Qt::DisplayRole && (i.column() == kSize || i.column() == kDate)) {
+            auto* fs = qobject_cast<QFileSystemModel*>(sourceModel());
+            const QModelIndex s = mapToSource(i);
+            if (fs && s.isValid()) {
+                const QLocale de(QLocale::German, QLocale::Germany);
+                if (i.column() == kDate) return de.toString(fs->lastModified(s), QStringLiteral("dd.MM.yyyy HH:mm"));
+                if (fs->isDir(s)) return QString();
+                // As the German Explorer: whole kilobytes, rounded up.
+                return de.toString((fs->size(s) + 1023) / 1024) + QStringLiteral(" KB");
+            }
+        }
+        return QIdentityProxyModel::data(i, role);
+    }
+    static constexpr int kSize = 1;
+    static constexpr int kDate = 3;
+};
+
+// The detail columns take the width of their widest entry and heading; the
+// dialog grows (up to its screen) so that they fit beside the names.
+void fitColumns(QFileDialog& d) {
+    auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree) return;
+    int wanted = tree->columnWidth(0);
+    for (int c = 1; c < tree->model()->columnCount(tree->rootIndex()); ++c) {
+        tree->resizeColumnToContents(c);
+        wanted += tree->columnWidth(c);
+    }
+    // Room for a scroll bar that a longer folder brings.
+    const int scrollbar = tree->verticalScrollBar()->isVisible() ? 0 : tree->verticalScrollBar()->sizeHint().width();
+    const int missing = wanted + scrollbar - tree->viewport()->width();
+    if (missing <= 0) return;
+    int width = d.width() + missing;
+    if (QScreen* s = d.screen()) width = std::min(width, s->availableGeometry().width());
+    d.resize(width, d.height());
+}
+
+void germanDetails(QFileDialog& d) {
+    auto* fs = d.findChild<QFileSystemModel*>();
+    if (!fs) return; // the desktop's own dialog, worded by the desktop
+    d.setProxyModel(new GermanDetails(&d));
+    QObject::connect(fs, &QFileSystemModel::directoryLoaded, &d, [&d] { fitColumns(d); });
+    QTimer::singleShot(0, &d, [&d] { fitColumns(d); });
 }
 
 class QtDialogs : public DialogHandler {
@@ -114,13 +172,21 @@ public:
         // The program speaks Windows paths; the dialog shows host folders.
         QString startFolder = QString::fromStdString(plat::hostPath(r.folder));
         // The labels name their masks already; the case-blind masks stay behind them.
-        const QFileDialog::Options options = QFileDialog::HideNameFilterDetails;
-        QString result;
-        if (r.kind == "Open")
-            result = QFileDialog::getOpenFileName(parent, qs(r.title), startFolder, filter, nullptr, options);
-        else if (r.kind == "Save")
-            result = QFileDialog::getSaveFileName(parent, qs(r.title), startFolder, filter, nullptr, options);
-        else if (r.kind == "Folder") result = QFileDialog::getExistingDirectory(parent, qs(r.title), startFolder);
+        QFileDialog d(parent, qs(r.title), startFolder, filter);
+        d.setOption(QFileDialog::HideNameFilterDetails);
+        if (r.kind == "Open") {
+            d.setFileMode(QFileDialog::ExistingFile);
+        } else if (r.kind == "Save") {
+            d.setAcceptMode(QFileDialog::AcceptSave);
+        } else if (r.kind == "Folder") {
+            d.setFileMode(QFileDialog::Directory);
+            d.setOption(QFileDialog::ShowDirsOnly);
+        } else {
+            return false;
+        }
+        germanDetails(d);
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return false;
+        const QString result = d.selectedFiles().first();
         if (result.isEmpty()) return false;
         value = plat::winPath(result.toStdString());
         return true;

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <algorithm>
@@ -29,6 +30,12 @@ public:
         if (c.size() > kDrawnChars) return qs(std::string_view(c).substr(0, kDrawnChars));
         return qs(c);
     }
+    // The one blank row of an empty list cannot be selected: nothing is
+    // there to choose, and a selected blank row reads as a hit.
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        if (g_->blank()) return Qt::ItemIsEnabled;
+        return QAbstractTableModel::flags(i);
+    }
     void reset() {
         beginResetModel();
         endResetModel();
@@ -44,6 +51,22 @@ private:
 
 namespace {
 const std::string kEmpty;
+
+// A grid without any text is an empty list: its one blank row stays the
+// current row for the program, but the list shows no focus mark on it.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(TStringGrid* g, QObject* parent) : QStyledItemDelegate(parent), g_(g) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if (g_->blank()) o->state &= ~QStyle::State_HasFocus;
+    }
+
+private:
+    TStringGrid* g_;
+};
 
 class GridView : public QTableView {
 public:
@@ -115,6 +138,16 @@ void TStringGrid::setRowCount(int n) {
     }
     if (row_ >= n) row_ = n - 1;
     changed();
+}
+
+bool TStringGrid::blank() const {
+    // A list of more rows is not an empty one, even before its cells are
+    // filled; so a repaint of a long list walks no cells.
+    if (rowCount() > fixedRows + 1) return false;
+    for (const auto& r : rows_)
+        for (const auto& c : r)
+            if (!c.empty()) return false;
+    return true;
 }
 
 void TStringGrid::keepRowStorage(bool on) {
@@ -212,6 +245,11 @@ void TStringGrid::changedCell(int col, int row) {
         return;
     }
     model_->cellChanged(col, row);
+    // The first text in an empty list makes its current row selectable.
+    if (view_ && row_ >= 0 && row_ < rowCount() && !view_->selectionModel()->hasSelection() && !blank()) {
+        QSignalBlocker b(view_->selectionModel());
+        view_->selectRow(row_);
+    }
 }
 
 void TStringGrid::setRow(int r) {
@@ -294,6 +332,7 @@ QTableView* TStringGrid::createView(QWidget* parent) {
     auto* v = new GridView(this, parent);
     model_ = new GridModel(this, v);
     v->setModel(model_);
+    v->setItemDelegate(new GridDelegate(this, v));
     v->horizontalHeader()->hide();
     v->verticalHeader()->hide();
     v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -36,6 +36,9 @@ public:
     std::vector<std::string>& rowRef(int row);
     const std::vector<std::string>& rowRef(int row) const { return rows_[static_cast<size_t>(row)]; }
     void clearCells(); // every cell empty, counts unchanged
+    // No text in any cell of its (at most one) row below the fixed ones: an
+    // empty list, which the view shows without selection.
+    bool blank() const;
     // A list that is emptied and refilled by every search keeps the rows a
     // shrink gives up, with their texts' storage, for its next growth: no
     // row is freed and allocated anew, which for 100,000 rows costs more

@@ -1,5 +1,8 @@
 #include "app_fixture.h"
 
+#include "platform/files.h"
+
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 
@@ -197,5 +200,26 @@ TEST_F(Konfig, AnUnwritableFileFailsWithTheWriteErrorsText) {
     EXPECT_FALSE(form->Konfigladen());
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, "Error");
-    EXPECT_NE(dialogs.shown[0].text.find("Sonbrix.INI"), std::string::npos);
+    EXPECT_EQ(dialogs.shown[0].text, "Fehler beim Schreiben in " + dir.win() + "\\Sonbrix.INI (Ist ein Verzeichnis)");
+}
+
+TEST_F(Konfig, AFailedWriteGivesItsReasonInGerman) {
+    const struct {
+        int e;
+        const char* grund;
+    } faelle[] = {
+        {EPERM, "Die Operation ist nicht erlaubt"},
+        {ENOSPC, "Auf dem Ger\xE4t ist kein Speicherplatz mehr verf\xFCgbar"},
+        {EROFS, "Das Dateisystem ist nur lesbar"},
+    };
+    for (const auto& f : faelle) {
+        dialogs.shown.clear();
+        plat::failFileOperation(plat::FileOp::Write, 0, dir.win("Sonbrix.INI"), f.e);
+        EXPECT_FALSE(form->Konfigladen());
+        plat::clearFileFaults();
+        ASSERT_EQ(dialogs.shown.size(), 1u) << f.e;
+        EXPECT_EQ(dialogs.shown[0].kind, "Error");
+        EXPECT_EQ(dialogs.shown[0].text,
+                  "Fehler beim Schreiben in " + dir.win() + "\\Sonbrix.INI (" + f.grund + ")");
+    }
 }

@@ -226,7 +226,7 @@ TEST_F(Chooser, AllDrivesFromTheSpecialFunctionsSkipsFloppiesAndEmptyDrivesAndWa
     EXPECT_FALSE(spezialverzeichniswahl);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, "Warning");
-    EXPECT_EQ(dialogs.shown[0].text, "Fehler beim Zugriff auf Laufwerk F:\\!\n\r=>  E/A-Fehler 5 (Permission denied) ");
+    EXPECT_EQ(dialogs.shown[0].text, "Fehler beim Zugriff auf Laufwerk F:\\!\n\r=>  E/A-Fehler 5 (Keine Berechtigung) ");
     EXPECT_EQ(w().seldirbackup->items(), (std::vector<std::string>{"!D:\\", "!Z:\\"}));
 
     const std::vector<std::string> ordnerliste = spalte0(*spezialfunktionen->StringGrid1);

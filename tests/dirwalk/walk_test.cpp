@@ -111,7 +111,7 @@ TEST_P(UnreadableFolder, WarnsWithTheFolderAndGoesOnOrEnds) {
     } else {
         ASSERT_EQ(dialogs.shown.size(), 2u);
         EXPECT_EQ(dialogs.shown[1].kind, "Information");
-        EXPECT_EQ(dialogs.shown[1].text, p("zu\\") + "\n\r=> Exception:E/A-Fehler 5 (Permission denied)");
+        EXPECT_EQ(dialogs.shown[1].text, p("zu\\") + "\n\r=> Exception:E/A-Fehler 5 (Keine Berechtigung)");
         EXPECT_FALSE(tiefgelesen);
         // What was found before stays, without the closing blank row.
         EXPECT_EQ(d.front(), p("r1.mp3"));

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/shellopen.h"
 
+#include <QDir>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -435,5 +436,45 @@ TEST_F(Splash, AStepWithinAClockTickOfTheLastDoesNotCount) {
     // the calls come.
     EXPECT_LE(s.framecounter - 1, dauer / 864 + 1) << dauer;
     EXPECT_GE(s.framecounter, 1);
+    s.Hide();
+}
+
+// The status under the finished logo keeps clear of the tagline above it:
+// blank rows between the lowest ink of the tagline and the highest of the
+// status, whatever the status says, so the two read as separate lines.
+TEST_F(Splash, TheStatusStandsClearOfTheTagline) {
+    TLogo_animation& s = *Logo_animation;
+    s.framecounter = 0;
+    while (s.framecounter < 23) s.animation();
+    for (const char* status : {"Sonbrix wird geladen: Startup",
+                               "Sonbrix wird geladen: Einlesen der Sonbrix-Indexdatei(en)",
+                               "Sonbrix wird geladen: System-Initalisierung (1)"}) {
+        s.Info_label->setCaption(status);
+        s.Info_label->setLeft(200 - s.Info_label->width() / 2);
+        QCoreApplication::processEvents();
+        const QImage bild = s.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int oben = s.Info_label->top();
+        auto tinte = [&](int y) {
+            for (int x = 0; x < 400; ++x)
+                if (qGray(bild.pixel(x, y)) < 230) return true;
+            return false;
+        };
+        int tagline = -1, text = -1;
+        for (int y = 345; y < oben; ++y)
+            if (tinte(y)) tagline = y;
+        for (int y = oben; y < std::min(bild.height(), 400) && text < 0; ++y)
+            if (tinte(y)) text = y;
+        ASSERT_GT(tagline, 345) << "no tagline";
+        ASSERT_GT(text, 0) << "no status";
+        EXPECT_GE(text - tagline - 1, 8) << status << ": tagline down to " << tagline << ", status from " << text;
+        // The status ends above the picture's edge.
+        int unten = text;
+        for (int y = text; y < 400; ++y)
+            if (tinte(y)) unten = y;
+        EXPECT_LT(unten, 399) << status;
+    }
+    const QString ordner = QStringLiteral(SONBRIX_BINARY_DIR "/screenshots");
+    QDir().mkpath(ordner);
+    s.grab().save(ordner + "/splash_status.png");
     s.Hide();
 }

@@ -111,6 +111,53 @@ TEST_F(ShippedSkin, LoadsCompletelyAndColoursTheWindow) {
     EXPECT_FALSE(w->I_Titelbalken->transparent());
 }
 
+// The row a caption stands on, in the window as drawn: the lowest row of ink
+// under its first letter, a capital without descender. Ink is what differs
+// clearly from the button's face beside the caption in the same row.
+static int grundlinie(const QImage& bild, const ui::TImage& knopf, const QPoint& oben) {
+    auto tinte = [&](int x, int y) {
+        const QRgb flaeche = bild.pixel(oben.x() + 3, oben.y() + y);
+        return std::abs(qGray(bild.pixel(oben.x() + x, oben.y() + y)) - qGray(flaeche)) > 80;
+    };
+    int erste = -1;
+    for (int x = 4; x < knopf.width() - 4 && erste < 0; ++x)
+        for (int y = 3; y < knopf.height() - 3; ++y)
+            if (tinte(x, y)) {
+                erste = x;
+                break;
+            }
+    if (erste < 0) return -1;
+    int unten = -1;
+    for (int x = erste; x < erste + 3; ++x)
+        for (int y = 3; y < knopf.height() - 3; ++y)
+            if (tinte(x, y)) unten = std::max(unten, y);
+    return unten;
+}
+
+TEST_F(ShippedSkin, TheCaptionsOfTheButtonsStandOnOneLine) {
+    const QImage bild = gezeichnet();
+    struct Knopf {
+        const char* name;
+        ui::TImage* bild;
+    };
+    const Knopf knoepfe[] = {
+        {"\xD6" "ffnen", w->I_B_laden.get()}, {"Erstellen", w->I_B_erst.get()},
+        {"Alle", w->I_B_alle.get()},         {"Spezial", w->I_B_spezial.get()},
+        {"Info", w->I_B_info.get()},         {"Optionen", w->I_B_einstellungen.get()},
+        {"Alben", w->I_B_alben.get()},       {"Sortieren", w->I_b_sort.get()},
+        {"Zusatz", w->I_b_zusatz.get()},
+    };
+    const int soll = grundlinie(bild, *w->I_B_info, imFenster(*w->I_B_info, 0, 0));
+    ASSERT_GT(soll, 8) << "no caption found on Info";
+    for (const Knopf& k : knoepfe) {
+        ASSERT_EQ(k.bild->height(), w->I_B_info->height()) << k.name;
+        EXPECT_EQ(grundlinie(bild, *k.bild, imFenster(*k.bild, 0, 0)), soll) << k.name;
+    }
+    // The player's smaller buttons share their own line.
+    EXPECT_EQ(grundlinie(bild, *w->i_b_autofade, imFenster(*w->i_b_autofade, 0, 0)),
+              grundlinie(bild, *w->I_B_Datei, imFenster(*w->I_B_Datei, 0, 0)));
+}
+
 TEST_F(ShippedSkin, ShowsTheInputPictureAgainWhenAnotherIndexIsChosen) {
     w->Eingabesplash->hide();
     w->mp3indexwahlChange();
