@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <random>
 
 namespace {
@@ -210,7 +211,9 @@ bool TMainform::Konfigladen() {
     e.pconv_n2 = ini.readString(kSection, "pconv_n2", "");
     e.pconv_n3 = ini.readString(kSection, "pconv_n3", "");
     e.userid = ini.readString(kSection, "userid", randomUserId());
-    e.UCOUNT = ini.readInteger(kSection, "UCOUNT", 0) + 1;
+    // The count stays at the largest Integer instead of wrapping there.
+    const int ucount = ini.readInteger(kSection, "UCOUNT", 0);
+    e.UCOUNT = ucount == std::numeric_limits<int>::max() ? ucount : ucount + 1;
     e.FASTCOPY_Ziel = ini.readString(kSection, "FASTCOPY_Ziel", "E:\\");
     e.FASTCOPY_aktiv = ini.readBool(kSection, "FASTCOPY_aktiv", false);
     e.MAILSERVER = ini.readString(kSection, "MAILSERVER", "");

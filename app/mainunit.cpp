@@ -30,7 +30,9 @@
 #include <QApplication>
 #include <QTableView>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 const std::string programmversion = "3.52a";
 std::string programmverzeichnis;
@@ -259,7 +261,11 @@ void TMainform::starttimerTimer() {
     Mainformenabledtimer.setEnabled(true);
     if (remoteunit) remoteunit->remotetimer.setEnabled(true);
     if (sonbrixkonfig) {
-        sonbrixkonfig->autoaktualisierungstimer.setInterval(einstellungen.autoaktualisierung_intervall * 1000);
+        // In milliseconds kept within the timer's range: a long interval
+        // typed into the file must not wrap into one that fires at once.
+        const long long ms = 1000LL * einstellungen.autoaktualisierung_intervall;
+        sonbrixkonfig->autoaktualisierungstimer.setInterval(
+            static_cast<int>(std::clamp<long long>(ms, 0, std::numeric_limits<int>::max())));
         sonbrixkonfig->autoaktualisierungstimer.setEnabled(true);
     }
 }

@@ -39,8 +39,9 @@ void information(const std::string& text) { ui::messageDlg(text, ui::MsgType::In
 // The digits up to the first other character; 0 without any.
 int fuehrendezahl(std::string_view s) { return static_cast<int>(txt::leadingDigits(s, INT_MAX)); }
 
-// A whole number as the class library's StrToInt reads it.
-bool ganzzahl(const std::string& s, int& v) { return plat::iniParseInt(s, v); }
+// A whole number as the class library's StrToInt reads it: blanks before it
+// are skipped, and one beyond the range of an Integer is none.
+bool ganzzahl(const std::string& s, int& v) { return plat::iniParseInt(txt::trimLeftView(s), v); }
 
 std::string ohneSchlussstrich(std::string s) {
     if (!s.empty() && s.back() == '\\') s.pop_back();

@@ -2,6 +2,7 @@
 
 #include "app/mainunit.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "ui/app.h"
 
 #include <cmath>
@@ -10,11 +11,7 @@
 Tstatusframe* statusframe = nullptr;
 
 namespace {
-std::string fixed2(double v) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%.2f", v);
-    return b;
-}
+std::string fixed2(double v) { return plat::text::fixedPoint(v, 2); }
 } // namespace
 
 std::string dauertext(double x) {

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <thread>
 
 Tdownloadunit* downloadunit = nullptr;
@@ -469,9 +468,9 @@ void Tdownloadunit::fortschritttimerTimer() {
     const int64_t empfangen = NMHTTP1.bytesReceived();
     progress->setProgress(static_cast<int>(std::nearbyint(empfangen / (total / 100.0))));
     const int64_t neu = empfangen < letztebytes_ ? empfangen : empfangen - letztebytes_;
-    char b[64];
-    std::snprintf(b, sizeof b, "%4.2f", neu / 1000.0);
-    std::string rate = b;
+    // Two decimals with a comma, whatever the locale; at least 4 wide.
+    std::string rate = plat::text::fixedPoint(neu / 1000.0, 2);
+    if (rate.size() < 4) rate.insert(0, 4 - rate.size(), ' ');
     for (char& c : rate)
         if (c == '.') c = ',';
     bytespersecond->setCaption(rate + " KBytes/sec");

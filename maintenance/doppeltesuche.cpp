@@ -16,6 +16,7 @@
 #include "ui/filelists.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -44,8 +45,12 @@ std::optional<double> dezimalzahl(std::string_view s) {
         while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++ziffern;
     }
     if (ziffern == 0 || i != t.size()) return std::nullopt;
-    const double v = std::strtod(t.c_str(), nullptr);
-    if (!std::isfinite(v)) return std::nullopt;
+    // from_chars reads the point whatever locale the program runs under;
+    // strtod would stop at it under a German one.
+    const char* anfang = t.data() + (t[0] == '+' ? 1 : 0);
+    double v = 0;
+    const auto r = std::from_chars(anfang, t.data() + t.size(), v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

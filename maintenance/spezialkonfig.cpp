@@ -56,17 +56,19 @@ std::string Leser::text(std::string_view section, std::string_view key, std::str
     return v ? *v : std::string(def);
 }
 
+// Numbers are read as the profile reader reads them: without the blanks
+// around them, and one beyond the range of an Integer is none.
 int Leser::zahl(std::string_view section, std::string_view key, int def) const {
     const std::string* v = finde(section, key);
     int n = 0;
-    if (!v || !plat::iniParseInt(*v, n)) return def;
+    if (!v || !plat::iniParseInt(txt::trimView(*v), n)) return def;
     return n;
 }
 
 bool Leser::schalter(std::string_view section, std::string_view key, bool def) const {
     const std::string* v = finde(section, key);
     int n = 0;
-    if (!v || !plat::iniParseInt(*v, n)) return def;
+    if (!v || !plat::iniParseInt(txt::trimView(*v), n)) return def;
     return n != 0;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace plat::text {
@@ -17,10 +18,14 @@ constexpr std::array<unsigned char, 256> makeFoldTable() {
 }
 constexpr std::array<unsigned char, 256> kFold = makeFoldTable();
 
+// Each step is checked before it is taken, so the value never passes the
+// limit and never overflows, however many digits follow.
 long long digitsFrom(std::string_view s, size_t i, long long limit) {
     long long v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-        if (v < limit) v = v * 10 + (s[i] - '0');
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        const int d = s[i] - '0';
+        v = (d <= limit && v <= (limit - d) / 10) ? v * 10 + d : limit;
+    }
     return v;
 }
 
@@ -153,6 +158,12 @@ double leadingDecimal(std::string_view text) {
         }
     }
     return any ? v : 0;
+}
+
+std::string fixedPoint(double v, int decimals) {
+    char b[400];
+    const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? std::string(b, r.ptr) : std::string();
 }
 
 } // namespace plat::text

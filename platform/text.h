@@ -49,8 +49,8 @@ bool equalsFolded(std::string_view a, std::string_view b);
 bool containsFolded(std::string_view s, std::string_view part);
 
 // The decimal digits at the very start of s, up to the first other byte; no
-// digit gives 0. The value stops growing once it reaches `limit`, so a long
-// run of digits can never wrap.
+// digit gives 0. A number beyond `limit` (>= 0) gives `limit`, so a long run
+// of digits can never wrap.
 long long leadingDigits(std::string_view s, long long limit);
 // As leadingDigits after one optional sign ("+" or "-").
 long long leadingSignedDigits(std::string_view s, long long limit);
@@ -58,5 +58,9 @@ long long leadingSignedDigits(std::string_view s, long long limit);
 // The leading decimal number of a version text, after its blanks: digits
 // with at most one point and further digits; "3.52a" reads 3.52, no digits 0.
 double leadingDecimal(std::string_view s);
+
+// v with exactly `decimals` digits after a point, rounded, as "%.*f" in the
+// C locale: the point stays a point under any locale the program runs in.
+std::string fixedPoint(double v, int decimals);
 
 } // namespace plat::text

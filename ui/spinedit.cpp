@@ -1,5 +1,6 @@
 #include "ui/spinedit.h"
 
+#include "platform/text.h"
 #include "ui/app.h"
 #include "ui/qtext.h"
 
@@ -10,11 +11,24 @@
 namespace ui {
 
 namespace {
-// Digits only, of any value: the range is applied when the value is read,
-// not while the user is still typing.
+// The text read as the class library's spin edit reads it: the lower limit
+// when it is no whole number, else the number kept within the limits, of
+// whatever length.
+int innerhalb(const QString& text, int lo, int hi) {
+    const std::string t = plat::text::trim(cps(text));
+    const bool minus = !t.empty() && t[0] == '-';
+    const std::string_view ziffern = std::string_view(t).substr(minus || (!t.empty() && t[0] == '+') ? 1 : 0);
+    if (ziffern.empty() || ziffern.find_first_not_of("0123456789") != std::string_view::npos) return lo;
+    const long long betrag = plat::text::leadingDigits(ziffern, 1LL << 40);
+    const long long v = minus ? -betrag : betrag;
+    return v < lo ? lo : v > hi ? hi : static_cast<int>(v);
+}
+
+// Digits only, of any value: the range is applied when the value is read
+// or the focus leaves the box, not while the user is still typing.
 class DigitsSpinBox : public QSpinBox {
 public:
-    using QSpinBox::QSpinBox;
+    DigitsSpinBox(QWidget* parent, int lo, int hi) : QSpinBox(parent), lo_(lo), hi_(hi) {}
     QLineEdit* edit() const { return lineEdit(); }
 
 protected:
@@ -24,11 +38,15 @@ protected:
         return QValidator::Acceptable;
     }
     void fixup(QString&) const override {}
+    int valueFromText(const QString& text) const override { return innerhalb(text, lo_, hi_); }
+
+private:
+    int lo_, hi_;
 };
 } // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent, int minValue, int maxValue, int value)
-    : TControl(new DigitsSpinBox(parent)), min_(minValue), max_(maxValue) {
+    : TControl(new DigitsSpinBox(parent, minValue, maxValue)), min_(minValue), max_(maxValue) {
     s_ = static_cast<QSpinBox*>(w_);
     // The box itself takes any number typed; value() applies the range.
     s_->setRange(0, 999999999);
@@ -42,14 +60,7 @@ TSpinEdit::TSpinEdit(QWidget* parent, int minValue, int maxValue, int value)
     });
 }
 
-int TSpinEdit::value() const {
-    bool ok = false;
-    const long long v = static_cast<DigitsSpinBox*>(s_)->edit()->text().toLongLong(&ok);
-    if (!ok) return min_;
-    if (v < min_) return min_;
-    if (v > max_) return max_;
-    return static_cast<int>(v);
-}
+int TSpinEdit::value() const { return innerhalb(static_cast<DigitsSpinBox*>(s_)->edit()->text(), min_, max_); }
 
 void TSpinEdit::setValue(int v) {
     quiet_ = true;

@@ -223,3 +223,51 @@ TEST_F(Konfig, AFailedWriteGivesItsReasonInGerman) {
                   "Fehler beim Schreiben in " + dir.win() + "\\Sonbrix.INI (" + f.grund + ")");
     }
 }
+
+// Every whole-number setting read from a file: a number beyond an Integer is
+// no whole number and reads as the key's default, never wrapped; blanks
+// around a number are the file's and go; what is read is written back as it
+// is, and the start count stays at the largest Integer.
+TEST_F(Konfig, ZahlenBeyondAnIntegerReadTheDefaultAndWriteBackUnchanged) {
+    struct Schluessel {
+        const char* key;
+        int TEinstellungen::*member;
+        int vorgabe;
+    };
+    const Schluessel schluessel[] = {
+        {"SUCHDELAY", &TEinstellungen::SUCHDELAY, 500},
+        {"Spaltenposition", &TEinstellungen::Spaltenposition, 180},
+        {"Fade_Speed", &TEinstellungen::Fade_Speed, 5},
+        {"WM_LAUTST", &TEinstellungen::WM_LAUTST, 122},
+        {"WM_LAUTST_MAXVAL", &TEinstellungen::WM_LAUTST_MAXVAL, 255},
+        {"WM_PLAY", &TEinstellungen::WM_PLAY, 40045},
+        {"WM_PAUSE", &TEinstellungen::WM_PAUSE, 40046},
+        {"FADER_VOL_AUSSEN", &TEinstellungen::FADER_VOL_AUSSEN, 100},
+        {"FADER_VOL_INNEN", &TEinstellungen::FADER_VOL_INNEN, 30},
+        {"REMOTEDELAY", &TEinstellungen::REMOTEDELAY, 3},
+        {"autoaktualisierung_intervall", &TEinstellungen::autoaktualisierung_intervall, 60},
+        {"autoaktualisierung_anz", &TEinstellungen::autoaktualisierung_anz, 0},
+        {"soundserver_port", &TEinstellungen::soundserver_port, 1309},
+    };
+    const struct {
+        const char* text;
+        bool zahl; // read as the number 2147483647 or 42, else the default
+    } eingaben[] = {{"2147483647", true}, {"2147483648", false}, {"12345678901", false},
+                    {"12345678901234567890", false}, {"   42", true}};
+    for (const auto& e : eingaben) {
+        SCOPED_TRACE(e.text);
+        std::string zeilen = "PROGVERS=3.52a\r\n";
+        for (const Schluessel& s : schluessel) zeilen += std::string(s.key) + "=" + e.text + "\r\n";
+        writeIni(zeilen + "UCOUNT=" + e.text + "\r\n");
+        form.reset();
+        form = std::make_unique<TMainform>();
+        ASSERT_TRUE(form->Konfigladen());
+        const int zahl = std::string(e.text) == "   42" ? 42 : 2147483647;
+        for (const Schluessel& s : schluessel)
+            EXPECT_EQ(form->einstellungen.*s.member, e.zahl ? zahl : s.vorgabe) << s.key;
+        EXPECT_EQ(form->einstellungen.UCOUNT, e.zahl ? (zahl == 42 ? 43 : zahl) : 1);
+        form->Konfigspeichern();
+        for (const Schluessel& s : schluessel)
+            EXPECT_EQ(iniValue(s.key), std::to_string(e.zahl ? zahl : s.vorgabe)) << s.key;
+    }
+}

@@ -1,6 +1,7 @@
 #include "app/debugframe_unit.h"
 #include "app/einfuehrung_unit.h"
 #include "app/logo_animation_unit.h"
+#include "app/sonbrixkonfig_unit.h"
 #include "app/statusframe_unit.h"
 #include "app/windows.h"
 #include "app_fixture.h"
@@ -169,4 +170,15 @@ TEST_F(Start, GreetingUsesTheConfiguredName) {
     ASSERT_TRUE(started());
     EXPECT_EQ(Logo_animation->startmessage->caption(), "Hallo Ana!");
     EXPECT_EQ(Logo_animation->height(), 450);
+}
+
+// An update interval too long for the timer's milliseconds gives the longest
+// interval, not a wrapped one that would check again at once.
+TEST_F(Start, ZahlenAnUpdateIntervalBeyondTheTimersRangeStaysTheLongest) {
+    writeIni("PROGVERS=3.52a\r\nINST=1\r\nERSTERSTART=0\r\nREGISTERFRAMEZEIGEN=0\r\n"
+             "autoaktualisierung_intervall=2147484\r\n");
+    start();
+    ASSERT_TRUE(started());
+    EXPECT_EQ(sonbrixkonfig->autoaktualisierungstimer.interval(), 2147483647);
+    EXPECT_TRUE(sonbrixkonfig->autoaktualisierungstimer.enabled());
 }

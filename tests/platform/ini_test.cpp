@@ -30,7 +30,12 @@ TEST_P(IniIntegers, FollowTheProfileReader) {
 INSTANTIATE_TEST_SUITE_P(Values, IniIntegers,
                          ::testing::Values(IntCase{"42", 42}, IntCase{"-5", -5}, IntCase{"0x1F", 31},
                                            IntCase{"0X10", 16}, IntCase{"$ff", 255}, IntCase{"12a", -7},
-                                           IntCase{"", -7}, IntCase{"abc", -7}, IntCase{"99999999999", -7}),
+                                           IntCase{"", -7}, IntCase{"abc", -7}, IntCase{"99999999999", -7},
+                                           // Beyond an Integer is no whole number, never a wrapped one.
+                                           IntCase{"2147483647", 2147483647}, IntCase{"2147483648", -7},
+                                           IntCase{"-2147483648", -2147483647 - 1}, IntCase{"-2147483649", -7},
+                                           IntCase{"4294967296", -7}, IntCase{"12345678901", -7},
+                                           IntCase{"12345678901234567890", -7}, IntCase{"   42", 42}),
                          Fallname(&IntCase::value));
 
 TEST(IniFile, BooleansAreWholeNumbersNotZero) {
