@@ -123,8 +123,8 @@ Tspezialfunktionen::Tspezialfunktionen() : ui::TForm("spezialfunktionen", "Sonbr
     sortieren_Dateiname = P.addPage("sortieren_Dateiname", "MP3s sortieren (Dateinamen)");
     Eintragen_id3 = P.addPage("Eintragen_id3", "ID3 Nachtragen");
     TabSheet1 = P.addPage("TabSheet1", "Dateinamen Nachtragen");
-    // Wide enough for all six tabs in one row; the group on the right moves
-    // with the window's right edge.
+    // Wide enough for all six tabs in one row; the folder list grows with
+    // the window, and the group on its right moves with the right edge.
     const int pagerBreite = std::max(648, P.tabsWidth());
     const int mehr = pagerBreite - 648;
     resize(664 + mehr, 560);
@@ -245,13 +245,13 @@ Tspezialfunktionen::Tspezialfunktionen() : ui::TForm("spezialfunktionen", "Sonbr
     // ---- beside the pages
     text(this, "Allgemeine Einstellung: Zu bearbeitende Verzeichnisse / Laufwerke", 8, 368, 460);
     StringGrid1->createView(this);
-    StringGrid1->setBounds(8, 390, 460, 130);
-    StringGrid1->setColWidth(0, 440);
+    StringGrid1->setBounds(8, 390, 460 + mehr, 130);
+    StringGrid1->setColWidth(0, 440 + mehr);
     StringGrid1->OnDblClick = [this] { StringGrid1DblClick(); };
     if (StringGrid1->view()) StringGrid1->view()->setToolTip(ui::qs("verwendete Verzeichnisse"));
     knopf(hinzufuegen, this, "Hinzuf\xFCgen", 8, 526, 100, [this] { hinzufuegenClick(); });
     Dateicountlabel = std::make_unique<ui::TLabel>(this, "=> 0 Datei(n)");
-    Dateicountlabel->setBounds(116, 530, 352, 18);
+    Dateicountlabel->setBounds(116, 530, 352 + mehr, 18);
     // Kept for the reset; the count stands in Dateicountlabel.
     Label7 = std::make_unique<ui::TLabel>(this, "0 Datei(n)");
     Label7->hide();
