@@ -670,8 +670,9 @@ void Tsonbrixkonfig::TraceClick() {
     g.setCell(1, 0, "Daten");
     g.setCell(0, 1, "");
     g.setCell(1, 1, "");
-    remoteunit->Show();
-    // Usable beside this modal dialog.
+    // Above this modal dialog and usable beside it; a plain Show first would
+    // leave it a window that the modal dialog blocks.
+    remoteunit->placeOnScreen();
     ui::showAboveModal(remoteunit);
 }
 

@@ -11,8 +11,11 @@
 #include "ui/dialogs.h"
 #include "ui/qtext.h"
 
+#include <algorithm>
+
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -46,6 +49,8 @@ void faerben(ui::TControl& c, bool an) {
 
 TSpezialPager::TSpezialPager(QWidget* parent) : ui::TControl(new QTabWidget(parent)) {
     t_ = static_cast<QTabWidget*>(w_);
+    // Tabs show their captions whole; the window is made wide enough for them.
+    t_->setElideMode(Qt::ElideNone);
 }
 QWidget* TSpezialPager::addPage(std::string_view objectName, std::string_view caption) {
     auto* p = new QWidget();
@@ -58,6 +63,7 @@ QWidget* TSpezialPager::page(int i) const { return t_->widget(i); }
 std::string TSpezialPager::pageCaption(int i) const { return ui::cps(t_->tabText(i)); }
 int TSpezialPager::activePageIndex() const { return t_->currentIndex(); }
 void TSpezialPager::setActivePageIndex(int i) { t_->setCurrentIndex(i); }
+int TSpezialPager::tabsWidth() const { return t_->tabBar()->sizeHint().width() + 4; }
 QWidget* TSpezialPager::activePage() const { return t_->currentWidget(); }
 
 // ---------------------------------------------------------------- the window
@@ -117,6 +123,12 @@ Tspezialfunktionen::Tspezialfunktionen() : ui::TForm("spezialfunktionen", "Sonbr
     sortieren_Dateiname = P.addPage("sortieren_Dateiname", "MP3s sortieren (Dateinamen)");
     Eintragen_id3 = P.addPage("Eintragen_id3", "ID3 Nachtragen");
     TabSheet1 = P.addPage("TabSheet1", "Dateinamen Nachtragen");
+    // Wide enough for all six tabs in one row; the folder list grows with
+    // the window, and the group on its right moves with the right edge.
+    const int pagerBreite = std::max(648, P.tabsWidth());
+    const int mehr = pagerBreite - 648;
+    resize(664 + mehr, 560);
+    P.setBounds(8, 8, pagerBreite, 352);
 
     // ---- "Doppelte finden"
     QWidget* s = doppelte_suchen;
@@ -233,22 +245,22 @@ Tspezialfunktionen::Tspezialfunktionen() : ui::TForm("spezialfunktionen", "Sonbr
     // ---- beside the pages
     text(this, "Allgemeine Einstellung: Zu bearbeitende Verzeichnisse / Laufwerke", 8, 368, 460);
     StringGrid1->createView(this);
-    StringGrid1->setBounds(8, 390, 460, 130);
-    StringGrid1->setColWidth(0, 440);
+    StringGrid1->setBounds(8, 390, 460 + mehr, 130);
+    StringGrid1->setColWidth(0, 440 + mehr);
     StringGrid1->OnDblClick = [this] { StringGrid1DblClick(); };
     if (StringGrid1->view()) StringGrid1->view()->setToolTip(ui::qs("verwendete Verzeichnisse"));
     knopf(hinzufuegen, this, "Hinzuf\xFCgen", 8, 526, 100, [this] { hinzufuegenClick(); });
     Dateicountlabel = std::make_unique<ui::TLabel>(this, "=> 0 Datei(n)");
-    Dateicountlabel->setBounds(116, 530, 352, 18);
+    Dateicountlabel->setBounds(116, 530, 352 + mehr, 18);
     // Kept for the reset; the count stands in Dateicountlabel.
     Label7 = std::make_unique<ui::TLabel>(this, "0 Datei(n)");
     Label7->hide();
-    text(this, "Einstellungen", 480, 368, 170);
-    knopf(Speichern, this, "Speichern", 480, 390, 80, [this] { SpeichernClick(); });
-    knopf(Laden, this, "Laden", 568, 390, 80, [this] { LadenClick(); });
-    text(this, "Momentan geladen:", 480, 424, 170);
+    text(this, "Einstellungen", 480 + mehr, 368, 170);
+    knopf(Speichern, this, "Speichern", 480 + mehr, 390, 80, [this] { SpeichernClick(); });
+    knopf(Laden, this, "Laden", 568 + mehr, 390, 80, [this] { LadenClick(); });
+    text(this, "Momentan geladen:", 480 + mehr, 424, 170);
     geladenekonfig = std::make_unique<ui::TLabel>(this, "- -");
-    geladenekonfig->setBounds(480, 446, 170, 18);
+    geladenekonfig->setBounds(480 + mehr, 446, 170, 18);
 
     // Start values of the program run; the reset sets most of them again.
     usequell_check1->setChecked(true);

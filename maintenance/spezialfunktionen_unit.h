@@ -34,6 +34,8 @@ public:
     int activePageIndex() const;
     void setActivePageIndex(int i);
     QWidget* activePage() const;
+    // The width that shows every tab in one row.
+    int tabsWidth() const;
 
 private:
     QTabWidget* t_;

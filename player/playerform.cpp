@@ -3,6 +3,8 @@
 #include "player/query.h"
 #include "ui/app.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kProgramTitle = "Sonbrix Player";
@@ -102,15 +104,45 @@ int64_t TPlayerform::data(const std::string& b, std::string& reply) {
     return 0;
 }
 
+void TPlayerform::FormResize() {
+    // Label and list follow the window; the status line is fitted anew.
+    if (!Anzeige || !Liste) return;
+    const int w = std::max(16, width() - 16);
+    Anzeige->setBounds(8, 8, w, 36);
+    Liste->setBounds(8, 48, w, std::max(16, height() - 56));
+    if (statusLine_[0].empty()) return;
+    const std::string line = fitted(statusLine_[0], statusLine_[1], statusLine_[2]);
+    if (Anzeige->caption() != line) Anzeige->setCaption(line);
+}
+
+std::string TPlayerform::fitted(const std::string& prefix, const std::string& path, const std::string& suffix) const {
+    // Only the first line counts: the volume stands on a line of its own.
+    const std::string firstRest = suffix.substr(0, suffix.find('\n'));
+    const int room = Anzeige->width() - 2;
+    auto fits = [&](const std::string& p) { return Anzeige->textWidth(prefix + p + firstRest) <= room; };
+    if (fits(path)) return prefix + path + suffix;
+    // The drive and the file name say most, so the middle goes first.
+    const std::string dots = "...";
+    for (size_t keep = path.size() - 1; keep > 0; --keep) {
+        const size_t head = (keep + 1) / 2, tail = keep - head;
+        const std::string shortened = path.substr(0, head) + dots + path.substr(path.size() - tail);
+        if (fits(shortened)) return prefix + shortened + suffix;
+    }
+    return prefix + dots + suffix;
+}
+
 void TPlayerform::refresh() {
     const player::PlayerState s = playlist_.snapshot();
     std::string line;
     if (s.state == "playing") line = "Spielt: ";
     else if (s.state == "paused") line = "Pause: ";
     else line = "Gestoppt: ";
-    line += s.file.empty() ? std::string("-") : s.file;
-    if (!s.error.empty()) line += "  (" + s.error + ")";
-    line += "\nLautst\xE4rke " + std::to_string(s.volume * 100 / player::kVolumeMax) + " %";
+    const std::string path = s.file.empty() ? std::string("-") : s.file;
+    const std::string reason = s.error.empty() ? std::string() : "  (" + s.error + ")";
+    statusLine_[0] = line;
+    statusLine_[1] = path;
+    statusLine_[2] = reason + "\nLautst\xE4rke " + std::to_string(s.volume * 100 / player::kVolumeMax) + " %";
+    line = fitted(statusLine_[0], statusLine_[1], statusLine_[2]);
     if (Anzeige->caption() != line) Anzeige->setCaption(line);
 
     const auto& entries = playlist_.entries();

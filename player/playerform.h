@@ -31,8 +31,13 @@ public:
     std::unique_ptr<ui::TLabel> Anzeige;
     std::unique_ptr<ui::TListBox> Liste;
 
+protected:
+    void FormResize() override;
+
 private:
     void refresh();
+    // The status line as it fits the label: the path shortened in its middle.
+    std::string fitted(const std::string& prefix, const std::string& path, const std::string& suffix) const;
 
     const std::string className_;
     // Calls posted by the worker check it, so none reaches a deleted window.
@@ -41,4 +46,5 @@ private:
     player::Playlist playlist_;
     plat::WindowRegistration registration_;
     std::string shownTitle_;
+    std::string statusLine_[3]; // what the label shows: prefix, path, reason
 };

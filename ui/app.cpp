@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "ui/dialogs.h"
+#include "ui/form.h"
 #include "ui/qtext.h"
 
 #include <QApplication>
@@ -42,11 +43,19 @@ void postToMainThread(std::function<void()> call) {
     QMetaObject::invokeMethod(app, [call = std::move(call)] { guarded(call); }, Qt::QueuedConnection);
 }
 
+namespace {
+std::string g_applicationTitle;
+} // namespace
+
+// Not Qt's display name: on X11 that is appended to every window's title.
+// The task bar shows the main window's entry, whose title no frame shows
+// (the main window draws its own title bar), so that title carries it.
 void setApplicationTitle(std::string_view title) {
-    QGuiApplication::setApplicationDisplayName(qs(title));
+    g_applicationTitle = std::string(title);
+    if (QWidget* w = mainWindow()) w->setWindowTitle(qs(title));
 }
 
-std::string applicationTitle() { return cps(QGuiApplication::applicationDisplayName()); }
+std::string applicationTitle() { return g_applicationTitle; }
 
 void beep() { QApplication::beep(); }
 

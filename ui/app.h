@@ -41,6 +41,8 @@ constexpr int kUiFontPixelSize = 11;
 // Application.ProcessMessages.
 void processMessages();
 // The application's title (also the task-bar entry): "Sonbrix", "Sonbrix (42%)".
+// The main window (setMainWindow) carries it as its title; the other
+// windows keep their own captions.
 void setApplicationTitle(std::string_view title);
 std::string applicationTitle();
 void beep();

@@ -208,6 +208,7 @@ void TLabel::setAutoSize(bool on) {
     l_->setProperty("autosize", on);
     if (on) l_->adjustSize();
 }
+int TLabel::textWidth(std::string_view text) const { return QFontMetrics(l_->font()).horizontalAdvance(qs(text)); }
 
 // --------------------------------------------------------------------- TEdit
 

@@ -110,6 +110,8 @@ public:
     void setCaption(std::string_view c);
     void setFontColor(int r, int g, int b);
     void setAutoSize(bool on);
+    // The width of one line of `text` in the label's font (Canvas.TextWidth).
+    int textWidth(std::string_view text) const;
     std::function<void()> OnClick;
     // The mouse moves over the label (no button needed), in its coordinates.
     std::function<void(int x, int y)> OnMouseMove;

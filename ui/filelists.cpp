@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -42,6 +44,26 @@ public:
 private:
     std::function<void()> onShow_;
     std::function<bool(int)> onKey_;
+};
+
+// Rows as high as the font's glyphs reach, accents of capitals included: the
+// item view clips each row's text to the row, and a row of the font's line
+// height cuts the dots off "\xC4" and "\xD6" (the text is centred, so the
+// row grows by the overshoot on both sides).
+class FullHeightRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(std::max(s.height(), rowHeight(option.font)));
+        return s;
+    }
+    static int rowHeight(const QFont& font) {
+        const QFontMetrics fm(font);
+        const QRect ink = fm.boundingRect(QString::fromLatin1("\xC4\xD6\xDC\xC5\xC9\xCAgjpqy|"));
+        const int ueber = std::max({0, -ink.top() - fm.ascent(), ink.bottom() + 1 - fm.descent()});
+        return fm.height() + 2 * ueber;
+    }
 };
 
 std::vector<std::string> sortedNames(plat::FolderRead& r, bool walkMode) {
@@ -106,6 +128,7 @@ EInOutError::EInOutError(int c, std::string_view hostText)
 
 TFileListBox::TFileListBox(QWidget* parent) : TControl(new QListWidget(parent)) {
     l_ = static_cast<QListWidget*>(w_);
+    l_->setItemDelegate(new FullHeightRows(l_));
     new WidgetWatch(link_, l_, [this] { fillSoon(); });
     try {
         read(startFolder());
@@ -177,6 +200,7 @@ void TFileListBox::setItemIndex(int i) {
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : TControl(new QListWidget(parent)) {
     l_ = static_cast<QListWidget*>(w_);
+    l_->setItemDelegate(new FullHeightRows(l_));
     QObject::connect(l_, &QListWidget::itemDoubleClicked, link_, [this](QListWidgetItem* it) {
         const int row = l_->row(it);
         guarded([&] { openItem(row); });

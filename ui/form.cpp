@@ -79,7 +79,10 @@ private:
 
 void setMainWindow(QWidget* w) {
     g_mainWindow = w;
-    if (w) new PlacePublisher(w);
+    if (!w) return;
+    new PlacePublisher(w);
+    // Its task-bar entry is the application's.
+    if (!applicationTitle().empty()) w->setWindowTitle(qs(applicationTitle()));
 }
 QWidget* mainWindow() { return g_mainWindow.data(); }
 

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include <set>
 #include <sstream>
@@ -132,6 +134,30 @@ TEST_F(Captions, EveryCaptionFitsItsControl) {
     std::string alle;
     for (const std::string& f : fehler) alle += f + "\n";
     EXPECT_TRUE(fehler.empty()) << fehler.size() << " captions do not fit:\n" << alle;
+}
+
+// The tabs of every page control stand in one row, each whole, inside the
+// control as the window lays it out: none is cut or behind scroll arrows.
+TEST_F(Captions, EveryTabStandsWholeInOneRow) {
+    int geprueft = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<ui::TForm*>(top);
+        if (!form) continue;
+        for (QTabWidget* t : form->findChildren<QTabWidget*>()) {
+            QTabBar* bar = t->tabBar();
+            const std::string wo = form->objectName().toStdString();
+            EXPECT_LE(bar->sizeHint().width(), t->width())
+                << wo << ": the tabs need " << bar->sizeHint().width() << " px, the page control has " << t->width();
+            const QFontMetrics fm(bar->font());
+            for (int i = 0; i < bar->count(); ++i) {
+                ++geprueft;
+                const QRect r = bar->tabRect(i);
+                EXPECT_GE(r.width(), fm.horizontalAdvance(bar->tabText(i))) << wo << ": " << bar->tabText(i).toStdString();
+                EXPECT_EQ(r.top(), bar->tabRect(0).top()) << wo << ": " << bar->tabText(i).toStdString();
+            }
+        }
+    }
+    EXPECT_GE(geprueft, 15) << "the settings dialog's and the special functions' tabs were found";
 }
 
 // The sort menu's list shows its ten keys whole, without scroll bars.

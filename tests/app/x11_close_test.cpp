@@ -135,8 +135,8 @@ TEST_F(UnderX, WindowManagerCloseOfTheMainWindowEndsTheProgramWhileTheWelcomeIsS
             const auto ws = windowsOf(program);
             bool welcome = false;
             for (const auto& [id, title] : ws) {
-                // Qt adds the application's name to the other windows' titles.
-                if (title.rfind("Herzlich Willkommen", 0) == 0) welcome = true;
+                // Each title is the window's caption alone.
+                if (title == "Herzlich Willkommen") welcome = true;
                 if (title == "Sonbrix") mainId = id;
             }
             return welcome && !mainId.empty();

@@ -2,6 +2,10 @@
 
 #include "ui/dialogs.h"
 
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+
 class Chooser : public DirWalk {
 protected:
     Tverzeichniswahl& w() { return *verzeichniswahl; }
@@ -263,4 +267,45 @@ TEST_F(Chooser, AChosenFolderThatIsGoneListsNothingAndTheCountShowsTheListsAsThe
     EXPECT_EQ(spalte0(*mp3indexerstellen->StringGrid2), (std::vector<std::string>{"#EXTM3U", "C:\\alt\\x.mp3"}));
     EXPECT_EQ(mp3indexerstellen->Dateicountlabel->caption(), "=> 1 Datei(n) / 1 Verz.");
     EXPECT_EQ(w().seldirbackup->items(), (std::vector<std::string>{"!D:\\b"}));
+}
+
+// Capital umlauts keep their dots in the folder list: the rows are as high
+// as the font's glyphs reach, so "\xC4rzte" does not draw as "Arzte".
+TEST_F(Chooser, FolderRowsShowTheDotsOfCapitalUmlauts) {
+    ordner("d/Arzte");
+    ordner("d/\xC3\x84rzte"); // "Ärzte" as the host names it (UTF-8)
+    ordner("d/Ostr\xC3\xB6m");
+    ordner("d/\xC3\x96str\xC3\xB6m");
+    laufwerke();
+    const QString ordnerBilder = QStringLiteral(SONBRIX_BINARY_DIR "/screenshots");
+    ASSERT_TRUE(QDir().mkpath(ordnerBilder));
+    imWahlfenster([&] {
+        waehleLaufwerk('d');
+        QCoreApplication::processEvents();
+        auto* list = static_cast<QListWidget*>(w().DirectoryListBox1->widget());
+        const QImage bild = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        auto zeile = [&](const std::string& name) -> QImage {
+            for (int i = 0; i < w().DirectoryListBox1->count(); ++i)
+                if (w().DirectoryListBox1->item(i) == name) return bild.copy(list->visualItemRect(list->item(i)));
+            ADD_FAILURE() << "no row " << name;
+            return {};
+        };
+        // Without the dots a row with the umlaut draws exactly as the one without.
+        for (const auto& [ohne, mit] : {std::pair<std::string, std::string>{"Arzte", "\xC4rzte"},
+                                        {"Ostr\xF6m", "\xD6str\xF6m"}}) {
+            const QImage a = zeile(ohne), b = zeile(mit);
+            ASSERT_FALSE(a.isNull());
+            ASSERT_EQ(a.size(), b.size());
+            // The first letter's cell: the dots are the only difference there.
+            const int breite = QFontMetrics(list->font()).horizontalAdvance(QStringLiteral("  O"));
+            EXPECT_NE(a.copy(0, 0, breite + 6, a.height()), b.copy(0, 0, breite + 6, b.height()))
+                << ohne << " and " << mit << " draw alike: the dots are cut off";
+        }
+        // Every row holds the glyphs' full height.
+        const QFontMetrics fm(list->font());
+        const QRect tinte = fm.boundingRect(QString::fromLatin1("\xC4\xD6\xDCgjpqy"));
+        EXPECT_GE(list->visualItemRect(list->item(0)).height(), tinte.height());
+        w().grab().save(ordnerBilder + "/verzeichniswahl.png", "PNG");
+        w().Close();
+    });
 }

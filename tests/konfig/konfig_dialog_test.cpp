@@ -12,7 +12,11 @@
 #include "platform/winpath.h"
 #include "ui/dialogs.h"
 
+#include <QDir>
 #include <QImage>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -309,6 +313,48 @@ TEST_F(KonfigDialog, TheTerminalActivatesOnAPseudoTerminalAndItsTraceOpens) {
     ASSERT_TRUE(oeffne([&] { EXPECT_EQ(k->remotestatus->caption(), "aktiv an " + upper); }));
     remoteunit->Hide();
     comport->comopen("Z:\\dev\\no-such-port");
+}
+
+// The trace window opened from the modal dialog stands above it (a
+// transient of the dialog, which the window manager keeps on top) and takes
+// clicks and keys through the window system; the dialog stays usable.
+TEST_F(KonfigDialog, TheTraceWindowStandsAboveTheModalDialogAndTakesInput) {
+    const QString ordner = QStringLiteral(SONBRIX_BINARY_DIR "/screenshots");
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    ASSERT_TRUE(oeffne([&] {
+        seite(kFernsteuerung);
+        klicke(*k->Trace);
+        ASSERT_TRUE(remoteunit->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(remoteunit));
+        ASSERT_NE(remoteunit->windowHandle(), nullptr);
+        EXPECT_EQ(remoteunit->windowHandle()->transientParent(), k->windowHandle());
+        EXPECT_EQ(remoteunit->windowModality(), Qt::NonModal);
+
+        // A click on the grid's first row and a key there reach the trace.
+        ui::TStringGrid& g = *remoteunit->StringGrid1;
+        g.setRow(1);
+        QTableView* v = g.view();
+        const QPoint zeile0 = v->viewport()->mapTo(remoteunit, v->visualRect(v->model()->index(0, 1)).center());
+        QTest::mouseClick(remoteunit->windowHandle(), Qt::LeftButton, Qt::NoModifier, zeile0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.row(), 0) << "the click did not reach the trace window";
+        QTest::keyClick(remoteunit->windowHandle(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.row(), 1) << "the key did not reach the trace window";
+        EXPECT_TRUE(remoteunit->grab().save(ordner + "/comtrace.png", "PNG"));
+
+        // The dialog below still takes its clicks.
+        seite(0);
+        EXPECT_EQ(k->PageControl1->activePageIndex(), 0);
+        remoteunit->Close();
+        EXPECT_FALSE(remoteunit->isVisible());
+        klicke(*k->Abbrechen);
+    }));
+    // Shown again without a modal window, it is a plain window once more.
+    remoteunit->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(remoteunit));
+    EXPECT_EQ(remoteunit->windowHandle()->transientParent(), nullptr);
+    remoteunit->Hide();
 }
 
 // ------------------------------------------------------------ restore

@@ -5,6 +5,12 @@
 #include "mp3info/getlength.h"
 #include "platform/files.h"
 
+#include <QDir>
+#include <QFontMetrics>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -27,6 +33,36 @@ TEST_F(Spezial, SixPagesInOrder) {
     // Each start button sits on its own page.
     EXPECT_EQ(s().doppeltefinden_start->widget()->parentWidget(), s().doppelte_suchen);
     EXPECT_EQ(s().dateinamennachtragen_start->widget()->parentWidget(), s().TabSheet1);
+}
+
+// All six tabs stand in one row inside the window as it opens, each whole,
+// and a click on each chooses its page: no scroll arrows are needed.
+TEST_F(Spezial, AllSixTabsFitInOneRowAtTheWindowsSize) {
+    TSpezialPager& p = *s().Spezialfunktionenpager;
+    auto* bar = p.widget()->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    const QString ordner = QStringLiteral(SONBRIX_BINARY_DIR "/screenshots");
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    imFenster([&] {
+        const QRect fenster = s().rect();
+        const QRect pager = p.widget()->geometry();
+        EXPECT_TRUE(fenster.contains(pager)) << "the page control lies inside the window";
+        for (QToolButton* pfeil : bar->findChildren<QToolButton*>()) EXPECT_FALSE(pfeil->isVisible());
+        const QFontMetrics fm(bar->font());
+        for (int i = 0; i < p.pageCount(); ++i) {
+            const QRect r = bar->tabRect(i);
+            const QString text = bar->tabText(i);
+            // In the bar's visible width, on the first tab's row, room for its text.
+            EXPECT_LE(r.right(), bar->width() - 1) << text.toStdString();
+            EXPECT_EQ(r.top(), bar->tabRect(0).top()) << text.toStdString();
+            EXPECT_GE(r.width(), fm.horizontalAdvance(text)) << text.toStdString();
+            QTest::mouseClick(s().windowHandle(), Qt::LeftButton, Qt::NoModifier, bar->mapTo(&s(), r.center()));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(p.activePageIndex(), i) << text.toStdString();
+        }
+        EXPECT_TRUE(s().grab().toImage().save(ordner + "/spezialfunktionen.png", "PNG"));
+        s().Close();
+    });
 }
 
 TEST_F(Spezial, OpeningResetsTheWindowAndEmptiesTheMainResults) {
