@@ -72,9 +72,13 @@ empty :=
 space := $(empty) $(empty)
 ASAN_SKIP_REGEX = ^($(subst $(space),|,$(strip $(subst .,\.,$(ASAN_SKIP)))))$$
 
+# A test that fails here runs once more: LeakSanitizer's own tracer can crash
+# at a program's exit while a system thread ends ("Tracer caught signal 11",
+# a race of the runtime, not a finding). A leak or a memory error is found
+# again on the second run; the normal suite runs every test once.
 test-asan: build-asan
 	cd $(ASAN_DIR) && $(ASAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE fuzz \
-	  -E '$(ASAN_SKIP_REGEX)'
+	  -E '$(ASAN_SKIP_REGEX)' --repeat until-pass:2
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)
