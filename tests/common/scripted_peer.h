@@ -2,6 +2,8 @@
 // A scripted sound-server stand-in: a TCP peer on 127.0.0.1 (a free port)
 // in a thread of its own, since the main program's client blocks the main
 // thread while it waits for a reply.
+#include "common/loopback_listener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -28,15 +30,8 @@ public:
     using Script = std::function<Answer(const std::string& line)>;
 
     explicit ScriptedPeer(Script script = {}) : script_(std::move(script)) {
-        lfd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(lfd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(lfd_, 8) != 0 ||
-            ::getsockname(lfd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
+        lfd_ = listenOnLoopback(port_);
+        if (port_ == 0) return;
         thread_ = std::thread([this] { run(); });
     }
     ~ScriptedPeer() {

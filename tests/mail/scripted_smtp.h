@@ -5,6 +5,8 @@
 // or sends every answer byte by byte. It records what it read and when the
 // end of the data came. Its answers are short (seven bytes each), so that
 // one sent byte by byte still fits each answer's limit.
+#include "common/loopback_listener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -33,15 +35,8 @@ public:
 
     // byteMs > 0: every answer goes out one byte at a time, byteMs apart.
     explicit ScriptedSmtp(Verhalten v, int byteMs = 0) : v_(v), byteMs_(byteMs) {
-        lfd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(lfd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(lfd_, 8) != 0 ||
-            ::getsockname(lfd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
+        lfd_ = listenOnLoopback(port_);
+        if (port_ == 0) return;
         thread_ = std::thread([this] { run(); });
     }
     ~ScriptedSmtp() {
