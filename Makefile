@@ -41,9 +41,14 @@ test: build
 # (scripts/sanitizer/lsan.supp, each line with its reason). The fuzz targets are
 # left out (they run under both sanitizers in the normal build), and so are
 # the benchmarks. Its reports need line tables only (-g1), in CI as for a
-# developer.
+# developer. -Og: the sanitizers find what they find at any level, and the
+# instrumented code at -O2 takes twice as long to compile. The programs are
+# linked at fixed addresses (-no-pie): the instrumented test programs carry a
+# million and more relocations each, which every start of a test otherwise
+# resolves anew.
 ASAN_DIR ?= build-asan
 ASAN_FLAGS = -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+ASAN_OPT = -Og -g1 -DNDEBUG
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -51,8 +56,8 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1 \
 configure-asan: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DSONBRIX_FUZZ=OFF -DSONBRIX_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(ASAN_OPT)" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(ASAN_OPT)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -no-pie" \
 	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 
 build-asan: configure-asan
