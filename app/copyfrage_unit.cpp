@@ -18,7 +18,7 @@ namespace {
 
 namespace txt = plat::text;
 
-constexpr char kMarke = '\xD7';
+constexpr char kMarkeCopyfrage = '\xD7';
 
 // The display text after its first point, trimmed.
 std::string nachpunkt(const std::string& anzeige) {
@@ -75,7 +75,7 @@ TCopyFrage::Zeile TCopyFrage::zeilevon(int row) {
     // display text; the loaded index still holds the bare title under the
     // row's number.
     size_t i = 0;
-    while (i < anzeige.size() && (anzeige[i] == ' ' || anzeige[i] == kMarke)) ++i;
+    while (i < anzeige.size() && (anzeige[i] == ' ' || anzeige[i] == kMarkeCopyfrage)) ++i;
     const long n = std::strtol(anzeige.c_str() + i, nullptr, 10);
     const ui::TStringGrid& geladen = *m.backupgrid;
     if (n >= 1 && n <= geladen.rowCount() && geladen.cell(1, n - 1) == z.pfad && geladen.cell(2, n - 1) == z.index)
@@ -116,7 +116,7 @@ void TCopyFrage::JaClick() {
     } else {
         for (int r = 0; r < zeilen; ++r) {
             const std::string& a = m.Stringgrid1->cell(0, r);
-            const bool nimm = alle || (!a.empty() && a[0] == kMarke);
+            const bool nimm = alle || (!a.empty() && a[0] == kMarkeCopyfrage);
             genommen.push_back(nimm);
             if (nimm) auswahl.push_back(zeilevon(r));
         }

@@ -15,7 +15,7 @@ namespace {
 
 namespace txt = plat::text;
 
-constexpr char kMarke = '\xD7';
+constexpr char kMarkeDateicopy = '\xD7';
 
 } // namespace
 
@@ -99,7 +99,7 @@ void TDateicopy::allemarkiertenClick() {
     int n = 0;
     for (int r = 0; r < g.rowCount(); ++r) {
         const std::string& s = g.cell(0, r);
-        if (!s.empty() && s[0] == kMarke) ++n;
+        if (!s.empty() && s[0] == kMarkeDateicopy) ++n;
     }
     Label1->setCaption("Momentan sind " + std::to_string(n) + " Dateien ausgew\xE4hlt.");
 }

@@ -35,7 +35,7 @@ std::string jetzt(const char* format) {
 }
 
 constexpr int kSilber = 0xC0C0C0;
-constexpr int kWeiss = 0xFFFFFF;
+constexpr int kWeissExport = 0xFFFFFF;
 const char* const kFrageEnde = "\n\r(evtl. n\xF6tig je nach sp\xE4terer Verwendung der Datei)";
 
 } // namespace
@@ -105,7 +105,7 @@ void Texportliste::ExportierenClick() {
 void Texportliste::KorrekturClick() {
     const bool an = Korrektur->checked();
     M3ukorrektureingabe->setEnabled(an);
-    M3ukorrektureingabe->setFillColor(an ? kWeiss : kSilber);
+    M3ukorrektureingabe->setFillColor(an ? kWeissExport : kSilber);
 }
 
 void Texportliste::konverturlClick() {

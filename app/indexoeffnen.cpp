@@ -22,7 +22,7 @@ constexpr const char* kFilter =
 // first "line" can be kilobytes of noise.
 constexpr size_t kZeileImText = 200;
 
-void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
+using ui::warnung;
 
 bool frage(const std::string& text, ui::MsgType art) { return ui::messageDlg(text, art, ui::mbYesNo) == ui::mrYes; }
 

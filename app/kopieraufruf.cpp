@@ -15,7 +15,7 @@ namespace {
 
 namespace txt = plat::text;
 
-void information(const std::string& text) { ui::messageDlg(text, ui::MsgType::Information, ui::mbOK); }
+using ui::information;
 
 } // namespace
 

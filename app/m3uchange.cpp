@@ -18,9 +18,9 @@ namespace {
 
 const char* const kInternerFehler = "Es ist ein Softwareinterner Fehler beim \xC4ndern des MP3-Index aufgetreten !";
 
-void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
+using ui::warnung;
 
-bool leer(std::string_view s) { return plat::text::blankOnly(s); }
+bool leerM3u(std::string_view s) { return plat::text::blankOnly(s); }
 
 // The leading number of a trimmed text ("7/12" is 7); 0 without digits.
 long long fuehrendeZahl(std::string_view s) {
@@ -37,8 +37,8 @@ std::string neuealbzeile() {
     const TTageditor* t = Tageditor;
     if (!t) return {};
     mp3index::Albfelder f;
-    if (!leer(t->id3v1album->text())) f.album = t->id3v1album->text();
-    if (!leer(t->id3v2album->text())) f.album = t->id3v2album->text();
+    if (!leerM3u(t->id3v1album->text())) f.album = t->id3v1album->text();
+    if (!leerM3u(t->id3v2album->text())) f.album = t->id3v2album->text();
     f.track = "-";
     if (fuehrendeZahl(t->id3v1track->text()) > 0) f.track = t->id3v1track->text();
     if (fuehrendeZahl(t->id3v2track->text()) > 0) f.track = t->id3v2track->text();
@@ -59,11 +59,11 @@ std::string neuealbzeile() {
 void TMainform::M3Uchange(const std::string& indexfile, const std::string& mp3path, const std::string& newinfo,
                           const std::string& newpath) {
     using mp3index::Umschreibung;
-    if (leer(indexfile)) {
+    if (leerM3u(indexfile)) {
         warnung(std::string(kInternerFehler) + "\n\r\n\r(M3U Dateiinformation fehlen)");
         return;
     }
-    if (leer(mp3path)) {
+    if (leerM3u(mp3path)) {
         warnung(std::string(kInternerFehler) + "\n\r\n\r(MP3 Dateiinformationen fehlen)");
         return;
     }
@@ -79,7 +79,7 @@ void TMainform::M3Uchange(const std::string& indexfile, const std::string& mp3pa
     // A rewrite of this pair that was cut off is finished before the next.
     mp3index::vollendeUmschreibung(indexfile);
 
-    const bool aenderung = !leer(newinfo) || !leer(newpath);
+    const bool aenderung = !leerM3u(newinfo) || !leerM3u(newpath);
 
     const int k = mp3index::sucheEintrag(indexfile, mp3path);
     if (k == 0) {
@@ -90,8 +90,8 @@ void TMainform::M3Uchange(const std::string& indexfile, const std::string& mp3pa
     if (aenderung) {
         // A blank name or path is none: the entry keeps its own.
         mp3index::Aenderung a;
-        if (!leer(newinfo)) a.titel = mp3index::zeilentext(newinfo);
-        if (!leer(newpath)) a.pfad = mp3index::zeilentext(newpath);
+        if (!leerM3u(newinfo)) a.titel = mp3index::zeilentext(newinfo);
+        if (!leerM3u(newpath)) a.pfad = mp3index::zeilentext(newpath);
         a.record = neuealbzeile();
         ergebnis = mp3index::aendereEintrag(indexfile, albfile, k, a);
         // Once the ".M3U" is replaced the change stands; a ".ALB" copy that

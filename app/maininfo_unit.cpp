@@ -16,8 +16,8 @@ std::string infozeile(std::string_view version, std::string_view datum) {
 
 namespace {
 
-constexpr int kBreite = 441;
-constexpr int kHoehe = 452;
+constexpr int kBreiteInfo = 441;
+constexpr int kHoeheInfo = 452;
 constexpr int kLinkfarbe = 0x0000FF;
 
 // An auto-sized label centred on the window.
@@ -25,28 +25,28 @@ std::unique_ptr<ui::TLabel> zeile(QWidget* fenster, std::string_view text, int t
     auto l = std::make_unique<ui::TLabel>(fenster, text);
     l->setAutoSize(true);
     l->setTop(top);
-    l->setLeft((kBreite - l->width()) / 2);
+    l->setLeft((kBreiteInfo - l->width()) / 2);
     return l;
 }
 
-void zentrieren(ui::TLabel& l) { l.setLeft((kBreite - l.width()) / 2); }
+void zentrierenInfo(ui::TLabel& l) { l.setLeft((kBreiteInfo - l.width()) / 2); }
 
 } // namespace
 
 Tmaininfo::Tmaininfo() : ui::TForm("maininfo", "Produktinformationen") {
-    resize(kBreite, kHoehe);
+    resize(kBreiteInfo, kHoeheInfo);
 
     Image1 = std::make_unique<ui::TImage>(this);
     Image1->setBounds(10, 10, 70, 70);
     Image3 = std::make_unique<ui::TImage>(this);
-    Image3->setBounds(kBreite - 80, 10, 70, 70);
+    Image3->setBounds(kBreiteInfo - 80, 10, 70, 70);
     for (ui::TImage* bild : {Image1.get(), Image3.get()}) {
         bild->setStretch(true);
         bild->loadFromData(bilder::daten("logo"));
     }
 
     Info = std::make_unique<ui::TLabel>(this, "Version 0.00 - 00.00.0000");
-    Info->setBounds(90, 22, kBreite - 180, 22);
+    Info->setBounds(90, 22, kBreiteInfo - 180, 22);
     ui::setCentred(*Info);
     ui::setFontStyle(*Info, 15, true, false);
     Label5 = zeile(this, "Programmiert vom Sonbrix-Team", 52);
@@ -70,17 +70,17 @@ Tmaininfo::Tmaininfo() : ui::TForm("maininfo", "Produktinformationen") {
         ui::setFontStyle(*link, 0, false, true);
         link->setTextColor(kLinkfarbe);
         ui::setLinkCursor(*link);
-        zentrieren(*link);
+        zentrierenInfo(*link);
     }
     Label10->OnClick = [this] { Label10Click(); };
     Label8->OnClick = [this] { Label8Click(); };
 
     Label13 = zeile(this, "Vielen Dank, das Sie meine Software benutzen !", 316);
     ui::setFontStyle(*Label13, 0, true, false);
-    zentrieren(*Label13);
+    zentrierenInfo(*Label13);
     Label14 = zeile(this, "Speziellen Dank", 340);
     ui::setFontStyle(*Label14, 0, true, false);
-    zentrieren(*Label14);
+    zentrierenInfo(*Label14);
     Label15 = zeile(this, "an alle, die Sonbrix getestet und mit Ideen bereichert haben,", 357);
     Label1 = zeile(this, "und jeden der sich f\xFCr die Weiternetwicklung von Sonbrix einsetzt!", 374);
 
@@ -91,10 +91,10 @@ Tmaininfo::Tmaininfo() : ui::TForm("maininfo", "Produktinformationen") {
     startinfo->setTextColor(0x808080);
 
     hilfe = std::make_unique<ui::TButton>(this, "Hilfe");
-    hilfe->setBounds(10, kHoehe - 35, 90, 25);
+    hilfe->setBounds(10, kHoeheInfo - 35, 90, 25);
     hilfe->OnClick = [this] { hilfeClick(); };
     schliessen = std::make_unique<ui::TButton>(this, "Schlie\xDF" "en");
-    schliessen->setBounds(kBreite - 100, kHoehe - 35, 90, 25);
+    schliessen->setBounds(kBreiteInfo - 100, kHoeheInfo - 35, 90, 25);
     schliessen->OnClick = [this] { schliessenClick(); };
 
     ui::setFixedSingleBorder(*this);

@@ -27,8 +27,8 @@ using namespace skinbild;
 
 // The parent of a player start; the main window registers no handle of its
 // own, so it only shows in the sound server's log.
-constexpr int32_t kHauptfenster = 0;
-constexpr int kSwShow = 5;
+constexpr int32_t kHauptfensterMixer = 0;
+constexpr int kSwShowMixer = 5;
 constexpr uint32_t kWmUser = 1024;
 constexpr uint32_t kWmCommand = 273;
 
@@ -45,9 +45,9 @@ std::string keineVerbindung(const char* player) {
 }
 
 // Half to the even neighbour: 2.5 gives 2, 3.5 gives 4, -0.5 gives 0.
-int runde(double v) { return static_cast<int>(std::nearbyint(v)); }
+int rundeMixer(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-bool innerhalb(const ui::TImage& bild, int x, int y) {
+bool innerhalbMixer(const ui::TImage& bild, int x, int y) {
     return x >= 0 && x <= bild.width() && y >= 0 && y <= bild.height();
 }
 
@@ -57,7 +57,7 @@ void pause(int ms) {
 }
 
 // Busy until the system timer has ticked at least once since `seit`.
-void naechsterTick(int64_t seitUs) {
+void naechsterTickMixer(int64_t seitUs) {
     const auto tick = [](int64_t us) { return static_cast<int64_t>(std::floor(us / (plat::kSystemTickMs * 1000.0))); };
     const int64_t start = tick(seitUs);
     while (tick(plat::monotonicUs()) == start) {
@@ -109,13 +109,13 @@ int TMainform::faderpos() const {
     // A knob as wide as its track has nowhere to go: it stands at the centre.
     if (halbspur <= 0) return 0;
     const double mitte = (track.left() + track.width() / 2.0) - (knob.left() + knob.width() / 2.0);
-    return runde(mitte * 100.0 / halbspur);
+    return rundeMixer(mitte * 100.0 / halbspur);
 }
 
 // The master volume and the volume at the centre follow the volume knob.
 void TMainform::mixerlautstaerken() {
     einstellungen.FADER_VOL_AUSSEN = volumefaderpos();
-    innenlautstaerke = runde(volumefaderpos() * einstellungen.FADER_VOL_INNEN / 100.0);
+    innenlautstaerke = rundeMixer(volumefaderpos() * einstellungen.FADER_VOL_INNEN / 100.0);
 }
 
 // The common tail of the mixer's handlers.
@@ -134,10 +134,10 @@ void TMainform::remotevolume(int p) {
     p = std::clamp(p, -100, 100);
     const int aussen = einstellungen.FADER_VOL_AUSSEN, innen = innenlautstaerke;
     const int d = (aussen - innen) * p;
-    const int pegel1 = std::max(0, runde(innen + d / 100.0));
-    const int pegel2 = std::max(0, runde(innen - d / 100.0));
-    const int wert1 = runde(static_cast<double>(int64_t{pegel1} * einstellungen.WM_LAUTST_MAXVAL) / 100.0);
-    const int wert2 = runde(static_cast<double>(int64_t{pegel2} * einstellungen.WM_LAUTST_MAXVAL) / 100.0);
+    const int pegel1 = std::max(0, rundeMixer(innen + d / 100.0));
+    const int pegel2 = std::max(0, rundeMixer(innen - d / 100.0));
+    const int wert1 = rundeMixer(static_cast<double>(int64_t{pegel1} * einstellungen.WM_LAUTST_MAXVAL) / 100.0);
+    const int wert2 = rundeMixer(static_cast<double>(int64_t{pegel2} * einstellungen.WM_LAUTST_MAXVAL) / 100.0);
     if (einstellungen.WM_LAUTST_TYP == 0) {
         SendMessage2(player1handle, kWmUser, wert1, einstellungen.WM_LAUTST, "Remotevolume(1)");
         SendMessage2(player2handle, kWmUser, wert2, einstellungen.WM_LAUTST, "Remotevolume(2)");
@@ -177,8 +177,8 @@ bool TMainform::multiplayerstart() {
             Autoclosedialog->repaint();
         }
         auto starte = [&](const std::string& klasse, const char* tag) {
-            Shellexecute2(kHauptfenster, "Open", e.MP3PLAYER + " ", e.MP3PLAYERPARAMETERCLASS + "\"" + klasse + "\"",
-                          std::nullopt, kSwShow, tag);
+            Shellexecute2(kHauptfensterMixer, "Open", e.MP3PLAYER + " ", e.MP3PLAYERPARAMETERCLASS + "\"" + klasse + "\"",
+                          std::nullopt, kSwShowMixer, tag);
         };
         if (player1handle == 0) starte(e.NAMEPLAYER1, "Multiplayerstart(3)");
         if (player2handle == 0) starte(e.NAMEPLAYER2, "Multiplayerstart(4)");
@@ -263,7 +263,7 @@ void TMainform::I_Fader_hintergrundClick() {
     Debug("B_fader_Mouseup");
     fadestop = true;
     const ui::TImage& track = *I_Fader_hintergrund;
-    const int links = track.left() + faderspurX_ - runde(I_Fader->width() / 2.0);
+    const int links = track.left() + faderspurX_ - rundeMixer(I_Fader->width() / 2.0);
     I_Fader->setLeft(std::clamp(links, track.left(), track.left() + track.width() - I_Fader->width()));
     mixerauffrischen();
 }
@@ -295,7 +295,7 @@ void TMainform::i_volume_hintergrundMouseMove(int, int y) { volumespurY_ = y; }
 void TMainform::i_volume_hintergrundClick() {
     Debug("B_volume_Mouseup");
     const ui::TImage& track = *i_volume_hintergrund;
-    const int oben = track.top() + volumespurY_ - runde(i_volume_fader->height() / 2.0);
+    const int oben = track.top() + volumespurY_ - rundeMixer(i_volume_fader->height() / 2.0);
     i_volume_fader->setTop(std::clamp(oben, track.top(), track.top() + track.height() - i_volume_fader->height()));
     mixerauffrischen();
 }
@@ -322,7 +322,7 @@ void TMainform::fernsteuerungMouseUp(int player, int x, int y) {
     Debug(player == 1 ? "B_remote_p1_Mouseup" : "B_remote_p2_Mouseup");
     bild.assign(*skinbilder[bFernsteuerung]);
     bild.repaint();
-    if (!innerhalb(bild, x, y) || !multiplayerstart()) return;
+    if (!innerhalbMixer(bild, x, y) || !multiplayerstart()) return;
     const int32_t handle = player == 1 ? player1handle : player2handle;
     const TEinstellungen& e = einstellungen;
     if (x < bild.width() / 2.0) {
@@ -349,7 +349,7 @@ void TMainform::i_b_autofadeMouseUp(int x, int y) {
         ui::messageDlg(kKeinSoundserverFade, ui::MsgType::Information, ui::mbOK);
         return;
     }
-    if (!innerhalb(*i_b_autofade, x, y)) return;
+    if (!innerhalbMixer(*i_b_autofade, x, y)) return;
     if (einstellungen.Fade_Speed < 1 || einstellungen.Fade_Speed > 10) {
         ui::messageDlg(kFadeSpeed, ui::MsgType::Warning, ui::mbOK);
         return;
@@ -367,10 +367,10 @@ void TMainform::i_b_autofadeMouseUp(int x, int y) {
     bool fertig = false;
     do {
         const int64_t passbeginn = plat::monotonicUs();
-        if (s > 0 && faderpos() <= 15 - p0) s = runde(s / 1.25);
-        if (s < 0 && faderpos() >= -15 - p0) s = runde(s / 1.25);
-        if (s > 0 && faderpos() <= 10 - p0) s = runde(s / 2.0);
-        if (s < 0 && faderpos() >= -10 - p0) s = runde(s / 2.0);
+        if (s > 0 && faderpos() <= 15 - p0) s = rundeMixer(s / 1.25);
+        if (s < 0 && faderpos() >= -15 - p0) s = rundeMixer(s / 1.25);
+        if (s > 0 && faderpos() <= 10 - p0) s = rundeMixer(s / 2.0);
+        if (s < 0 && faderpos() >= -10 - p0) s = rundeMixer(s / 2.0);
         if (s < 1 && p0 > 0) s = 1;
         if (s > -1 && p0 < 0) s = -1;
         if (s > 0 && faderpos() <= 5 - p0) s = 1;
@@ -382,7 +382,7 @@ void TMainform::i_b_autofadeMouseUp(int x, int y) {
         ui::processMessages();
         // A closed main window ends the fade, so the program can end.
         if (mixerbeendet(warsichtbar)) return;
-        naechsterTick(passbeginn);
+        naechsterTickMixer(passbeginn);
     } while (!fertig && !fadestop);
 
     // The faded-out player is paused and ready for the next title.

@@ -25,12 +25,12 @@ namespace {
 
 std::string getrimmt(std::string_view s) { return plat::text::trim(s); }
 
-bool leer(std::string_view s) { return plat::text::blankOnly(s); }
+bool leerOrdner(std::string_view s) { return plat::text::blankOnly(s); }
 
 std::string gross(std::string_view s) { return TMainform::strupper1(s); }
 
-void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
-void information(const std::string& text) { ui::messageDlg(text, ui::MsgType::Information, ui::mbOK); }
+using ui::warnung;
+using ui::information;
 
 // Runs `handler` when the radio button becomes checked, by the user or by
 // code, as the class library's OnClick of a radio button does.
@@ -203,7 +203,7 @@ bool Tmp3indexerstellen::webpruefen() {
     const std::string root = gross(w.webroot->text());
     for (int r = 0; r < StringGrid1->rowCount(); ++r) {
         const std::string ordner = StringGrid1->cell(0, r);
-        if (leer(ordner)) continue;
+        if (leerOrdner(ordner)) continue;
         if (gross(ordner).find(root) == std::string::npos) {
             warnung("\"" + gross(ordner) + "\"\n\rliegt nicht unter dem Root-Laufwerk\n\r\"" + root + "\"");
             return false;
@@ -221,7 +221,7 @@ bool Tmp3indexerstellen::webpruefen() {
 }
 
 Tmp3indexerstellen::Ende Tmp3indexerstellen::doerstellen(bool interactive) {
-    if (StringGrid1->rowCount() == 1 && leer(StringGrid1->cell(0, 0))) {
+    if (StringGrid1->rowCount() == 1 && leerOrdner(StringGrid1->cell(0, 0))) {
         warnung("Es mu\xDF mindestens ein Laufwerk angegeben werden!");
         hinzufuegen->click();
         return Ende::Abgebrochen;
@@ -327,7 +327,7 @@ Tmp3indexerstellen::Ende Tmp3indexerstellen::doerstellen(bool interactive) {
                 if (alles) {
                     bool v2 = false;
                     auto feld = [&v2](const ui::TEdit& e1, const ui::TEdit& e2) {
-                        if (!leer(e2.text())) {
+                        if (!leerOrdner(e2.text())) {
                             v2 = true;
                             return e2.text();
                         }

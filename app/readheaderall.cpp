@@ -11,7 +11,7 @@ void aktion(std::string_view text) {
     if (statusframe) statusframe->setaktion(text);
 }
 
-bool statusSichtbar() { return statusframe && statusframe->isVisible(); }
+bool statusfensterSichtbar() { return statusframe && statusframe->isVisible(); }
 
 bool blank(std::string_view s) { return TMainform::norm(s, false).empty(); }
 
@@ -49,7 +49,7 @@ void TMainform::ReadHeaderall(const std::string& filename, std::string& title, s
             genre = norm(id3v2tag->TCON, false);
             comment = norm(id3v2tag->COMM, true);
             track = norm(id3v2tag->TRCK, false);
-        } else if (statusSichtbar()) {
+        } else if (statusfensterSichtbar()) {
             statusframe->addlog(filename, "Fehler beim lesen des ID3v2 Tags: (" + id3v2tag->error + ")");
         }
         v1lesen = blank(title) && blank(artist) && blank(album);
@@ -71,7 +71,7 @@ void TMainform::ReadHeaderall(const std::string& filename, std::string& title, s
             genre = norm(id3tag->genre, false);
             comment = norm(id3tag->comment, false);
             track = norm(id3tag->track, false);
-        } else if (statusSichtbar()) {
+        } else if (statusfensterSichtbar()) {
             statusframe->addlog(filename, "Fehler beim lesen des ID3v1 Tags: (" + id3tag->error + ")");
         }
     }

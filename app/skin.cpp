@@ -22,16 +22,16 @@ namespace {
 
 namespace txt = plat::text;
 
-constexpr int kWeiss = 0xFFFFFF;
+constexpr int kWeissSkin = 0xFFFFFF;
 constexpr int kMindestbreite = 535;
 constexpr int kMindesthoehe = 320;
 
 using namespace skinbild;
 
 // A bitmap whose top-left pixel is pure white is drawn transparent.
-void transparenzregel(ui::TImage& bild) { bild.setTransparent(bild.pixelColor(0, 0) == kWeiss); }
+void transparenzregel(ui::TImage& bild) { bild.setTransparent(bild.pixelColor(0, 0) == kWeissSkin); }
 
-bool innerhalb(const ui::TImage& bild, int x, int y) {
+bool innerhalbSkin(const ui::TImage& bild, int x, int y) {
     return x >= 0 && x <= bild.width() && y >= 0 && y <= bild.height();
 }
 
@@ -139,7 +139,7 @@ void TMainform::skinelementeanlegen() {
         b.OnMouseUp = [this, &b, normal, spur, aktion](int x, int y) {
             if (spur) Debug(spur);
             b.assign(*skinbilder[normal]);
-            if (aktion && innerhalb(b, x, y)) aktion();
+            if (aktion && innerhalbSkin(b, x, y)) aktion();
         };
     };
     knopf(*I_B_laden, bLaden, "\xF6" "ffnen eines MP3-Index", "B_Laden_Mouseup", [this] { B_LadenClick(); });
@@ -194,7 +194,7 @@ void TMainform::skinelementeanlegen() {
     // The column-width button has one picture and acts on the release.
     I_B_Size->OnMouseUp = [this](int x, int y) {
         Debug("B_spaltengr\xF6\xDF" "e_Mouseup");
-        if (!innerhalb(*I_B_Size, x, y)) return;
+        if (!innerhalbSkin(*I_B_Size, x, y)) return;
         if (txt::trim(Stringgrid1->cell(1, 0)).empty()) Stringgrid1->setCell(1, 0, "|");
         int& position = einstellungen.Spaltenposition;
         if (x >= I_B_Size->width() / 2) {
@@ -381,7 +381,7 @@ void TMainform::skinladen() {
             // Both images follow the first picture's top-left pixel.
             for (ui::TImage* b : {I_fernsteuerung_P1.get(), I_fernsteuerung_P2.get()}) {
                 b->assign(*skinbilder[bFernsteuerung]);
-                b->setTransparent(skinbilder[bFernsteuerung]->pixelColor(0, 0) == kWeiss);
+                b->setTransparent(skinbilder[bFernsteuerung]->pixelColor(0, 0) == kWeissSkin);
             }
             return true;
         },
@@ -431,7 +431,7 @@ void TMainform::Farbenzuweisen() {
 
 void TMainform::zeigeeingabesplash(bool zeigen) {
     // A skin switches the picture off with a white top-left pixel.
-    if (i_eingabesplash->pixelColor(0, 0) == kWeiss) {
+    if (i_eingabesplash->pixelColor(0, 0) == kWeissSkin) {
         Eingabesplash->hide();
         return;
     }

@@ -31,10 +31,10 @@ constexpr const char* kDownloadseite = "https://sonbrix.example.org/";
 // The edit colours of the server address: greyed while it is fetched from the
 // web configuration file.
 constexpr int kButtonface = 0xF0F0F0;
-constexpr int kWeiss = 0xFFFFFF;
+constexpr int kWeissKonfig = 0xFFFFFF;
 
-void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
-void information(const std::string& text) { ui::messageDlg(text, ui::MsgType::Information, ui::mbOK); }
+using ui::warnung;
+using ui::information;
 
 // The digits up to the first other character; 0 without any.
 int fuehrendezahl(std::string_view s) { return static_cast<int>(txt::leadingDigits(s, INT_MAX)); }
@@ -48,7 +48,7 @@ std::string ohneSchlussstrich(std::string s) {
     return txt::trim(s);
 }
 
-TEinstellungen& einstellungen() { return Mainform->einstellungen; }
+TEinstellungen& hauptEinstellungen() { return Mainform->einstellungen; }
 
 } // namespace
 
@@ -295,7 +295,7 @@ Tsonbrixkonfig::~Tsonbrixkonfig() = default;
 
 void Tsonbrixkonfig::anzeigen() {
     if (!Mainform) return;
-    TEinstellungen& e = einstellungen();
+    TEinstellungen& e = hauptEinstellungen();
 
     suchverzoegerungeingabe->setText(std::to_string(e.SUCHDELAY));
     if (e.SOFORTSUCHE) automatisch->setChecked(true);
@@ -376,7 +376,7 @@ void Tsonbrixkonfig::anzeigen() {
     server_pw_eingabe->setText(e.SERVER_PW);
     autoloadIP_check->setChecked(e.AUTOLOADIP);
     webcfgeingabe->setText(e.WEBKONFIG);
-    server_ip_eingabe->setFillColor(autoloadIP_check->checked() ? kButtonface : kWeiss);
+    server_ip_eingabe->setFillColor(autoloadIP_check->checked() ? kButtonface : kWeissKonfig);
     downloadpfadeingabe->setText(e.DOWNLOADDIR);
 
     mp3playerpreeingabe->setText(e.MP3PLAYERPRE);
@@ -470,7 +470,7 @@ bool Tsonbrixkonfig::eingabenpruefen() {
 }
 
 void Tsonbrixkonfig::uebernehmen() {
-    TEinstellungen& e = einstellungen();
+    TEinstellungen& e = hauptEinstellungen();
     TMainform& m = *Mainform;
 
     e.SOFORTSUCHE = automatisch->checked();
@@ -616,7 +616,7 @@ void Tsonbrixkonfig::FileListBox1Click() {
         s.back() = ' ';
     }
     s = txt::trim(s);
-    TEinstellungen& e = einstellungen();
+    TEinstellungen& e = hauptEinstellungen();
     if (s != ".." && s != ".") e.SKIN = s;
     skininfo(e.SKIN);
     Mainform->skinladen();
@@ -656,7 +656,7 @@ void Tsonbrixkonfig::suchenpreClick() { programmsuchen(*mp3playerpreeingabe); }
 
 void Tsonbrixkonfig::FernsteuerungClick() {
     if (!Mainform || !remoteunit) return;
-    TEinstellungen& e = einstellungen();
+    TEinstellungen& e = hauptEinstellungen();
     e.REMOTEDEVICE = remotedeviceeingabe->text();
     e.REMOTEDELAY = remotedelaywahl->value();
     remoteunit->fernsteuerunginit();
@@ -677,7 +677,7 @@ void Tsonbrixkonfig::TraceClick() {
 }
 
 void Tsonbrixkonfig::autoloadIP_checkMouseUp() {
-    server_ip_eingabe->setFillColor(autoloadIP_check->checked() ? kButtonface : kWeiss);
+    server_ip_eingabe->setFillColor(autoloadIP_check->checked() ? kButtonface : kWeissKonfig);
 }
 
 // ------------------------------------------------------------ sound server
@@ -685,7 +685,7 @@ void Tsonbrixkonfig::autoloadIP_checkMouseUp() {
 void Tsonbrixkonfig::sonbrixsoundserver_testenClick() {
     if (!Mainform || !ipcom) return;
     Mainform->Debug("Konfigmen\xFC: Testverbindung zu Sonbrix Soundserver aufbauen");
-    TEinstellungen& e = einstellungen();
+    TEinstellungen& e = hauptEinstellungen();
     const std::string ip = sonbrixsoundserver_ip->text();
     const int port = sonbrixsoundserver_port->value();
     // A connection held to the address before would answer for the old one.
@@ -718,7 +718,7 @@ void Tsonbrixkonfig::sonbrixsoundserver_konvertierungenClick() {
 // ------------------------------------------------------------ automatic index update
 
 void Tsonbrixkonfig::autoaktualisierungstimerTimer() {
-    if (!Mainform || !einstellungen().autoaktualisierung_aktiv) return;
+    if (!Mainform || !hauptEinstellungen().autoaktualisierung_aktiv) return;
     // Not while a modal dialog, the status window of a long operation or
     // another program has the focus.
     if (!Mainform->isEnabled() || !Mainform->isActiveWindow()) return;
@@ -728,14 +728,14 @@ void Tsonbrixkonfig::autoaktualisierungstimerTimer() {
 void Tsonbrixkonfig::aktualisierenClick() { doautoaktualisierung(); }
 
 int Tsonbrixkonfig::autoaktualisierungszahl() {
-    autoakt_dir->setDirectory(einstellungen().autoaktualisierung_verzeichnis, *autoakt_mp3);
+    autoakt_dir->setDirectory(hauptEinstellungen().autoaktualisierung_verzeichnis, *autoakt_mp3);
     return autoakt_mp3->count() + static_cast<int>(autoakt_dir->subfolders().size()) + 1;
 }
 
 void Tsonbrixkonfig::doautoaktualisierung() {
     if (!Mainform) return;
     autoaktualisierungstimer.setEnabled(false);
-    TEinstellungen& e = einstellungen();
+    TEinstellungen& e = hauptEinstellungen();
     const std::string ordner = e.autoaktualisierung_verzeichnis;
     if (!plat::directoryExists(ordner)) {
         warnung("Autoaktualisierung: das von Ihnen angegebene Verzeichnis ist ung\xFCltig!\n\r"

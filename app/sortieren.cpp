@@ -15,8 +15,8 @@ namespace {
 
 namespace txt = plat::text;
 
-constexpr char kMarke = '\xD7';
-const char* const kKeinErgebnis = "Sie m\xFCssen zuerst \xFC" "ber die Suchfunktion MP3s suchen!";
+constexpr char kMarkeSortieren = '\xD7';
+const char* const kKeinErgebnisSortieren = "Sie m\xFCssen zuerst \xFC" "ber die Suchfunktion MP3s suchen!";
 const char* const kLeserLaeuft = "Es wurden noch nicht alle Dateien eingelesen, bitte versuchen Sie es sp\xE4ter noch "
                                  "einmal !\n\r(wenn der rote Punkt links unten verschwunden ist)";
 
@@ -213,27 +213,27 @@ void TMainform::Markieren1Click() {
     const int r = Stringgrid1->row();
     const std::string zelle = Stringgrid1->cell(0, r);
     if (TMainform::specialtrim(zelle).empty()) {
-        ui::messageDlg(kKeinErgebnis, ui::MsgType::Information, ui::mbOK);
+        ui::messageDlg(kKeinErgebnisSortieren, ui::MsgType::Information, ui::mbOK);
         return;
     }
-    if (zelle[0] == kMarke) {
+    if (zelle[0] == kMarkeSortieren) {
         std::string ohne = zelle;
         ohne[0] = ' ';
         Stringgrid1->setCell(0, r, "  " + std::string(TMainform::specialtrim(ohne)));
     } else {
-        Stringgrid1->setCell(0, r, kMarke + std::string(TMainform::specialtrim(zelle)));
+        Stringgrid1->setCell(0, r, kMarkeSortieren + std::string(TMainform::specialtrim(zelle)));
     }
 }
 
 void TMainform::allemarkieren1Click() {
     if (TMainform::specialtrim(Stringgrid1->cell(0, Stringgrid1->row())).empty()) {
-        ui::messageDlg(kKeinErgebnis, ui::MsgType::Information, ui::mbOK);
+        ui::messageDlg(kKeinErgebnisSortieren, ui::MsgType::Information, ui::mbOK);
         return;
     }
     Stringgrid1->beginUpdate();
     for (int r = 0; r < Stringgrid1->rowCount(); ++r) {
         const std::string& zelle = Stringgrid1->cell(0, r);
-        if (zelle.empty() || zelle[0] != kMarke) Stringgrid1->setCell(0, r, kMarke + std::string(TMainform::specialtrim(zelle)));
+        if (zelle.empty() || zelle[0] != kMarkeSortieren) Stringgrid1->setCell(0, r, kMarkeSortieren + std::string(TMainform::specialtrim(zelle)));
     }
     Stringgrid1->endUpdate();
 }
@@ -271,7 +271,7 @@ void TMainform::gesamtlaenge(std::string& s) {
 
 void TMainform::Spiellngeausrechnen1Click() {
     if (TMainform::specialtrim(Stringgrid1->cell(0, Stringgrid1->row())).empty()) {
-        ui::messageDlg(kKeinErgebnis, ui::MsgType::Information, ui::mbOK);
+        ui::messageDlg(kKeinErgebnisSortieren, ui::MsgType::Information, ui::mbOK);
         return;
     }
     std::string s;

@@ -17,7 +17,7 @@ namespace {
 
 namespace txt = plat::text;
 
-int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundHalfEvenSuche(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 // Characters that go into the search text from the result list and the
 // type-ahead: 32 to 127 and the German umlauts and sharp s.
@@ -30,8 +30,8 @@ bool suchzeichen(char c) {
     }
 }
 
-constexpr char kReturn = 13;
-constexpr char kBackspace = 8;
+constexpr char kReturnSuche = 13;
+constexpr char kBackspaceSuche = 8;
 
 } // namespace
 
@@ -194,8 +194,8 @@ void TMainform::suchsequenz(Suchanlass anlass) {
     // The reader writes into the result lists; they are rebuilt now.
     if (getlengththread) getlengththread->anhalten();
 
-    bittewarten->setLeft(roundHalfEven(width() / 2.0 - bittewarten->width() / 2.0));
-    bittewarten->setTop(roundHalfEven(height() / 2.0 - bittewarten->height() / 2.0 + 25));
+    bittewarten->setLeft(roundHalfEvenSuche(width() / 2.0 - bittewarten->width() / 2.0));
+    bittewarten->setTop(roundHalfEvenSuche(height() / 2.0 - bittewarten->height() / 2.0 + 25));
     if (!letztersuchbegriff.empty()) {
         bittewarten->show();
         bittewarten->bringToFront();
@@ -229,7 +229,7 @@ void TMainform::SuchbegriffeingabeChange() {
 }
 
 void TMainform::SuchbegriffeingabeKeyPress(char& key) {
-    if (key != kReturn) return;
+    if (key != kReturnSuche) return;
     key = 0;
     if (Suchbegriffeingabe->text().empty()) return;
     suchsequenz(Suchanlass::Enter);
@@ -254,7 +254,7 @@ void TMainform::suchenach(const std::string& text, bool sofort) {
         SuchbegriffeingabeChange();
         return;
     }
-    char key = kReturn;
+    char key = kReturnSuche;
     SuchbegriffeingabeKeyPress(key);
 }
 
@@ -367,8 +367,8 @@ void TMainform::Stringgrid1KeyPress(char& key) {
     // enqueue, pre-listen, mark); they do not reach the search text.
     const char k = key;
     const bool eintrag = !txt::trimView(Stringgrid1->cell(0, Stringgrid1->row())).empty();
-    if (k == kReturn || k == '#' || k == '<' || (k == '+' && eintrag)) {
-        if (k == kReturn) Abspielen1Click();
+    if (k == kReturnSuche || k == '#' || k == '<' || (k == '+' && eintrag)) {
+        if (k == kReturnSuche) Abspielen1Click();
         else if (k == '#') zuPlaylist1Click();
         else if (k == '<') MP3vorhren1Click();
         else Markieren1Click();
@@ -379,7 +379,7 @@ void TMainform::Stringgrid1KeyPress(char& key) {
     if (suchzeichen(key)) {
         Suchbegriffeingabe->setText(Suchbegriffeingabe->text() + key);
         SuchbegriffeingabeChange();
-    } else if (key == kBackspace) {
+    } else if (key == kBackspaceSuche) {
         std::string text = Suchbegriffeingabe->text();
         if (!text.empty()) text.pop_back();
         Suchbegriffeingabe->setText(text);
@@ -394,7 +394,7 @@ void TMainform::Stringgrid1KeyPress(char& key) {
 
 void TMainform::DummybuttonKeyPress(char& key) {
     if (suchzeichen(key)) eingabepuffer += key;
-    else if (key == kBackspace && !eingabepuffer.empty()) eingabepuffer.pop_back();
+    else if (key == kBackspaceSuche && !eingabepuffer.empty()) eingabepuffer.pop_back();
     key = 0;
 }
 

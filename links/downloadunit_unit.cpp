@@ -20,7 +20,7 @@ namespace {
 
 namespace txt = plat::text;
 
-const std::string kLeer = "- -";
+const std::string kLeerDownload = "- -";
 const std::string kLadeNeu = "-lade neue Datei-";
 const std::string kRateStart = "00,00 KBytes/sec";
 constexpr int kVersuche = 3;
@@ -31,7 +31,7 @@ constexpr int kRot = 0xFF0000, kGruen = 0x008000;
 
 bool beginntMit(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
+using ui::warnung;
 
 // Device names that Windows keeps for itself, with any extension.
 bool reservierterName(const std::string& name) {
@@ -85,7 +85,7 @@ Tdownloadunit::Tdownloadunit() : ui::TForm("downloadunit", "Sonbrix-Download-Too
         move(r.center() - QPoint(width() / 2, height() / 2));
     }
 
-    Aktuell = std::make_unique<ui::TLabel>(this, kLeer);
+    Aktuell = std::make_unique<ui::TLabel>(this, kLeerDownload);
     Aktuell->setBounds(10, 8, 420, 18);
     Aktuell->setHint("Diese Datei wird im Moment heruntergeladen");
     progress = std::make_unique<ui::TGauge>(this, false);
@@ -339,7 +339,7 @@ void Tdownloadunit::dodownload(std::string address) {
     Aktuell->repaint();
     progress->repaint();
     auto stopp = [this] {
-        Aktuell->setCaption(kLeer);
+        Aktuell->setCaption(kLeerDownload);
         laufend_.clear();
         laufendziel_.clear();
     };
@@ -494,7 +494,7 @@ void Tdownloadunit::abbrechenClick() {
 bool Tdownloadunit::FormCloseQuery() {
     abbrechenClick();
     leeren();
-    Aktuell->setCaption(kLeer);
+    Aktuell->setCaption(kLeerDownload);
     return true;
 }
 

@@ -29,7 +29,7 @@ const char* const kUngueltigeAntwort =
     "Es wurde eine ung\xFC" "ltige Antwort vom Sonbrix Soundserver empfangen, es liegt evtl. ein "
     "Portkonflikt vor !\n\r";
 
-void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
+using ui::warnung;
 
 // A zero-terminated text ends at its first zero byte; none is empty.
 std::string_view pchar(std::optional<std::string_view> s) {

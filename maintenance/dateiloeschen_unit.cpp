@@ -13,7 +13,7 @@ bool hauptlisteloeschen = false;
 
 namespace {
 
-void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
+using ui::warnung;
 
 void breadcrumb(const std::string& text) {
     if (Mainform) Mainform->Debug(text);

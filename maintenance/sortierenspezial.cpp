@@ -18,7 +18,7 @@ namespace txt = plat::text;
 
 namespace {
 
-void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
+using ui::warnung;
 
 // The target-folder check of both tabs: false when the typed folder does
 // not exist; else the edit holds it trimmed and ending with "\".

@@ -15,9 +15,9 @@ Tzukleinesmp3* zukleinesmp3 = nullptr;
 
 namespace {
 
-constexpr int32_t kKeinFenster = 0;
+constexpr int32_t kKeinFensterZuKlein = 0;
 
-void breadcrumb(const std::string& text) {
+void spurZuKlein(const std::string& text) {
     if (Mainform) Mainform->Debug(text);
 }
 
@@ -106,11 +106,11 @@ void Tzukleinesmp3::weiterClick() {
         count->setCaption(stand);
         if (doppeltesmp3) doppeltesmp3->count->setCaption(stand);
         for (ui::TGauge* g : gauges) g->setProgress(pruefposition);
-        breadcrumb("Doppelte finden: Abschlie\xDF" "en: weiter " + pruefstand());
+        spurZuKlein("Doppelte finden: Abschlie\xDF" "en: weiter " + pruefstand());
         if (art == pruefung::Art::Einzel)
-            breadcrumb("Doppelte finden: Abschlie\xDF" "en: zk " + quoted(funde->cell(0, pos - 1)) + " " + pruefstand());
+            spurZuKlein("Doppelte finden: Abschlie\xDF" "en: zk " + quoted(funde->cell(0, pos - 1)) + " " + pruefstand());
         else if (art == pruefung::Art::Paar)
-            breadcrumb("Doppelte finden: Abschlie\xDF" "en: dp " + quoted(funde->cell(0, pos - 1)) + " " +
+            spurZuKlein("Doppelte finden: Abschlie\xDF" "en: dp " + quoted(funde->cell(0, pos - 1)) + " " +
                        quoted(funde->cell(3, pos - 1)) + " " + pruefstand());
     };
     const auto existiert = [](const std::string& p) { return TMainform::Fileexists2(p); };
@@ -213,20 +213,20 @@ void Tzukleinesmp3::abbrechenClick() {
 
 void Tzukleinesmp3::AbspielenClick() {
     const std::string pfad = Datei->caption();
-    breadcrumb("Doppelte finden (zk): Abspielen: " + pfad + " " + pruefstand());
+    spurZuKlein("Doppelte finden (zk): Abspielen: " + pfad + " " + pruefstand());
     if (!TMainform::Fileexists2(pfad)) {
         ui::showMessage("Datei nicht gefunden, ggf. Datentr\xE4ger einlegen");
         return;
     }
     // A document: the program the system associates with MP3 files, not
     // the main window's players.
-    shellopenwarnung(plat::shellExecute(kKeinFenster, "Open", quoted(pfad), "", "", plat::SW_SHOWNORMAL),
+    shellopenwarnung(plat::shellExecute(kKeinFensterZuKlein, "Open", quoted(pfad), "", "", plat::SW_SHOWNORMAL),
                      "Die Datei '" + pfad + "'");
 }
 
 void Tzukleinesmp3::loeschenClick() {
     const std::string pfad = Datei->caption();
-    breadcrumb("Doppelte finden (zk): Entfernen: " + pfad + " " + pruefstand());
+    spurZuKlein("Doppelte finden (zk): Entfernen: " + pfad + " " + pruefstand());
     if (!dateiloeschen) return;
     dateiloeschen->Label2->setCaption(pfad);
     if (!spezialseite::automatik()) dateiloeschen->Show();

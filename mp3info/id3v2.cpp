@@ -10,7 +10,7 @@ TID3v2Tag* id3v2tag = nullptr;
 
 namespace {
 
-struct IoFailure {};
+struct TagIoFailure {};
 
 // Block size of the audio copy.
 constexpr size_t kCopyBlock = 1024001;
@@ -22,13 +22,13 @@ bool isId3(const unsigned char* h) { return h[0] == 'I' && h[1] == 'D' && h[2] =
 // failure throws.
 bool readstart(plat::FileHandle& f, int64_t& size, unsigned char (&header)[10], std::string& error) {
     size = f.size();
-    if (size < 0) throw IoFailure{};
+    if (size < 0) throw TagIoFailure{};
     if (size <= 200) {
         error = "Datei <= 200 Bytes! (E201)";
         return false;
     }
     const long got = f.readAt(0, header, sizeof header);
-    if (got < 0) throw IoFailure{};
+    if (got < 0) throw TagIoFailure{};
     if (got < 10) {
         error = "Fehler beim Lesen des Headers! (E202)";
         return false;
@@ -52,9 +52,9 @@ bool TID3v2Tag::readtag(const std::string& filename) {
         }
         if (attr != plat::faArchive) plat::fileSetAttr(filename, plat::faArchive);
         plat::FileHandle f;
-        if (!f.open(filename, plat::FileHandle::Read)) throw IoFailure{};
+        if (!f.open(filename, plat::FileHandle::Read)) throw TagIoFailure{};
         return readopen(f);
-    } catch (const IoFailure&) {
+    } catch (const TagIoFailure&) {
         error = plat::lastErrorText() + "(E208)";
     } catch (const std::exception& e) {
         error = std::string(e.what()) + "(E208)";
@@ -81,14 +81,14 @@ bool TID3v2Tag::readopen(plat::FileHandle& f) {
         const uint64_t avail = size > 10 ? uint64_t(size - 10) : 0;
         std::string body(static_cast<size_t>(n < avail ? n : avail), '\0');
         const long read = f.readAt(10, body.data(), body.size());
-        if (read < 0) throw IoFailure{};
+        if (read < 0) throw TagIoFailure{};
         if (static_cast<uint64_t>(read) < n) {
             error = "ID3v2-Tag konnte nicht vollst\xE4ndig gelesen werden!";
             body.resize(static_cast<size_t>(read));
         }
         parsebody(header, body);
         return true;
-    } catch (const IoFailure&) {
+    } catch (const TagIoFailure&) {
         error = plat::lastErrorText() + "(E208)";
     } catch (const std::exception& e) {
         error = std::string(e.what()) + "(E208)";
@@ -116,7 +116,7 @@ bool TID3v2Tag::rewritefile(const std::string& filename, bool deletemode) {
         plat::FileHandle in;
         // Opened for writing although only read: a file that cannot be made
         // writable is refused here.
-        if (!in.open(filename, plat::FileHandle::ReadWrite)) throw IoFailure{};
+        if (!in.open(filename, plat::FileHandle::ReadWrite)) throw TagIoFailure{};
         int64_t size = 0;
         unsigned char header[10];
         if (!readstart(in, size, header, error)) return false;
@@ -170,7 +170,7 @@ bool TID3v2Tag::rewritefile(const std::string& filename, bool deletemode) {
         if (!plat::commitTemporary(temp, filename))
             return fail("Fehler beim Schreiben der Zieldatei! (E206)");
         return true;
-    } catch (const IoFailure&) {
+    } catch (const TagIoFailure&) {
         error = plat::lastErrorText() + (deletemode ? "(E209,Kill)" : "(E209,New)");
     } catch (const std::exception& e) {
         error = std::string(e.what()) + (deletemode ? "(E209,Kill)" : "(E209,New)");

@@ -15,7 +15,7 @@ namespace txt = plat::text;
 
 constexpr char kFeldtrenner = '\xA1';
 
-uint32_t be32(const unsigned char* b) {
+uint32_t frameBe32(const unsigned char* b) {
     return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
 }
 
@@ -146,7 +146,7 @@ bool commohnebeschreibung(const std::string& d) {
 } // namespace
 
 uint32_t TID3v2Tag::tagsize(const unsigned char* header) { return syncsafe32(header + 6); }
-uint32_t TID3v2Tag::framesize(const unsigned char* b) { return be32(b); }
+uint32_t TID3v2Tag::framesize(const unsigned char* b) { return frameBe32(b); }
 std::string TID3v2Tag::cleanstring(std::string_view s) { return TID3Tag::cleanstring(s); }
 
 std::string* TID3v2Tag::field(std::string_view id) {
@@ -187,7 +187,7 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
     if ((v23 || v24) && (flags & 0x40) && body.size() >= 4) {
         const auto* b = reinterpret_cast<const unsigned char*>(body.data());
         // 2.3 counts the extended header without its size bytes, 2.4 with them.
-        const uint64_t ext = v23 ? uint64_t(be32(b)) + 4 : uint64_t(syncsafe32(b));
+        const uint64_t ext = v23 ? uint64_t(frameBe32(b)) + 4 : uint64_t(syncsafe32(b));
         pos = ext > body.size() ? body.size() : static_cast<size_t>(ext);
     }
 
@@ -198,7 +198,7 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
     while (body.size() - pos >= 10) {
         const auto* h = reinterpret_cast<const unsigned char*>(body.data() + pos);
         std::string id(reinterpret_cast<const char*>(h), 4);
-        uint64_t size = be32(h + 4);
+        uint64_t size = frameBe32(h + 4);
         // 2.4 sizes are synchsafe; a size with a high bit set cannot be, so
         // the writer put a plain number there.
         if (v24 && !((h[4] | h[5] | h[6] | h[7]) & 0x80)) size = syncsafe32(h + 4);

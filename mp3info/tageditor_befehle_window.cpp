@@ -16,7 +16,7 @@ namespace {
 
 namespace txt = plat::text;
 
-void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
+using ui::warnung;
 
 // Characters that no Windows file name holds, a separator among them: a new
 // name with one of them would move the file or name no file at all.

@@ -37,7 +37,7 @@ void setaktion(const std::string& text) {
 
 bool statusSichtbar() { return statusframe && statusframe->isVisible(); }
 
-void warnung(const std::string& text) { ui::messageDlg(text, ui::MsgType::Warning, ui::mbOK); }
+using ui::warnung;
 
 std::unique_ptr<ui::TEdit> feld(QWidget* parent, int x, int y, int w, int limit) {
     auto e = std::make_unique<ui::TEdit>(parent);

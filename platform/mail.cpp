@@ -30,7 +30,7 @@ std::string g_caFile;
 std::atomic<bool> g_loopbackRemote{false};
 thread_local std::string t_lastError;
 
-void globalInit() {
+void mailGlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -368,7 +368,7 @@ bool sendemail(const std::string& empfaenger, const std::string& absenderadresse
                                 "Content-Type: text/plain; charset=windows-1252\r\n" +
                                 "Content-Transfer-Encoding: quoted-printable\r\n" + "\r\n" + quotedPrintable(text);
 
-    globalInit();
+    mailGlobalInit();
     CURL* h = curl_easy_init();
     if (!h) return fail("libcurl unavailable");
     const MailTimeouts limits = mailTimeouts();

@@ -19,20 +19,20 @@
 namespace plat {
 namespace {
 
-bool isSep(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Splits a Windows path into its root ("Z:", "\\host\share") and components.
 // False when it is no absolute path that this layer can place.
 bool splitWinPath(std::string_view p, std::string& root, std::vector<std::string>& comps) {
     size_t i = 0;
     comps.clear();
-    if (p.size() >= 2 && isSep(p[0]) && isSep(p[1])) {
+    if (p.size() >= 2 && isSeparator(p[0]) && isSeparator(p[1])) {
         // \\host\share
         size_t h = 2;
-        while (h < p.size() && !isSep(p[h])) ++h;
+        while (h < p.size() && !isSeparator(p[h])) ++h;
         size_t s = h + 1;
         size_t e = s;
-        while (e < p.size() && !isSep(p[e])) ++e;
+        while (e < p.size() && !isSeparator(p[e])) ++e;
         if (h == 2 || s >= p.size() || e == s) return false;
         root = "\\\\" + std::string(p.substr(2, h - 2)) + "\\" + std::string(p.substr(s, e - s));
         i = e;
@@ -40,14 +40,14 @@ bool splitWinPath(std::string_view p, std::string& root, std::vector<std::string
                ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
         root = text::upperAscii(p.substr(0, 2));
         i = 2;
-    } else if (!p.empty() && isSep(p[0])) {
+    } else if (!p.empty() && isSeparator(p[0])) {
         root = "Z:";
     } else {
         return false;
     }
     std::string cur;
     for (; i <= p.size(); ++i) {
-        if (i == p.size() || isSep(p[i])) {
+        if (i == p.size() || isSeparator(p[i])) {
             if (cur == "..") {
                 if (!comps.empty()) comps.pop_back();
             } else if (!cur.empty() && cur != ".") {
@@ -303,7 +303,7 @@ std::string hostPathStat(std::string_view win, struct stat* stOut, bool* found) 
     if (!splitWinPath(win, root, comps)) {
         // Two backslashes begin a network path; without a host and a share
         // ("\\", "\\x") it reaches nothing, as on Windows.
-        if (win.empty() || (win.size() >= 2 && isSep(win[0]) && isSep(win[1]))) return {};
+        if (win.empty() || (win.size() >= 2 && isSeparator(win[0]) && isSeparator(win[1]))) return {};
         // A relative name lies in the current folder, as on Windows.
         char cwd[4096];
         if (!::getcwd(cwd, sizeof cwd)) return {};

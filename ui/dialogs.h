@@ -57,6 +57,9 @@ int defaultResult(int buttons);             // the dialog's default button
 
 // The class library's dialog functions.
 int messageDlg(std::string_view text, MsgType type, int buttons);
+// The program's units show most of their messages so: one OK button.
+inline void warnung(std::string_view text) { messageDlg(text, MsgType::Warning, mbOK); }
+inline void information(std::string_view text) { messageDlg(text, MsgType::Information, mbOK); }
 void showMessage(std::string_view text);  // plain box, OK, application title
 // A plain message box with a caption (MessageBox); answers a modal result.
 int messageBox(std::string_view text, std::string_view caption, int buttons = mbOK);

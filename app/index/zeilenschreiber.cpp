@@ -7,7 +7,7 @@
 namespace mp3index {
 
 namespace {
-constexpr size_t kBlock = 1 << 20;
+constexpr size_t kSchreibblock = 1 << 20;
 }
 
 // ------------------------------------------------------------ Zeilenschreiber
@@ -29,7 +29,7 @@ bool Zeilenschreiber::zeile(std::string_view text) {
     if (!ok_) return false;
     buf_.append(text);
     buf_.append("\r\n");
-    return buf_.size() < kBlock || leeren();
+    return buf_.size() < kSchreibblock || leeren();
 }
 
 bool Zeilenschreiber::leeren() {

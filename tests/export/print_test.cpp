@@ -11,7 +11,7 @@ namespace {
 
 const std::string kNummernFrage =
     "Wollen Sie Verzeichniss u. Titelnummern mit drucken?\n\r\n\r(ist nur f\xFCr einige mobile MP3Player n\xFCtzlich)";
-const std::string kKeinErgebnis = "Sie m\xFCssen zuerst \xFC" "ber die Suchfunktion MP3s suchen!";
+const std::string kKeinErgebnisDruck = "Sie m\xFCssen zuerst \xFC" "ber die Suchfunktion MP3s suchen!";
 
 // A text as printed: page, place in whole millimetres, text.
 struct Gedruckt {
@@ -184,7 +184,7 @@ TEST_F(Print, AnEmptyResultListPrintsNothing) {
     sucheMitEnter("gibtesnicht");
     nachDerSuche();
     drucke();
-    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kKeinErgebnis});
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kKeinErgebnisDruck});
     EXPECT_FALSE(std::filesystem::exists(pdf()));
 }
 

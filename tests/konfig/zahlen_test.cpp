@@ -10,7 +10,7 @@
 
 namespace {
 
-enum Seite { kSuche = 0, kPlayer = 2, kFernsteuerung = 4, kFader = 6, kAuto = 8 };
+enum ZahlenSeite { kSeiteSuche = 0, kSeitePlayer = 2, kSeiteFernsteuerung = 4, kSeiteFader = 6, kSeiteAuto = 8 };
 
 // What the save does with the typed text: takes a number over (into memory
 // and the file) or stops at a check message.
@@ -42,55 +42,55 @@ const char* kMax = "2147483647";
 // read 0 (the delay then 1); the bound of an Integer for anything longer.
 const std::vector<Feld>& felder() {
     static const std::vector<Feld> f = {
-        {"delay", kSuche, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.suchverzoegerungeingabe; }, "SUCHDELAY",
+        {"delay", kSeiteSuche, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.suchverzoegerungeingabe; }, "SUCHDELAY",
          &TEinstellungen::SUCHDELAY, {{{kMax, ""}, {kMax, ""}, {kMax, ""}, {kMax, ""}, {"1", ""}}}},
-        {"columnPosition", kSuche, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.position; }, "Spaltenposition",
+        {"columnPosition", kSeiteSuche, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.position; }, "Spaltenposition",
          &TEinstellungen::Spaltenposition, {{{kMax, ""}, {kMax, ""}, {kMax, ""}, {kMax, ""}, {"0", ""}}}},
-        {"outerVolume", kFader, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.fader_vol_aussen_eingabe; },
+        {"outerVolume", kSeiteFader, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.fader_vol_aussen_eingabe; },
          "FADER_VOL_AUSSEN", &TEinstellungen::FADER_VOL_AUSSEN,
          {{{"", kAussen}, {"", kAussen}, {"", kAussen}, {"", kAussen}, {"7", ""}}}},
-        {"innerVolume", kFader, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.fader_vol_innen_eingabe; },
+        {"innerVolume", kSeiteFader, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.fader_vol_innen_eingabe; },
          "FADER_VOL_INNEN", &TEinstellungen::FADER_VOL_INNEN,
          {{{"", kMitte}, {"", kMitte}, {"", kMitte}, {"", kMitte}, {"7", ""}}}},
-        {"volumeCommand", kPlayer, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.WM_Lautst_eingabe; },
+        {"volumeCommand", kSeitePlayer, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.WM_Lautst_eingabe; },
          "WM_LAUTST", &TEinstellungen::WM_LAUTST,
          {{{kMax, ""},
            {"", numerisch("Befehl (Lautst\xE4rke)")},
            {"", numerisch("Befehl (Lautst\xE4rke)")},
            {"", numerisch("Befehl (Lautst\xE4rke)")},
            {"7", ""}}}},
-        {"maxVal", kPlayer, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.WM_Lautstaerke_maxval; },
+        {"maxVal", kSeitePlayer, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.WM_Lautstaerke_maxval; },
          "WM_LAUTST_MAXVAL", &TEinstellungen::WM_LAUTST_MAXVAL,
          {{{kMax, ""},
            {"", numerisch("Max. Val. (100%)")},
            {"", numerisch("Max. Val. (100%)")},
            {"", numerisch("Max. Val. (100%)")},
            {"7", ""}}}},
-        {"playCommand", kPlayer, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.WM_Play_eingabe; }, "WM_PLAY",
+        {"playCommand", kSeitePlayer, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.WM_Play_eingabe; }, "WM_PLAY",
          &TEinstellungen::WM_PLAY,
          {{{kMax, ""},
            {"", numerisch("Befehl (Play)")},
            {"", numerisch("Befehl (Play)")},
            {"", numerisch("Befehl (Play)")},
            {"7", ""}}}},
-        {"pauseCommand", kPlayer, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.WM_Pause_eingabe; }, "WM_PAUSE",
+        {"pauseCommand", kSeitePlayer, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.WM_Pause_eingabe; }, "WM_PAUSE",
          &TEinstellungen::WM_PAUSE,
          {{{kMax, ""},
            {"", numerisch("Befehl (Pause)")},
            {"", numerisch("Befehl (Pause)")},
            {"", numerisch("Befehl (Pause)")},
            {"7", ""}}}},
-        {"fadeSpeed", kFader, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.fade_speed_eingabe; }, "Fade_Speed",
+        {"fadeSpeed", kSeiteFader, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.fade_speed_eingabe; }, "Fade_Speed",
          &TEinstellungen::Fade_Speed, {{{"", kFade}, {"", kFade}, {"", kFade}, {"", kFade}, {"7", ""}}}},
         // The spin boxes take digits only (the blanks are refused as typed)
         // and keep any longer number at their upper limit.
-        {"serialDelay", kFernsteuerung, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.remotedelaywahl; },
+        {"serialDelay", kSeiteFernsteuerung, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.remotedelaywahl; },
          "REMOTEDELAY", &TEinstellungen::REMOTEDELAY,
          {{{"500", ""}, {"500", ""}, {"500", ""}, {"500", ""}, {"7", ""}}}},
-        {"serverPort", kPlayer, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.sonbrixsoundserver_port; },
+        {"serverPort", kSeitePlayer, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.sonbrixsoundserver_port; },
          "soundserver_port", &TEinstellungen::soundserver_port,
          {{{"65000", ""}, {"65000", ""}, {"65000", ""}, {"65000", ""}, {"1000", ""}}}},
-        {"updateInterval", kAuto, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.autoaktualisierungsintervall; },
+        {"updateInterval", kSeiteAuto, [](Tsonbrixkonfig& k) -> ui::TControl& { return *k.autoaktualisierungsintervall; },
          "autoaktualisierung_intervall", &TEinstellungen::autoaktualisierung_intervall,
          {{{"3600", ""}, {"3600", ""}, {"3600", ""}, {"3600", ""}, {"15", ""}}}},
     };

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kEmpfaenger = "autor@example.net";
+const std::string kEmpfaengerFenster = "autor@example.net";
 const std::string kZaehlung = "zaehlung@example.net";
 const std::string kUserid = "QWERTYUIOPASDFGHJKLXCVBNM";
 const std::string kDank = "Vielen Dank f\xFCr Ihr Feedback, ich werde mich in K\xFCrze an Sie wenden!";
@@ -38,7 +38,7 @@ protected:
         TEinstellungen& e = Mainform->einstellungen;
         e.MAILSERVER = sink.server();
         e.MAILABSENDER = "sonbrix@example.org";
-        e.MAILEMPFAENGER = kEmpfaenger;
+        e.MAILEMPFAENGER = kEmpfaengerFenster;
         e.MAILEMPFAENGER_ZAEHLUNG = kZaehlung;
         e.userid = kUserid;
         e.UCOUNT = 12;
@@ -106,7 +106,7 @@ TEST_F(MailWindows, FeedbackArrivesAndIsThanked) {
     ASSERT_TRUE(sink.waitForMails(1));
     const smtptest::Mail m = sink.mails()[0];
     EXPECT_EQ(m.text("subject"), "Feedback");
-    EXPECT_EQ(m.info.value("rcpt_tos").toArray()[0].toString().toStdString(), kEmpfaenger);
+    EXPECT_EQ(m.info.value("rcpt_tos").toArray()[0].toString().toStdString(), kEmpfaengerFenster);
     EXPECT_EQ(m.text("mail_from"), "sonbrix@example.org");
     EXPECT_EQ(mailvon(m), "Sonbrix 3.52a " + kUserid + "_12");
     // The fields as typed, blanks and all.
@@ -136,7 +136,7 @@ TEST_F(MailWindows, ALineBreakPutIntoTheMailFieldStaysInTheBody) {
     const smtptest::Mail m = sink.mails()[0];
     const QJsonArray rcpt = m.info.value("rcpt_tos").toArray();
     ASSERT_EQ(rcpt.size(), 1);
-    EXPECT_EQ(rcpt[0].toString().toStdString(), kEmpfaenger);
+    EXPECT_EQ(rcpt[0].toString().toStdString(), kEmpfaengerFenster);
     for (const QJsonValue& h : m.info.value("headers").toArray())
         EXPECT_NE(h.toArray()[0].toString().toLower(), "bcc");
     EXPECT_EQ(m.raw.find("Bcc"), m.raw.rfind("Bcc")); // once, in the body
@@ -231,7 +231,7 @@ TEST_F(MailWindows, MailsendenGivesUpOnASilentServer) {
     Mainform->einstellungen.MAILSERVER = silent.server();
     QElapsedTimer t;
     t.start();
-    const bool sent = Mainform->mailsenden(kEmpfaenger, "Feedback", "x");
+    const bool sent = Mainform->mailsenden(kEmpfaengerFenster, "Feedback", "x");
     const qint64 ms = t.elapsed();
     plat::setMailTimeouts(plat::MailTimeouts{});
     EXPECT_FALSE(sent);
@@ -289,7 +289,7 @@ TEST_F(ProblemReport, CarriesTheCrashReportAfterALineOfHyphensAndCloses) {
     ASSERT_TRUE(sink.waitForMails(1));
     const smtptest::Mail m = sink.mails()[0];
     EXPECT_EQ(m.text("subject"), "Feedback (Debug-Forumular)");
-    EXPECT_EQ(m.info.value("rcpt_tos").toArray()[0].toString().toStdString(), kEmpfaenger);
+    EXPECT_EQ(m.info.value("rcpt_tos").toArray()[0].toString().toStdString(), kEmpfaengerFenster);
     // A memo's text ends each of its lines with a line break.
     std::string erwartet = "\r\nUser: Anna\r\nMail:a@example.org\r\nSystem:Linux, 8 GB\r\n\r\n"
                            "Beim Abspielen\r\nabgest\xFCrzt.\r\n\r\n\r\n" +

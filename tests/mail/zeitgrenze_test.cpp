@@ -16,12 +16,12 @@ using Verhalten = smtptest::ScriptedSmtp::Verhalten;
 
 namespace {
 
-const std::string kAbsender = "sonbrix@example.org";
-const std::string kEmpfaenger = "autor@example.net";
-const std::string kName = "Sonbrix 3.52a ABCDEFGHIJKLMNOPQRSTUVWXY_7";
+const std::string kAbsenderZeit = "sonbrix@example.org";
+const std::string kEmpfaengerZeit = "autor@example.net";
+const std::string kNameZeit = "Sonbrix 3.52a ABCDEFGHIJKLMNOPQRSTUVWXY_7";
 
-bool send(const std::string& server, const std::string& text = "\n\r1 User hat sich anonym registiert!\n\r") {
-    return plat::sendemail(kEmpfaenger, kAbsender, kName, server, kAbsender, "", "Registrierung", text);
+bool sendeMitFrist(const std::string& server, const std::string& text = "\n\r1 User hat sich anonym registiert!\n\r") {
+    return plat::sendemail(kEmpfaengerZeit, kAbsenderZeit, kNameZeit, server, kAbsenderZeit, "", "Registrierung", text);
 }
 
 long long msSeit(ScriptedSmtp::Clock::time_point t) {
@@ -55,7 +55,7 @@ TEST_P(MailHang, TheAttemptEndsWithinItsLimitPlusASecond) {
     plat::setMailTimeouts(c.limits);
     ScriptedSmtp server(c.verhalten, c.byteMs);
     const auto start = ScriptedSmtp::Clock::now();
-    const bool sent = send(server.server());
+    const bool sent = sendeMitFrist(server.server());
     const long long ms = msSeit(start);
     EXPECT_FALSE(sent);
     EXPECT_EQ(server.accepts(), 1);
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MailZeit, AnUnconfirmedMailIsGivenUpOneAnswersLimitAfterItsData) {
     plat::setMailTimeouts(plat::MailTimeouts{1500, 2});
     ScriptedSmtp server(Verhalten::SchweigtNachDaten);
-    EXPECT_FALSE(send(server.server()));
+    EXPECT_FALSE(sendeMitFrist(server.server()));
     ScriptedSmtp::Clock::time_point ende;
     ASSERT_TRUE(server.datenEnde(ende));
     EXPECT_GE(msSeit(ende), 1500);
@@ -90,7 +90,7 @@ TEST_F(MailZeit, AnUnconfirmedMailIsGivenUpOneAnswersLimitAfterItsData) {
 TEST_F(MailZeit, AConfirmedMailIsSentAndAnUnansweredQuitHoldsNothing) {
     plat::setMailTimeouts(plat::MailTimeouts{1500, 2});
     ScriptedSmtp server(Verhalten::SchweigtAufQuit);
-    EXPECT_TRUE(send(server.server())) << plat::lastMailError();
+    EXPECT_TRUE(sendeMitFrist(server.server())) << plat::lastMailError();
     ScriptedSmtp::Clock::time_point ende;
     ASSERT_TRUE(server.datenEnde(ende));
     EXPECT_LT(msSeit(ende), 1000);
@@ -105,21 +105,21 @@ TEST_F(MailZeit, AfterAnUnconfirmedMailTheRetryIsTheSameMessage) {
     std::string ersteId, ersteDate;
     {
         ScriptedSmtp stumm(Verhalten::SchweigtNachDaten);
-        ASSERT_FALSE(send(stumm.server()));
+        ASSERT_FALSE(sendeMitFrist(stumm.server()));
         ASSERT_EQ(stumm.mails().size(), 1u);
         ersteId = headerZeile(stumm.mails()[0], "Message-ID");
         ersteDate = headerZeile(stumm.mails()[0], "Date");
     }
     ASSERT_FALSE(ersteId.empty());
     ScriptedSmtp gut(Verhalten::Normal);
-    ASSERT_TRUE(send(gut.server())) << plat::lastMailError();
+    ASSERT_TRUE(sendeMitFrist(gut.server())) << plat::lastMailError();
     ASSERT_EQ(gut.mails().size(), 1u);
     EXPECT_EQ(headerZeile(gut.mails()[0], "Message-ID"), ersteId);
     EXPECT_EQ(headerZeile(gut.mails()[0], "Date"), ersteDate);
     // Once it is confirmed, that mail is done: the same text again is a new
     // message.
     ScriptedSmtp noch(Verhalten::Normal);
-    ASSERT_TRUE(send(noch.server()));
+    ASSERT_TRUE(sendeMitFrist(noch.server()));
     ASSERT_EQ(noch.mails().size(), 1u);
     EXPECT_NE(headerZeile(noch.mails()[0], "Message-ID"), ersteId);
 }
@@ -129,12 +129,12 @@ TEST_F(MailZeit, AnotherMailAfterAnUnconfirmedOneIsANewMessage) {
     std::string ersteId;
     {
         ScriptedSmtp stumm(Verhalten::SchweigtNachDaten);
-        ASSERT_FALSE(send(stumm.server(), "erste"));
+        ASSERT_FALSE(sendeMitFrist(stumm.server(), "erste"));
         ASSERT_EQ(stumm.mails().size(), 1u);
         ersteId = headerZeile(stumm.mails()[0], "Message-ID");
     }
     ScriptedSmtp gut(Verhalten::Normal);
-    ASSERT_TRUE(send(gut.server(), "zweite"));
+    ASSERT_TRUE(sendeMitFrist(gut.server(), "zweite"));
     ASSERT_EQ(gut.mails().size(), 1u);
     EXPECT_NE(headerZeile(gut.mails()[0], "Message-ID"), ersteId);
 }
@@ -144,12 +144,12 @@ TEST_F(MailZeit, AMailThatNeverReachedItsDataIsANewMessageNextTime) {
     plat::setMailTimeouts(plat::MailTimeouts{1500, 2});
     {
         ScriptedSmtp haengt(Verhalten::HaengtNachGruss);
-        ASSERT_FALSE(send(haengt.server()));
+        ASSERT_FALSE(sendeMitFrist(haengt.server()));
     }
     ScriptedSmtp a(Verhalten::Normal);
-    ASSERT_TRUE(send(a.server()));
+    ASSERT_TRUE(sendeMitFrist(a.server()));
     ScriptedSmtp b(Verhalten::Normal);
-    ASSERT_TRUE(send(b.server()));
+    ASSERT_TRUE(sendeMitFrist(b.server()));
     ASSERT_EQ(a.mails().size(), 1u);
     ASSERT_EQ(b.mails().size(), 1u);
     EXPECT_NE(headerZeile(a.mails()[0], "Message-ID"), headerZeile(b.mails()[0], "Message-ID"));

@@ -153,11 +153,11 @@ TEST(DecodeHeader, BitTexts) {
 
 // --- the search in a file ---
 
-std::string syncsafe(uint32_t v) {
+std::string syncsafeBytes(uint32_t v) {
     return bytes({int((v >> 21) & 0x7F), int((v >> 14) & 0x7F), int((v >> 7) & 0x7F), int(v & 0x7F)});
 }
 std::string id3(const std::string& body) {
-    return std::string("ID3\x03\0\0", 6) + syncsafe(static_cast<uint32_t>(body.size())) + body;
+    return std::string("ID3\x03\0\0", 6) + syncsafeBytes(static_cast<uint32_t>(body.size())) + body;
 }
 // Frames of 128 kbit at 44.1 kHz: 417 bytes each.
 std::string cbrFrames(int n) {

@@ -22,7 +22,7 @@ const std::string kDummyFrage = "Es ist aber auch m\xF6gliche eine Dummydatei zu
                                 "Wollen Sie dies nun tun ?";
 const std::string kFertig = "Fertig !";
 const std::string kUeberschreiben = "Wollen Sie die vorhandene Datei \xFC" "berschreiben?";
-const std::string kDummy = "Dummy-Album (by Sonbrix Import)";
+const std::string kDummyAlbum = "Dummy-Album (by Sonbrix Import)";
 
 const std::string kPls = "[playlist]\r\n"
                          "File1=D:\\MP3\\Alpha - Eins.mp3\r\nTitle1=Alpha - Eins\r\nLength1=201\r\n"
@@ -30,7 +30,7 @@ const std::string kPls = "[playlist]\r\n"
                          "NumberOfEntries=2\r\nVersion=2\r\n";
 const std::string kPlsM3U = "#EXTM3U\r\n#EXTINF:201,Alpha - Eins\r\nD:\\MP3\\Alpha - Eins.mp3\r\n"
                             "#EXTINF:-1,Beta - Zwei\r\nD:\\MP3\\Beta - Zwei.mp3\r\n";
-const std::string kPlsALB = "#EXTALB\r\n" + kDummy + "\r\n" + kDummy + "\r\n";
+const std::string kPlsALB = "#EXTALB\r\n" + kDummyAlbum + "\r\n" + kDummyAlbum + "\r\n";
 
 std::set<std::string> dateienIn(const std::string& ordner) {
     std::set<std::string> s;
@@ -200,9 +200,9 @@ TEST_F(OpenIndex, ACopiedM3UWithoutAlbTakesNoStaleAlbOfTheFolder) {
                                         "Es wird empfohlen den MP3-Index mit Sonbrix neu erstellen !",
                                         kDummyFrage, kFertig}));
     EXPECT_EQ(dir.read("Playlists/CD01.M3U"), dir.read("ext/CD01.M3U"));
-    EXPECT_EQ(dir.read("Playlists/CD01.ALB"), "#EXTALB\r\n" + kDummy + "\r\n");
+    EXPECT_EQ(dir.read("Playlists/CD01.ALB"), "#EXTALB\r\n" + kDummyAlbum + "\r\n");
     EXPECT_EQ(alle(), std::vector<std::string>{"  1. Alpha - Eins"});
-    EXPECT_EQ(w->backupgrid->cell(3, 0), kDummy);
+    EXPECT_EQ(w->backupgrid->cell(3, 0), kDummyAlbum);
 
     // The same for an ".ALB" copied without its ".M3U".
     std::filesystem::remove(dir.path("ext/CD01.M3U"));
@@ -239,7 +239,7 @@ TEST_F(OpenIndex, APlaylistIsCopiedImportedInThePlaylistsFolderAndSearched) {
     EXPECT_EQ(eintraege(), std::vector<std::string>{playlist("Party.M3U")});
 
     EXPECT_EQ(sucheMitEnter("beta"), std::vector<std::string>{"  2. Beta - Zwei"});
-    EXPECT_EQ(w->backupgrid->cell(3, 0), kDummy);
+    EXPECT_EQ(w->backupgrid->cell(3, 0), kDummyAlbum);
 }
 
 TEST_F(OpenIndex, AnXmlPlaylistIsImportedBesideItselfWhenTheCopyIsDeclined) {

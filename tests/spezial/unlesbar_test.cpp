@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kFrage = "Achtung: Diese Funktion ben\xF6tigt sehr viel Zeit, wollen Sie jetzt beginnen ?";
+const std::string kFrageDoppelte = "Achtung: Diese Funktion ben\xF6tigt sehr viel Zeit, wollen Sie jetzt beginnen ?";
 const std::string kFrageKurz = "Wollen Sie jetzt wirklich beginnen?";
 
 // The status window's log as (file, message) pairs.

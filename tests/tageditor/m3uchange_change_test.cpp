@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string F(1, '\xA1');
+const std::string kFeldtrenner(1, '\xA1');
 
 std::string heute() { return plat::dosToYyyyMmDd(plat::dosDateTime(std::time(nullptr))); }
 
@@ -46,8 +46,8 @@ protected:
     }
     // The record that the editor's texts above give today.
     static std::string neu() {
-        return "Album2" + F + "3:21" + F + "MPEG Version 1" + F + "Layer III" + F + "Joint stereo" + F + "44100 Hz" +
-               F + "192 kbit" + F + " " + F + "4" + F + "Oldies" + F + heute() + F + "5/12" + F;
+        return "Album2" + kFeldtrenner + "3:21" + kFeldtrenner + "MPEG Version 1" + kFeldtrenner + "Layer III" + kFeldtrenner + "Joint stereo" + kFeldtrenner + "44100 Hz" +
+               kFeldtrenner + "192 kbit" + kFeldtrenner + " " + kFeldtrenner + "4" + kFeldtrenner + "Oldies" + kFeldtrenner + heute() + kFeldtrenner + "5/12" + kFeldtrenner;
     }
 };
 
