@@ -27,7 +27,7 @@ bool abbruch = false;
 
 // The list ends with one empty row while it grows: the new text takes that
 // row and a new empty one follows.
-void anhaengen(ui::TStringGrid& g, std::string text) {
+void zeileAnhaengen(ui::TStringGrid& g, std::string text) {
     const int last = g.rowCount() - 1;
     g.setCell(0, last, std::move(text));
     g.setRowCount(last + 2);
@@ -158,11 +158,11 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
                         plat::FolderIdentity id;
                         if (plat::folderIdentity(d + name, id, kernelGeraete) && (id.kernel || !betreten.insert(id).second))
                             continue;
-                        anhaengen(*verzeichnisse, d + name);
+                        zeileAnhaengen(*verzeichnisse, d + name);
                     }
                 }
                 anzeige.aktion("erfasse Dateien...");
-                for (const std::string& name : FileListBox1->names()) anhaengen(*dateien, d + name);
+                for (const std::string& name : FileListBox1->names()) zeileAnhaengen(*dateien, d + name);
             } catch (const std::exception& e) {
                 anzeige.zeigen(true);
                 const int antwort = ui::messageDlg(

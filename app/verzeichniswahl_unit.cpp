@@ -17,23 +17,23 @@ namespace {
 
 namespace txt = plat::text;
 
-bool leer(const std::string& s) { return txt::blankOnly(s); }
+bool leerText(const std::string& s) { return txt::blankOnly(s); }
 
 // A list whose only row is blank holds nothing.
-bool nurLeerzeile(const ui::TStringGrid& g) { return g.rowCount() <= 1 && leer(g.cell(0, 0)); }
+bool nurLeerzeile(const ui::TStringGrid& g) { return g.rowCount() <= 1 && leerText(g.cell(0, 0)); }
 
 // Appends the walk's rows (blank ones left out) after the target's; a target
 // that holds nothing is written from row 0.
 void anhaengen(ui::TStringGrid& ziel, const ui::TStringGrid& quelle) {
     int neu = 0;
     for (int r = 0; r < quelle.rowCount(); ++r)
-        if (!leer(quelle.cell(0, r))) ++neu;
+        if (!leerText(quelle.cell(0, r))) ++neu;
     if (neu == 0) return;
     int row = nurLeerzeile(ziel) ? 0 : ziel.rowCount();
     ziel.beginUpdate();
     ziel.setRowCount(row + neu);
     for (int r = 0; r < quelle.rowCount(); ++r)
-        if (!leer(quelle.cell(0, r))) ziel.setCell(0, row++, quelle.cell(0, r));
+        if (!leerText(quelle.cell(0, r))) ziel.setCell(0, row++, quelle.cell(0, r));
     ziel.endUpdate();
 }
 

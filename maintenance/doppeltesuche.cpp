@@ -66,7 +66,7 @@ std::optional<long long> ganzzahl(std::string_view s) {
 
 // The size of a file read by opening it for reading only; a file that
 // exists and cannot be opened ends the search with the system's error.
-long long groesse(const std::string& pfad) {
+long long dateigroesse(const std::string& pfad) {
     plat::FileHandle h;
     if (!h.open(pfad, plat::FileHandle::Read)) {
         const int code = errno;
@@ -81,7 +81,7 @@ long long groesse(const std::string& pfad) {
 }
 
 // Appends a finding and keeps the one empty row at the end.
-void anhaengen(ui::TStringGrid& g, std::vector<std::string> zeile) {
+void trefferAnhaengen(ui::TStringGrid& g, std::vector<std::string> zeile) {
     zeile.resize(6);
     const int r = g.rowCount() - 1;
     g.setRowCount(r + 2);
@@ -154,8 +154,8 @@ void Tspezialfunktionen::doppeltefinden_startClick() {
                        [&](int r, const std::string& pfad) {
                            if (Mainform) Mainform->Debug("doppelte suchen (Phase2): " + pfad);
                            if (!TMainform::Fileexists2(pfad)) return true;
-                           const long long s = groesse(pfad);
-                           if (s <= grenze) anhaengen(*StringGrid3, {pfad, StringGrid2->cell(1, r), std::to_string(s)});
+                           const long long s = dateigroesse(pfad);
+                           if (s <= grenze) trefferAnhaengen(*StringGrid3, {pfad, StringGrid2->cell(1, r), std::to_string(s)});
                            return true;
                        });
         if (!ok) return;
@@ -193,15 +193,15 @@ void Tspezialfunktionen::doppeltefinden_startClick() {
                 // The same file entered twice (a folder read twice, or
                 // reached by two paths) is no duplicate of itself.
                 if (plat::sameFile(a, b)) return;
-                paare.push_back({a, namen[static_cast<size_t>(i)], std::to_string(groesse(a)), b,
-                                 namen[static_cast<size_t>(j)], std::to_string(groesse(b))});
+                paare.push_back({a, namen[static_cast<size_t>(i)], std::to_string(dateigroesse(a)), b,
+                                 namen[static_cast<size_t>(j)], std::to_string(dateigroesse(b))});
             });
         if (!ok) {
             abbrechen();
             return;
         }
         StringGrid3->beginUpdate();
-        for (auto& p : paare) anhaengen(*StringGrid3, std::move(p));
+        for (auto& p : paare) trefferAnhaengen(*StringGrid3, std::move(p));
         StringGrid3->endUpdate();
         statusframe->closeframe();
     } catch (const std::exception& e) {

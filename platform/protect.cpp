@@ -32,7 +32,7 @@ bool makeFolder(const std::string& path, mode_t mode) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool writeAll(int fd, const unsigned char* p, size_t n) {
+bool writeAllBytes(int fd, const unsigned char* p, size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
@@ -103,7 +103,7 @@ bool loadKey(Key key, bool create) {
     tmp.assign(tmpl.data());
     Key fresh;
     randombytes_buf(fresh, sizeof fresh);
-    bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, fresh, sizeof fresh) && ::fsync(fd) == 0;
+    bool written = ::fchmod(fd, 0600) == 0 && writeAllBytes(fd, fresh, sizeof fresh) && ::fsync(fd) == 0;
     sodium_memzero(fresh, sizeof fresh);
     written = (::close(fd) == 0) && written;
     if (written && ::link(tmp.c_str(), path.c_str()) != 0 && errno != EEXIST)

@@ -27,7 +27,7 @@ bool isWebAddress(std::string_view s) {
     return txt::startsWithNoCaseAscii(s, "http://") || txt::startsWithNoCaseAscii(s, "https://");
 }
 
-bool isExecutableFile(const std::string& host) {
+bool isExecutableHostFile(const std::string& host) {
     struct stat st;
     return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(host.c_str(), X_OK) == 0;
 }
@@ -44,7 +44,7 @@ std::string onPath(const std::string& name) {
         std::string dir = p.substr(start, end - start);
         if (dir.empty()) dir = ".";
         const std::string cand = dir + "/" + name;
-        if (isExecutableFile(cand)) return cand;
+        if (isExecutableHostFile(cand)) return cand;
         start = end + 1;
     }
     return {};
@@ -265,7 +265,7 @@ int realShellExecute(const ShellRequest& r) {
         const std::string url = shortcutUrl(host);
         return url.empty() ? SE_ERR_NOASSOC : openWithDesktop(url);
     }
-    if (!document && isExecutableFile(host)) {
+    if (!document && isExecutableHostFile(host)) {
         std::vector<std::string> args;
         for (const std::string& a : splitCommandLine(r.parameters)) args.push_back(cp1252ToUtf8(a));
         std::string work;

@@ -75,7 +75,7 @@ std::string content(std::string_view cls, std::string_view title) {
            std::to_string(::getpid()) + "\n";
 }
 
-bool writeAll(int fd, std::string_view s) {
+bool writeAllText(int fd, std::string_view s) {
     size_t done = 0;
     while (done < s.size()) {
         ssize_t w = ::write(fd, s.data() + done, s.size() - done);
@@ -90,7 +90,7 @@ bool writeAll(int fd, std::string_view s) {
 int makeLockedFile(const std::string& path, std::string_view data) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeAll(fd, data)) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !writeAllText(fd, data)) {
         ::close(fd);
         ::unlink(path.c_str());
         return -1;
