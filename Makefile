@@ -41,7 +41,7 @@ test: build
 # (scripts/sanitizer/lsan.supp, each line with its reason). The fuzz targets are
 # left out (they run under both sanitizers in the normal build), and so are
 # the benchmarks. Its reports need line tables only (-g1), in CI as for a
-# developer. -Og: the sanitizers find what they find at any level, and the
+# developer. -Og: the sanitizers' checks are the same at any level, and the
 # instrumented code at -O2 takes twice as long to compile. The programs are
 # linked at fixed addresses (-no-pie): the instrumented test programs carry a
 # million and more relocations each, which every start of a test otherwise
