@@ -134,6 +134,19 @@ TEST_F(Tools, LettersOfOtherLanguagesSurviveBothTags) {
     EXPECT_EQ(v1.title, "La Boh\xE8me");
 }
 
+TEST_F(Tools, OrdinalsMicroSignAndFWithHookAreLetters) {
+    // mutagen writes UTF-8 into the ID3v2.4 tag and rewrites id3lib's ID3v1
+    // block in Latin-1, which lacks the f with hook.
+    const std::string f = tagged("id3v2 -1 -t \"$(printf '1\\252 2\\272 \\265m')\" %f && "
+                                 "mid3v2 -t '1\xC2\xAA 2\xC2\xBA \xC2\xB5m \xC6\x92' %f");
+    TID3v2Tag v2;
+    ASSERT_TRUE(v2.readtag(plat::winPath(f))) << v2.error;
+    EXPECT_EQ(v2.TIT2, "1\xAA 2\xBA \xB5m \x83");
+    TID3Tag v1;
+    ASSERT_TRUE(v1.readtag(plat::winPath(f))) << v1.error;
+    EXPECT_EQ(v1.title, "1\xAA 2\xBA \xB5m ?");
+}
+
 TEST_F(Tools, TheCommentIsNotITunesDataAndTheUrlNotItsDescription) {
     // mutagen writes the comment, then iTunes' normalisation data as a
     // described COMM.
