@@ -468,6 +468,43 @@ TEST_F(Tools, HeaderBehindATagOfATool) {
     EXPECT_EQ(info.headerposition.find("besch"), std::string::npos);
 }
 
+TEST_F(Tools, HeaderBehindAVersion24TagWithFooter) {
+    // Flag 0x10: the header repeated as "3DI" behind the frames, outside the
+    // tag size; then lame's audio.
+    auto syncsafe = [](uint32_t v) {
+        return std::string{static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
+                           static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
+    };
+    const std::string text = std::string(1, '\3') + "Titel";
+    const std::string frames = "TIT2" + syncsafe(static_cast<uint32_t>(text.size())) +
+                               std::string(2, '\0') + text;
+    const std::string kopf = std::string("\x04\x00\x10", 3) + syncsafe(static_cast<uint32_t>(frames.size()));
+    const std::string tag = "ID3" + kopf + frames + "3DI" + kopf;
+    const std::string audio = baseAudio();
+    const std::string f = dir.path("footer.mp3");
+    fx::writeHost(f, tag + audio);
+    // mutagen reads it as a healthy tag.
+    const QJsonObject m = fx::mutagen(f);
+    ASSERT_EQ(m["version"].toString(), "2.4");
+    ASSERT_EQ(m["frames"].toObject()["TIT2"].toString(), "Titel");
+
+    TFrameheaderinfo ohne, info;
+    ASSERT_TRUE(getframeheader(plat::winPath(tonvorlage(4)), ohne));
+    ASSERT_EQ(ohne.headerposition.rfind("0 (FF ", 0), 0u) << ohne.headerposition;
+    ASSERT_TRUE(getframeheader(plat::winPath(f), info));
+    EXPECT_EQ(info.headerposition,
+              std::to_string(tag.size()) + ohne.headerposition.substr(1)) << "no damage, lame's first frame";
+    EXPECT_EQ(info.Laenge, ohne.Laenge);
+    EXPECT_EQ(info.Bitrate, ohne.Bitrate);
+    // The one-open read of index creation finds it there too.
+    TID3Tag v1;
+    TID3v2Tag v2;
+    TFrameheaderinfo h;
+    EXPECT_TRUE(readmp3file(plat::winPath(f), v1, v2, h).header);
+    EXPECT_EQ(h.headerposition, info.headerposition);
+    EXPECT_EQ(v2.TIT2, "Titel");
+}
+
 } // namespace
 
 namespace {
