@@ -234,8 +234,10 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
             if (c == '\0') c = ' ';
         if (id == "WXXX" && d.size() > 2) {
             d[0] = d[1] = ' ';
-        } else if (id == "COMM" && d.size() > 5) {
-            for (size_t i = 0; i < 5; ++i) d[i] = ' ';
+        } else if (id == "COMM") {
+            // Encoding, language and the description's terminator are no
+            // comment: a frame of no more than these holds the empty one.
+            for (size_t i = 0; i < 5 && i < d.size(); ++i) d[i] = ' ';
         } else if (id == "PRIV" && d.size() > 1) {
             d[0] = ' ';
         } else if (id == "TCON" && d.size() > 4) {

@@ -226,6 +226,42 @@ TEST_F(Id3v2, AUtf16DescriptionOfOnlyAByteOrderMarkIsEmpty) {
     EXPECT_EQ(t.COMM, "Echt");
 }
 
+TEST_F(Id3v2, ACommentFrameWithEmptyTextIsTheEmptyComment) {
+    // Taggers write such frames with and without a description, in every
+    // encoding; the language code is no comment.
+    const std::string bomle = "\xFF\xFE", bombe = "\xFE\xFF", ZZ = Z + Z;
+    const struct {
+        const char* what;
+        char version;
+        std::string comm;
+    } faelle[] = {
+        {"Latin-1", 3, Z + "eng" + Z},
+        {"Latin-1, description", 3, Z + "eng" + "Beschreibung" + Z},
+        {"Latin-1, no terminator", 3, Z + "eng"},
+        {"Latin-1, other language", 3, Z + "deu" + Z},
+        {"UTF-16, marks only", 3, "\x01" "eng" + bomle + ZZ + bomle},
+        {"UTF-16, no text", 3, "\x01" "eng" + bomle + ZZ},
+        {"UTF-16, terminator only", 3, "\x01" "eng" + ZZ},
+        {"UTF-16, description", 3, "\x01" "eng" + utf16le("Beschr") + ZZ + bomle},
+        {"UTF-16 big-endian marks", 4, "\x01" "eng" + bombe + ZZ + bombe},
+        {"UTF-16BE", 4, "\x02" "eng" + ZZ},
+        {"UTF-16BE, description", 4, "\x02" "eng" + std::string("\0B\0e", 4) + ZZ},
+        {"UTF-8", 4, "\x03" "eng" + Z},
+        {"UTF-8, description", 4, "\x03" "engBeschr" + Z},
+        {"UTF-8, terminated text", 4, "\x03" "eng" + Z + Z},
+    };
+    for (const auto& f : faelle) {
+        const std::string name = file(tag(frame("TIT2", Z + "T") + frame("COMM", f.comm), f.version) + audio);
+        TID3v2Tag t;
+        ASSERT_TRUE(t.readtag(name)) << f.what;
+        EXPECT_EQ(t.COMM, "") << f.what;
+        // The next save writes no comment.
+        ASSERT_TRUE(t.writetag(name)) << f.what << ": " << t.error;
+        EXPECT_EQ(content(), t.maketag() + audio) << f.what;
+        EXPECT_EQ(content().find("COMM"), std::string::npos) << f.what;
+    }
+}
+
 TEST_F(Id3v2, Utf16OfOldWritersThatLackABom) {
     // Encoding 1 without a byte-order mark is read little-endian.
     TID3v2Tag t;

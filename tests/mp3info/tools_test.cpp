@@ -180,6 +180,40 @@ TEST_F(Tools, TheCommentOfEyed3InUtf16BeforeITunesData) {
     }
 }
 
+TEST_F(Tools, AnEmptyCommentOfEyed3IsEmpty) {
+    // eyeD3's library writes a comment of empty text as it is, in the tag's
+    // encoding, after the language code and the (possibly empty) description.
+    const struct {
+        const char* encoding;
+        int version;
+        char byte;
+    } faelle[] = {{"latin1", 3, 0}, {"utf16", 3, 1}, {"latin1", 4, 0},
+                  {"utf16", 4, 1},  {"utf16-be", 4, 2}, {"utf8", 4, 3}};
+    for (const auto& f : faelle) {
+        for (const char* desc : {"", "Beschr"}) {
+            const std::string was = std::string(f.encoding) + " 2." + std::to_string(f.version) +
+                                    " description '" + desc + "'";
+            const std::string file = tagged(
+                "/usr/bin/python3 -c 'import sys, eyed3\n"
+                "f = eyed3.load(sys.argv[1]); f.initTag(version=(2, " + std::to_string(f.version) + ", 0))\n"
+                "f.tag.title = \"Titel\"; f.tag.comments.set(\"\", \"" + desc + "\")\n"
+                "f.tag.save(encoding=\"" + f.encoding + "\")' %f");
+            const std::string data = fx::readHost(file);
+            const size_t comm = data.find("COMM");
+            ASSERT_NE(comm, std::string::npos) << was;
+            ASSERT_EQ(data.at(comm + 10), f.byte) << was;
+            TID3v2Tag t;
+            ASSERT_TRUE(t.readtag(plat::winPath(file))) << t.error;
+            EXPECT_EQ(t.TIT2, "Titel") << was;
+            EXPECT_EQ(t.COMM, "") << was;
+            // The next save writes no comment.
+            ASSERT_TRUE(t.writetag(plat::winPath(file))) << t.error;
+            EXPECT_EQ(fx::readHost(file).find("COMM"), std::string::npos) << was;
+            EXPECT_EQ(fx::mutagen(file)["frames"].toObject()["TIT2"].toString(), "Titel") << was;
+        }
+    }
+}
+
 TEST_F(Tools, Id3v24YearIsAFrameThisReaderDoesNotKnow) {
     // ID3v2.4 keeps the year in TDRC; only TYER is read.
     const std::string f = tagged("mid3v2 -t T -y 1999 %f");
