@@ -214,6 +214,45 @@ TEST_F(Tools, AnEmptyCommentOfEyed3IsEmpty) {
     }
 }
 
+TEST_F(Tools, PrivFramesOfWindowsPlayersBesideOurRating) {
+    // mutagen orders frames of one id by their length: a long group puts ours
+    // behind the player's frame, a short one before it.
+    const struct {
+        const char* group;
+        bool oursFirst;
+    } faelle[] = {{"Jazz", true}, {"Lieblingslieder der Party", false}};
+    for (int version : {3, 4}) {
+        for (const auto& f : faelle) {
+            const std::string was = "2." + std::to_string(version) + " group " + f.group;
+            const std::string file = tagged(
+                "/usr/bin/python3 -c 'import sys\n"
+                "from mutagen.id3 import ID3, TIT2, PRIV\n"
+                "t = ID3(); t.add(TIT2(encoding=0, text=\"Titel\"))\n"
+                "t.add(PRIV(owner=\"\", data=b\"SONBRIX\\xa13\\xa1" + std::string(f.group) + "\"))\n"
+                "t.add(PRIV(owner=\"WM/WMContentID\", data=bytes(range(200, 216))))\n"
+                "t.save(sys.argv[1], v2_version=" + std::to_string(version) + ")' %f");
+            const std::string data = fx::readHost(file);
+            const size_t ours = data.find("SONBRIX"), theirs = data.find("WM/WMContentID");
+            ASSERT_NE(ours, std::string::npos) << was;
+            ASSERT_NE(theirs, std::string::npos) << was;
+            ASSERT_EQ(ours < theirs, f.oursFirst) << was;
+            TID3v2Tag t;
+            ASSERT_TRUE(t.readtag(plat::winPath(file))) << t.error;
+            int rating = 0;
+            std::string group;
+            ASSERT_TRUE(readwertunggruppe(t.PRIV, rating, group)) << was;
+            EXPECT_EQ(rating, 3) << was;
+            EXPECT_EQ(group, f.group) << was;
+            // A save keeps the rating and, as every frame of no field, drops the player's frame.
+            ASSERT_TRUE(t.writetag(plat::winPath(file))) << t.error;
+            const QJsonObject frames = fx::mutagen(file)["frames"].toObject();
+            EXPECT_EQ(frames["PRIV"].toString(),
+                      QString::fromLatin1("SONBRIX\xA1" "3\xA1") + QString::fromLatin1(f.group)) << was;
+            EXPECT_EQ(fx::readHost(file).find("WM/"), std::string::npos) << was;
+        }
+    }
+}
+
 TEST_F(Tools, Id3v24YearIsAFrameThisReaderDoesNotKnow) {
     // ID3v2.4 keeps the year in TDRC; only TYER is read.
     const std::string f = tagged("mid3v2 -t T -y 1999 %f");
