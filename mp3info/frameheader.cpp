@@ -219,6 +219,9 @@ bool locateframeheader(Frameheadersource& src, TFrameheaderinfo& info,
         if (got < 10) return false;
         position = (int64_t(h[6] & 0x7F) << 21 | int64_t(h[7] & 0x7F) << 14 |
                     int64_t(h[8] & 0x7F) << 7 | int64_t(h[9] & 0x7F)) + 10;
+        // An ID3v2.4 footer (flag 0x10) repeats the header behind the frames,
+        // outside the size.
+        if (h[3] == 4 && (h[5] & 0x10)) position += 10;
         // A damaged file is searched behind the tag: tag bytes are no frames.
         scanstart = position;
         if (!readFrame(position)) return false;

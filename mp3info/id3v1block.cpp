@@ -41,13 +41,22 @@ constexpr size_t kTrack = 126, kGenre = 127;
 
 namespace {
 
-// The letters of Windows-1252: the Latin-1 letters (not the multiplication
-// and division signs) and the five of 0x80-0x9F (S, OE, Z with caron, their
-// small forms, Y with diaeresis). Names in French, Spanish or Nordic
-// languages keep their letters.
+// The letters of Windows-1252 (Unicode's letter property): the Latin-1
+// letters (not the multiplication and division signs), the feminine and
+// masculine ordinals and the micro sign, and those of 0x80-0x9F (f with hook,
+// the modifier circumflex, S, OE, Z with caron, their small forms, Y with
+// diaeresis). Names in French, Spanish, Portuguese or Nordic languages keep
+// their letters.
 bool cp1252letter(unsigned char c) {
     if (c >= 0xC0) return c != 0xD7 && c != 0xF7;
-    return c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
+    switch (c) {
+    case 0x83: case 0x88: case 0x8A: case 0x8C: case 0x8E:
+    case 0x9A: case 0x9C: case 0x9E: case 0x9F:
+    case 0xAA: case 0xB5: case 0xBA:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The ID3v2 byte codec: frame parsing and the tag build, no file access.
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "mp3info/id3v1.h"
 #include "mp3info/id3v2.h"
@@ -195,6 +196,9 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
     // ones (iTunes' normalisation data and the like) count only while there
     // is none of those.
     bool kommentarohnebeschreibung = false;
+    // Players add private frames of their own (owner "WM/..."): once one
+    // with this program's rating is read, only another such one replaces it.
+    bool privmitwertung = false;
     while (body.size() - pos >= 10) {
         const auto* h = reinterpret_cast<const unsigned char*>(body.data() + pos);
         std::string id(reinterpret_cast<const char*>(h), 4);
@@ -226,7 +230,8 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
             kommentarohnebeschreibung = kommentarohnebeschreibung || ohne;
         }
         if (compressed) {
-            target->clear();
+            // A compressed private frame is none of this program's.
+            if (!(id == "PRIV" && privmitwertung)) target->clear();
             continue;
         }
         d = normalised(id, d);
@@ -234,8 +239,10 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
             if (c == '\0') c = ' ';
         if (id == "WXXX" && d.size() > 2) {
             d[0] = d[1] = ' ';
-        } else if (id == "COMM" && d.size() > 5) {
-            for (size_t i = 0; i < 5; ++i) d[i] = ' ';
+        } else if (id == "COMM") {
+            // Encoding, language and the description's terminator are no
+            // comment: a frame of no more than these holds the empty one.
+            for (size_t i = 0; i < 5 && i < d.size(); ++i) d[i] = ' ';
         } else if (id == "PRIV" && d.size() > 1) {
             d[0] = ' ';
         } else if (id == "TCON" && d.size() > 4) {
@@ -245,7 +252,15 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
                 d[0] = ' ';
             }
         }
-        *target = cleanstring(txt::trim(d));
+        std::string value = cleanstring(txt::trim(d));
+        if (id == "PRIV") {
+            int wertung = 0;
+            std::string gruppe;
+            const bool mitwertung = readwertunggruppe(value, wertung, gruppe);
+            if (privmitwertung && !mitwertung) continue;
+            privmitwertung = mitwertung;
+        }
+        *target = std::move(value);
     }
 }
 

@@ -1,12 +1,14 @@
 // The ID3v1 tag object on files made here byte by byte.
 #include <gtest/gtest.h>
 
+#include <QChar>
 #include <filesystem>
 #include <sys/stat.h>
 
 #include "failing_io.h"
 #include "mp3fixtures.h"
 #include "mp3info/id3v1.h"
+#include "platform/cp1252.h"
 #include "platform/files.h"
 
 namespace {
@@ -260,10 +262,10 @@ TEST_F(Id3v1, FileThatCannotBeMadeWritableIsRefused) {
 TEST(Id3v1Clean, Filter) {
     EXPECT_EQ(TID3Tag::cleanstring("  a\r\nb\x01\x7F\x80\xA1\xBF\xE4\xC4\xFC\xDC\xF6\xD6\xDF\xE9 "),
               "a\r\nb\xA1\xBF\xE4\xC4\xFC\xDC\xF6\xD6\xDF\xE9");
-    // Byte by byte: what stays of "x" + byte + "x".
+    // Byte by byte: what stays of "x" + byte + "x". Every byte whose
+    // Windows-1252 character Unicode counts as a letter stays.
     for (int b = 0; b < 256; ++b) {
-        const bool letter = (b >= 0xC0 && b != 0xD7 && b != 0xF7) || b == 0x8A || b == 0x8C || b == 0x8E ||
-                            b == 0x9A || b == 0x9C || b == 0x9E || b == 0x9F;
+        const bool letter = QChar::isLetter(plat::cp1252ToUnicode(static_cast<unsigned char>(b)));
         const bool kept = b == 10 || b == 13 || (b >= 0x20 && b <= 0x7E) || b == 0xA1 || b == 0xBF || letter;
         const std::string in = "x" + std::string(1, static_cast<char>(b)) + "x";
         std::string want = kept ? in : "xx";
@@ -273,6 +275,7 @@ TEST(Id3v1Clean, Filter) {
     // Names of French, Spanish and Nordic artists keep their letters.
     EXPECT_EQ(TID3Tag::cleanstring("Sigur R\xF3s"), "Sigur R\xF3s");
     EXPECT_EQ(TID3Tag::cleanstring("Boh\xE8me \xC6\xD8\xC5 \x8A\x9E\x9F \xF1"), "Boh\xE8me \xC6\xD8\xC5 \x8A\x9E\x9F \xF1");
+    EXPECT_EQ(TID3Tag::cleanstring("1\xAA \xBA \xB5 \x83 \xE9"), "1\xAA \xBA \xB5 \x83 \xE9");
     EXPECT_EQ(TID3Tag::cleanstring("\tx"), "x"); // leading blanks of the tab are trimmed
     EXPECT_EQ(TID3Tag::padstring("abc", 5), std::string("abc\0\0", 5));
     EXPECT_EQ(TID3Tag::padstring("abcdef", 4), "abcd");

@@ -226,6 +226,42 @@ TEST_F(Id3v2, AUtf16DescriptionOfOnlyAByteOrderMarkIsEmpty) {
     EXPECT_EQ(t.COMM, "Echt");
 }
 
+TEST_F(Id3v2, ACommentFrameWithEmptyTextIsTheEmptyComment) {
+    // Taggers write such frames with and without a description, in every
+    // encoding; the language code is no comment.
+    const std::string bomle = "\xFF\xFE", bombe = "\xFE\xFF", ZZ = Z + Z;
+    const struct {
+        const char* what;
+        char version;
+        std::string comm;
+    } faelle[] = {
+        {"Latin-1", 3, Z + "eng" + Z},
+        {"Latin-1, description", 3, Z + "eng" + "Beschreibung" + Z},
+        {"Latin-1, no terminator", 3, Z + "eng"},
+        {"Latin-1, other language", 3, Z + "deu" + Z},
+        {"UTF-16, marks only", 3, "\x01" "eng" + bomle + ZZ + bomle},
+        {"UTF-16, no text", 3, "\x01" "eng" + bomle + ZZ},
+        {"UTF-16, terminator only", 3, "\x01" "eng" + ZZ},
+        {"UTF-16, description", 3, "\x01" "eng" + utf16le("Beschr") + ZZ + bomle},
+        {"UTF-16 big-endian marks", 4, "\x01" "eng" + bombe + ZZ + bombe},
+        {"UTF-16BE", 4, "\x02" "eng" + ZZ},
+        {"UTF-16BE, description", 4, "\x02" "eng" + std::string("\0B\0e", 4) + ZZ},
+        {"UTF-8", 4, "\x03" "eng" + Z},
+        {"UTF-8, description", 4, "\x03" "engBeschr" + Z},
+        {"UTF-8, terminated text", 4, "\x03" "eng" + Z + Z},
+    };
+    for (const auto& f : faelle) {
+        const std::string name = file(tag(frame("TIT2", Z + "T") + frame("COMM", f.comm), f.version) + audio);
+        TID3v2Tag t;
+        ASSERT_TRUE(t.readtag(name)) << f.what;
+        EXPECT_EQ(t.COMM, "") << f.what;
+        // The next save writes no comment.
+        ASSERT_TRUE(t.writetag(name)) << f.what << ": " << t.error;
+        EXPECT_EQ(content(), t.maketag() + audio) << f.what;
+        EXPECT_EQ(content().find("COMM"), std::string::npos) << f.what;
+    }
+}
+
 TEST_F(Id3v2, Utf16OfOldWritersThatLackABom) {
     // Encoding 1 without a byte-order mark is read little-endian.
     TID3v2Tag t;
@@ -258,25 +294,59 @@ TEST_F(Id3v2, RatingAndGroup) {
     EXPECT_EQ(wertunggruppe(4, "Gruppe"), "SONBRIX\xA1" "4\xA1Gruppe");
 }
 
-TEST_F(Id3v2, AnotherProgramsPrivFrameAfterOursHidesTheRating) {
-    const std::string f = file(tag(frame("PRIV", Z + "SONBRIX\xA1" "3\xA1G") +
-                                   frame("PRIV", std::string("WM/Provider\0x\0y", 15))) +
-                               audio);
+TEST_F(Id3v2, AnotherProgramsPrivFrameKeepsOurRating) {
+    // Windows players add private frames of their own: an owner, 00, binary data.
+    const std::string guid("\x9D\x57\x68\xE4\x0A\x00\xA1\x4A\x8B\x3F\x00\xC0\x4F\x6C\xA1\x01", 16);
+    const std::string unser = frame("PRIV", Z + "SONBRIX\xA1" "3\xA1Gruppe");
+    const struct {
+        const char* what;
+        char version;
+        std::string frames;
+    } faelle[] = {
+        {"2.3, WM/MediaClassPrimaryID after ours", 3,
+         unser + frame("PRIV", "WM/MediaClassPrimaryID" + Z + guid)},
+        {"2.3, WM/WMContentID before ours", 3, frame("PRIV", "WM/WMContentID" + Z + guid) + unser},
+        {"2.4, WM/MediaClassPrimaryID after ours", 4,
+         unser + frame("PRIV", "WM/MediaClassPrimaryID" + Z + guid)},
+        {"2.4, WM/WMContentID before ours", 4, frame("PRIV", "WM/WMContentID" + Z + guid) + unser},
+        {"2.3, two after ours", 3,
+         unser + frame("PRIV", "WM/MediaClassPrimaryID" + Z + guid) +
+             frame("PRIV", "WM/Provider" + Z + "A\0M\0G\0\0\0")},
+        {"2.3, one of no owner after ours", 3, unser + frame("PRIV", Z + "WINAMP\xA1" "5\xA1")},
+        {"2.3, a compressed one after ours", 3, unser + frame("PRIV", "x\x9C" + guid, 0x80)},
+    };
+    for (const auto& f : faelle) {
+        const std::string name = file(tag(frame("TIT2", Z + "T") + f.frames, f.version) + audio);
+        TID3v2Tag t;
+        ASSERT_TRUE(t.readtag(name)) << f.what;
+        int rating = 0;
+        std::string group;
+        ASSERT_TRUE(readwertunggruppe(t.PRIV, rating, group)) << f.what << ": " << t.PRIV;
+        EXPECT_EQ(rating, 3) << f.what;
+        EXPECT_EQ(group, "Gruppe") << f.what;
+        // The next save writes our frame again and, as with every frame of no
+        // field, none of the others.
+        ASSERT_TRUE(t.writetag(name)) << f.what << ": " << t.error;
+        EXPECT_EQ(content(), t.maketag() + audio) << f.what;
+        EXPECT_EQ(content().find("WM/"), std::string::npos) << f.what;
+        TID3v2Tag r;
+        ASSERT_TRUE(r.readtag(name));
+        EXPECT_EQ(r.PRIV, "SONBRIX\xA1" "3\xA1Gruppe") << f.what;
+    }
+}
+
+TEST_F(Id3v2, OfTwoPrivFramesWithOurRatingTheSecondCounts) {
     TID3v2Tag t;
-    ASSERT_TRUE(t.readtag(f));
-    int rating = 0;
-    std::string group;
-    EXPECT_FALSE(readwertunggruppe(t.PRIV, rating, group));
-    // The next write of a rated file keeps only this program's frame.
-    t.PRIV = wertunggruppe(2, "Neu");
-    ASSERT_TRUE(t.writetag(f)) << t.error;
-    const std::string data = content();
-    EXPECT_EQ(data.find("WM/Provider"), std::string::npos);
-    TID3v2Tag r;
-    ASSERT_TRUE(r.readtag(f));
-    ASSERT_TRUE(readwertunggruppe(r.PRIV, rating, group));
-    EXPECT_EQ(rating, 2);
-    EXPECT_EQ(group, "Neu");
+    ASSERT_TRUE(t.readtag(file(tag(frame("PRIV", Z + "SONBRIX\xA1" "2\xA1" "Eins") +
+                                   frame("PRIV", "WM/WMContentID" + Z + "x") +
+                                   frame("PRIV", Z + "sonbrix\xA1" "5\xA1" "Zwei")) +
+                               audio)));
+    EXPECT_EQ(t.PRIV, "sonbrix\xA1" "5\xA1" "Zwei");
+    // Without our rating in any, the last private frame is read as before.
+    ASSERT_TRUE(t.readtag(file(tag(frame("PRIV", "WM/WMContentID" + Z + "a") +
+                                   frame("PRIV", "WM/Provider" + Z + "b")) +
+                               audio)));
+    EXPECT_NE(t.PRIV.find("Provider b"), std::string::npos) << t.PRIV;
 }
 
 TEST_F(Id3v2, TheFooterOfAVersion24TagGoesWithTheTag) {

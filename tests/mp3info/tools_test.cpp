@@ -134,6 +134,19 @@ TEST_F(Tools, LettersOfOtherLanguagesSurviveBothTags) {
     EXPECT_EQ(v1.title, "La Boh\xE8me");
 }
 
+TEST_F(Tools, OrdinalsMicroSignAndFWithHookAreLetters) {
+    // mutagen writes UTF-8 into the ID3v2.4 tag and rewrites id3lib's ID3v1
+    // block in Latin-1, which lacks the f with hook.
+    const std::string f = tagged("id3v2 -1 -t \"$(printf '1\\252 2\\272 \\265m')\" %f && "
+                                 "mid3v2 -t '1\xC2\xAA 2\xC2\xBA \xC2\xB5m \xC6\x92' %f");
+    TID3v2Tag v2;
+    ASSERT_TRUE(v2.readtag(plat::winPath(f))) << v2.error;
+    EXPECT_EQ(v2.TIT2, "1\xAA 2\xBA \xB5m \x83");
+    TID3Tag v1;
+    ASSERT_TRUE(v1.readtag(plat::winPath(f))) << v1.error;
+    EXPECT_EQ(v1.title, "1\xAA 2\xBA \xB5m ?");
+}
+
 TEST_F(Tools, TheCommentIsNotITunesDataAndTheUrlNotItsDescription) {
     // mutagen writes the comment, then iTunes' normalisation data as a
     // described COMM.
@@ -164,6 +177,79 @@ TEST_F(Tools, TheCommentOfEyed3InUtf16BeforeITunesData) {
         TID3v2Tag t;
         ASSERT_TRUE(t.readtag(plat::winPath(f))) << t.error;
         EXPECT_EQ(t.COMM, "Echter Kommentar") << v;
+    }
+}
+
+TEST_F(Tools, AnEmptyCommentOfEyed3IsEmpty) {
+    // eyeD3's library writes a comment of empty text as it is, in the tag's
+    // encoding, after the language code and the (possibly empty) description.
+    const struct {
+        const char* encoding;
+        int version;
+        char byte;
+    } faelle[] = {{"latin1", 3, 0}, {"utf16", 3, 1}, {"latin1", 4, 0},
+                  {"utf16", 4, 1},  {"utf16-be", 4, 2}, {"utf8", 4, 3}};
+    for (const auto& f : faelle) {
+        for (const char* desc : {"", "Beschr"}) {
+            const std::string was = std::string(f.encoding) + " 2." + std::to_string(f.version) +
+                                    " description '" + desc + "'";
+            const std::string file = tagged(
+                "/usr/bin/python3 -c 'import sys, eyed3\n"
+                "f = eyed3.load(sys.argv[1]); f.initTag(version=(2, " + std::to_string(f.version) + ", 0))\n"
+                "f.tag.title = \"Titel\"; f.tag.comments.set(\"\", \"" + desc + "\")\n"
+                "f.tag.save(encoding=\"" + f.encoding + "\")' %f");
+            const std::string data = fx::readHost(file);
+            const size_t comm = data.find("COMM");
+            ASSERT_NE(comm, std::string::npos) << was;
+            ASSERT_EQ(data.at(comm + 10), f.byte) << was;
+            TID3v2Tag t;
+            ASSERT_TRUE(t.readtag(plat::winPath(file))) << t.error;
+            EXPECT_EQ(t.TIT2, "Titel") << was;
+            EXPECT_EQ(t.COMM, "") << was;
+            // The next save writes no comment.
+            ASSERT_TRUE(t.writetag(plat::winPath(file))) << t.error;
+            EXPECT_EQ(fx::readHost(file).find("COMM"), std::string::npos) << was;
+            EXPECT_EQ(fx::mutagen(file)["frames"].toObject()["TIT2"].toString(), "Titel") << was;
+        }
+    }
+}
+
+TEST_F(Tools, PrivFramesOfWindowsPlayersBesideOurRating) {
+    // mutagen orders frames of one id by their length: a long group puts ours
+    // behind the player's frame, a short one before it.
+    const struct {
+        const char* group;
+        bool oursFirst;
+    } faelle[] = {{"Jazz", true}, {"Lieblingslieder der Party", false}};
+    for (int version : {3, 4}) {
+        for (const auto& f : faelle) {
+            const std::string was = "2." + std::to_string(version) + " group " + f.group;
+            const std::string file = tagged(
+                "/usr/bin/python3 -c 'import sys\n"
+                "from mutagen.id3 import ID3, TIT2, PRIV\n"
+                "t = ID3(); t.add(TIT2(encoding=0, text=\"Titel\"))\n"
+                "t.add(PRIV(owner=\"\", data=b\"SONBRIX\\xa13\\xa1" + std::string(f.group) + "\"))\n"
+                "t.add(PRIV(owner=\"WM/WMContentID\", data=bytes(range(200, 216))))\n"
+                "t.save(sys.argv[1], v2_version=" + std::to_string(version) + ")' %f");
+            const std::string data = fx::readHost(file);
+            const size_t ours = data.find("SONBRIX"), theirs = data.find("WM/WMContentID");
+            ASSERT_NE(ours, std::string::npos) << was;
+            ASSERT_NE(theirs, std::string::npos) << was;
+            ASSERT_EQ(ours < theirs, f.oursFirst) << was;
+            TID3v2Tag t;
+            ASSERT_TRUE(t.readtag(plat::winPath(file))) << t.error;
+            int rating = 0;
+            std::string group;
+            ASSERT_TRUE(readwertunggruppe(t.PRIV, rating, group)) << was;
+            EXPECT_EQ(rating, 3) << was;
+            EXPECT_EQ(group, f.group) << was;
+            // A save keeps the rating and, as every frame of no field, drops the player's frame.
+            ASSERT_TRUE(t.writetag(plat::winPath(file))) << t.error;
+            const QJsonObject frames = fx::mutagen(file)["frames"].toObject();
+            EXPECT_EQ(frames["PRIV"].toString(),
+                      QString::fromLatin1("SONBRIX\xA1" "3\xA1") + QString::fromLatin1(f.group)) << was;
+            EXPECT_EQ(fx::readHost(file).find("WM/"), std::string::npos) << was;
+        }
     }
 }
 
@@ -453,6 +539,43 @@ TEST_F(Tools, HeaderBehindATagOfATool) {
     ASSERT_TRUE(getframeheader(plat::winPath(f), info));
     EXPECT_EQ(info.headerposition.substr(0, info.headerposition.find(' ')), std::to_string(end));
     EXPECT_EQ(info.headerposition.find("besch"), std::string::npos);
+}
+
+TEST_F(Tools, HeaderBehindAVersion24TagWithFooter) {
+    // Flag 0x10: the header repeated as "3DI" behind the frames, outside the
+    // tag size; then lame's audio.
+    auto syncsafe = [](uint32_t v) {
+        return std::string{static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
+                           static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
+    };
+    const std::string text = std::string(1, '\3') + "Titel";
+    const std::string frames = "TIT2" + syncsafe(static_cast<uint32_t>(text.size())) +
+                               std::string(2, '\0') + text;
+    const std::string kopf = std::string("\x04\x00\x10", 3) + syncsafe(static_cast<uint32_t>(frames.size()));
+    const std::string tag = "ID3" + kopf + frames + "3DI" + kopf;
+    const std::string audio = baseAudio();
+    const std::string f = dir.path("footer.mp3");
+    fx::writeHost(f, tag + audio);
+    // mutagen reads it as a healthy tag.
+    const QJsonObject m = fx::mutagen(f);
+    ASSERT_EQ(m["version"].toString(), "2.4");
+    ASSERT_EQ(m["frames"].toObject()["TIT2"].toString(), "Titel");
+
+    TFrameheaderinfo ohne, info;
+    ASSERT_TRUE(getframeheader(plat::winPath(tonvorlage(4)), ohne));
+    ASSERT_EQ(ohne.headerposition.rfind("0 (FF ", 0), 0u) << ohne.headerposition;
+    ASSERT_TRUE(getframeheader(plat::winPath(f), info));
+    EXPECT_EQ(info.headerposition,
+              std::to_string(tag.size()) + ohne.headerposition.substr(1)) << "no damage, lame's first frame";
+    EXPECT_EQ(info.Laenge, ohne.Laenge);
+    EXPECT_EQ(info.Bitrate, ohne.Bitrate);
+    // The one-open read of index creation finds it there too.
+    TID3Tag v1;
+    TID3v2Tag v2;
+    TFrameheaderinfo h;
+    EXPECT_TRUE(readmp3file(plat::winPath(f), v1, v2, h).header);
+    EXPECT_EQ(h.headerposition, info.headerposition);
+    EXPECT_EQ(v2.TIT2, "Titel");
 }
 
 } // namespace

@@ -257,6 +257,47 @@ TEST_F(Reader, RemovingAllId3v2TextsOfARatedFileKeepsOnlyTheRatingFrame) {
     EXPECT_EQ(v2.PRIV, "SONBRIX\xA1" "4\xA1Oldies");
 }
 
+TEST_F(Reader, APlayersPrivFrameAfterOursKeepsTheRatingShownAndSaved) {
+    // mutagen writes the longer frame last: the player's comes after ours.
+    const std::string f = mp3("a.mp3");
+    werkzeug("a.mp3", "/usr/bin/python3 -c 'import sys\n"
+                      "from mutagen.id3 import ID3, TIT2, PRIV\n"
+                      "t = ID3(); t.add(TIT2(encoding=0, text=\"Titel\"))\n"
+                      "t.add(PRIV(owner=\"\", data=b\"SONBRIX\\xa13\\xa1Jazz\"))\n"
+                      "t.add(PRIV(owner=\"WM/MediaClassPrimaryID\", data=bytes(range(100, 116))))\n"
+                      "t.save(sys.argv[1], v2_version=3)' %f");
+    ASSERT_LT(bytes("a.mp3").find("SONBRIX"), bytes("a.mp3").find("WM/MediaClassPrimaryID"));
+    ed().loeschen(true, true, true);
+    ed().laden(f, true);
+    EXPECT_TRUE(ed().bewertet());
+    EXPECT_FALSE(ed().dummy_mp3wertung->visible());
+    EXPECT_EQ(ed().mp3wertung->position(), 3);
+    EXPECT_EQ(ed().mp3gruppe->text(), "Jazz");
+    Tageditor_unit::editordatei = f;
+    ASSERT_TRUE(ed().speichern(f));
+    const QJsonObject frames = fx::mutagen(dir.path("a.mp3"))["frames"].toObject();
+    EXPECT_EQ(frames["PRIV"].toString(), QString::fromLatin1("SONBRIX\xA1" "3\xA1Jazz"));
+    EXPECT_EQ(frames["TIT2"].toString(), "Titel");
+}
+
+TEST_F(Reader, AnEmptyCommentFrameShowsAndSavesNoComment) {
+    // eyeD3's library writes a comment of empty text with a description.
+    const std::string f = mp3("a.mp3");
+    werkzeug("a.mp3", "/usr/bin/python3 -c 'import sys, eyed3\n"
+                      "f = eyed3.load(sys.argv[1]); f.initTag(version=(2, 3, 0))\n"
+                      "f.tag.title = \"Titel\"; f.tag.comments.set(\"\", \"Beschr\")\n"
+                      "f.tag.save(encoding=\"utf16\")' %f");
+    ASSERT_NE(bytes("a.mp3").find("COMM"), std::string::npos);
+    ed().loeschen(true, true, true);
+    ed().laden(f, true);
+    EXPECT_EQ(ed().id3v2titel->text(), "Titel");
+    EXPECT_TRUE(ed().id3v2kommentar->lines().empty());
+    Tageditor_unit::editordatei = f;
+    ASSERT_TRUE(ed().speichern(f));
+    EXPECT_EQ(bytes("a.mp3").find("COMM"), std::string::npos);
+    EXPECT_EQ(fx::mutagen(dir.path("a.mp3"))["frames"].toObject()["TIT2"].toString(), "Titel");
+}
+
 TEST_F(Reader, EmptyControlsRemoveTheTags) {
     const std::string f = vollMarkiert("a.mp3");
     const std::string audio = fx::audioOf(bytes("a.mp3"));
