@@ -95,6 +95,7 @@ private:
     std::deque<std::string> voraus_;
     M3UArt leer_ = M3UArt::Eintrag; // what the blank lines read ahead are
 };
+
 // The display title of a title line: the text after its first comma,
 // trimmed; empty without a comma.
 std::string titleOfLine(std::string_view line);
@@ -119,9 +120,8 @@ bool readPair(std::string_view m3uName, std::string_view albName, const EntrySin
 
 // Writes `albName` with "#EXTALB" and one dummy album line per line of the
 // ".M3U" file that the reader counts as an entry (M3UArt::Eintrag). Written
-// beside and renamed over, so a
-// failure leaves no half file. False when the ".M3U" file cannot be read or
-// the ".ALB" file cannot be written.
+// beside and renamed over, so a failure leaves no half file. False when the
+// ".M3U" file cannot be read or the ".ALB" file cannot be written.
 bool writeDummyAlb(std::string_view m3uName, std::string_view albName);
 
 } // namespace mp3index

@@ -264,6 +264,22 @@ TEST_F(Removal, ACutOffRewriteOfForeignTitleLinesIsFinished) {
     EXPECT_FALSE(copiesLeft());
 }
 
+// A lone ".ALB" copy fits an ".M3U" that ends in empty lines with one line
+// per entry, and also with one more for each empty line, as rewrites wrote
+// it before those lines were told apart from entries.
+class LoneCopy : public Removal, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LoneCopy, FitsAnM3uEndingInEmptyLines) {
+    pair("#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n\r\n \r\n", "#EXTALB\r\nalt\r\n");
+    dir.write("Playlists/CD01.ALB.TMP", GetParam());
+    EXPECT_TRUE(mp3index::vollendeUmschreibung(m3u()));
+    EXPECT_EQ(albText(), GetParam());
+    EXPECT_FALSE(copiesLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LoneCopy,
+                         ::testing::Values("#EXTALB\r\nneu\r\n", "#EXTALB\r\nneu\r\nleer 1\r\nleer 2\r\n"), Fallname());
+
 TEST_F(Removal, ALoneAlbCopyThatDoesNotFitIsLeftAlone) {
     pair(kDrei, kDreiAlb);
     dir.write("Playlists/CD01.ALB.TMP", "#EXTALB\r\nfremd\r\n");
