@@ -115,6 +115,38 @@ bool isTitleLine(std::string_view line) {
     return true;
 }
 
+bool M3UZeilen::naechste(std::string& line, M3UArt& art) {
+    if (voraus_.empty()) {
+        if (!in_.readLine(line)) return false;
+        if (isTitleLine(line)) {
+            art = M3UArt::Titel;
+            return true;
+        }
+        if (!blankOnly(line)) {
+            art = M3UArt::Eintrag;
+            return true;
+        }
+        // A blank line is an entry only when an entry line follows.
+        voraus_.push_back(std::move(line));
+        leer_ = M3UArt::Nachlauf;
+        std::string weiter;
+        while (in_.readLine(weiter)) {
+            const bool eintrag = !isTitleLine(weiter) && !blankOnly(weiter);
+            voraus_.push_back(std::move(weiter));
+            if (eintrag) {
+                leer_ = M3UArt::Eintrag;
+                break;
+            }
+        }
+    }
+    line.swap(voraus_.front());
+    voraus_.pop_front();
+    if (isTitleLine(line)) art = M3UArt::Titel;
+    else if (!blankOnly(line)) art = M3UArt::Eintrag;
+    else art = leer_;
+    return true;
+}
+
 std::string titleOfLine(std::string_view line) {
     size_t comma = line.find(',');
     if (comma == std::string_view::npos) return {};
@@ -218,8 +250,10 @@ bool readPair(std::string_view m3uName, std::string_view albNameText, const Entr
     }
 
     std::string title, record;
-    while (m.readLine(line)) {
-        if (isTitleLine(line)) {
+    M3UZeilen leser(m);
+    M3UArt art;
+    while (leser.naechste(line, art)) {
+        if (art == M3UArt::Titel) {
             // A later title line before the same path line wins. Cut out in
             // place: a title of tens of MB is not held twice while loading.
             const size_t comma = line.find(',');
@@ -233,9 +267,14 @@ bool readPair(std::string_view m3uName, std::string_view albNameText, const Entr
                 title.swap(line);
             }
         } else {
-            if (title.empty()) title = titleOfPath(line);
+            // A blank line after the last entry shows no row; an ".ALB"
+            // written before such lines were told apart has a line for it,
+            // which it takes along.
             if (!a.readLine(record)) record.clear();
-            sink(std::move(title), std::move(line), std::move(record));
+            if (art == M3UArt::Eintrag) {
+                if (title.empty()) title = titleOfPath(line);
+                sink(std::move(title), std::move(line), std::move(record));
+            }
             title.clear();
             line.clear();
             record.clear();
@@ -252,7 +291,7 @@ bool readPair(std::string_view m3uName, std::string_view albNameText, const Entr
             return false;
         }
     }
-    while (m.readLine(line)) {
+    while (leser.naechste(line, art)) {
         if (!blankOnly(line)) {
             if (lesefehlerGemeldet()) return false;
             err = m3u + " ist passt nicht zur ALB Datei! (M3U ist zu lang)";
@@ -270,10 +309,12 @@ bool writeDummyAlb(std::string_view m3uName, std::string_view albNameText) {
     std::string out = "#EXTALB\r\n";
     std::string line;
     m.readLine(line); // the header
-    while (m.readLine(line)) {
+    M3UZeilen leser(m);
+    M3UArt art;
+    while (leser.naechste(line, art)) {
         // One line per entry the reader counts, empty and foreign "#" lines
-        // included, so the pair stays parallel.
-        if (isTitleLine(line)) continue;
+        // before a later entry included, so the pair stays parallel.
+        if (art != M3UArt::Eintrag) continue;
         out += kDummyAlbum;
         out += "\r\n";
     }

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,33 @@ std::string albzeile(const Albfelder& f);
 std::string albName(std::string_view m3uName);
 // A title line: its first seven characters, upper-cased, are "#EXTINF".
 bool isTitleLine(std::string_view line);
+
+// What a line of an ".M3U" after its header is to every reader and writer
+// of the pair.
+enum class M3UArt {
+    Titel,    // a title line
+    Eintrag,  // an entry line: it pairs with the next ".ALB" line
+    Nachlauf, // a blank line after the last entry line: no entry
+};
+
+// Reads the lines after the header of an ".M3U" and tells what each is.
+// Lists of other programs often end in an empty line, which names no file:
+// blank lines after the last entry line are no entries. A blank line before
+// a later entry line stays one, so pairs written with it stay parallel. To
+// tell the two apart, the lines after a blank line are read ahead up to the
+// next entry line.
+class M3UZeilen {
+public:
+    explicit M3UZeilen(LineReader& in) : in_(in) {}
+    // The next line and what it is; false when no line is left.
+    bool naechste(std::string& line, M3UArt& art);
+
+private:
+    LineReader& in_;
+    std::deque<std::string> voraus_;
+    M3UArt leer_ = M3UArt::Eintrag; // what the blank lines read ahead are
+};
+
 // The display title of a title line: the text after its first comma,
 // trimmed; empty without a comma.
 std::string titleOfLine(std::string_view line);
@@ -91,10 +119,9 @@ using EntrySink = std::function<void(std::string&& title, std::string&& path, st
 bool readPair(std::string_view m3uName, std::string_view albName, const EntrySink& sink, std::string& err);
 
 // Writes `albName` with "#EXTALB" and one dummy album line per line of the
-// ".M3U" file that the reader counts as an entry (every line after the
-// first that is no title line). Written beside and renamed over, so a
-// failure leaves no half file. False when the ".M3U" file cannot be read or
-// the ".ALB" file cannot be written.
+// ".M3U" file that the reader counts as an entry (M3UArt::Eintrag). Written
+// beside and renamed over, so a failure leaves no half file. False when the
+// ".M3U" file cannot be read or the ".ALB" file cannot be written.
 bool writeDummyAlb(std::string_view m3uName, std::string_view albName);
 
 } // namespace mp3index

@@ -20,21 +20,21 @@ namespace {
 // path to the rewrite.
 bool gleichAZ(std::string_view a, std::string_view b) { return plat::text::equalsNoCaseAscii(a, b); }
 
-// Every writer of the program produces "#EXTINF" in capitals; the rewrite
-// takes nothing else for a title line.
-bool titelzeile(std::string_view line) { return line.substr(0, 7) == "#EXTINF"; }
-
-// Entry lines of an ".M3U" (after the header, no title line), -1 when it
-// cannot be read.
-long eintragszeilen(const std::string& m3u) {
+// The entry lines of an ".M3U" and its blank lines after the last entry,
+// as the loader counts them; false when it cannot be read.
+bool eintragszeilen(const std::string& m3u, long& eintraege, long& nachlauf) {
+    eintraege = nachlauf = 0;
     LineReader in;
-    if (!in.open(m3u)) return -1;
+    if (!in.open(m3u)) return false;
     std::string line;
-    long n = 0;
-    if (!in.readLine(line)) return in.failed() ? -1 : 0;
-    while (in.readLine(line))
-        if (!titelzeile(line)) ++n;
-    return in.failed() ? -1 : n;
+    if (!in.readLine(line)) return !in.failed();
+    M3UZeilen leser(in);
+    M3UArt art;
+    while (leser.naechste(line, art)) {
+        if (art == M3UArt::Eintrag) ++eintraege;
+        else if (art == M3UArt::Nachlauf) ++nachlauf;
+    }
+    return !in.failed();
 }
 
 long zeilen(const std::string& file) {
@@ -69,8 +69,10 @@ int sucheEintrag(std::string_view m3uName, std::string_view mp3path) {
     std::string line;
     if (!in.readLine(line)) return 0;
     int k = 0;
-    while (in.readLine(line)) {
-        if (titelzeile(line)) continue;
+    M3UZeilen leser(in);
+    M3UArt art;
+    while (leser.naechste(line, art)) {
+        if (art != M3UArt::Eintrag) continue;
         ++k;
         if (gleichAZ(line, mp3path)) return k;
     }
@@ -107,11 +109,20 @@ Umschreibung umschreiben(std::string_view m3uName, std::string_view albName, int
     int j = 0;
     bool gefunden = false;
     std::string record;
-    while (altM3U.readLine(line)) {
-        if (titelzeile(line)) {
+    M3UZeilen leser(altM3U);
+    M3UArt art;
+    while (leser.naechste(line, art)) {
+        if (art == M3UArt::Titel) {
             if (hatTitel) neu.m3uZeile(titel);
             titel = std::move(line);
             hatTitel = true;
+            continue;
+        }
+        if (art == M3UArt::Nachlauf) {
+            // No entry: it stays as it is and gets no ".ALB" line.
+            if (hatTitel) neu.m3uZeile(titel);
+            hatTitel = false;
+            neu.m3uZeile(line);
             continue;
         }
         ++j;
@@ -175,9 +186,13 @@ bool vollendeUmschreibung(std::string_view m3uName) {
     if (alb.empty()) return true;
     const std::string albKopie = kopieName(alb);
     if (!plat::isRegularFile(albKopie) || plat::fileExists(kopieName(m3u))) return true;
-    // A copy that does not fit the ".M3U" is no unfinished rewrite of it.
-    const long eintraege = eintragszeilen(m3u);
-    if (eintraege < 0 || zeilen(albKopie) != eintraege + 1) return true;
+    // A copy that does not fit the ".M3U" is no unfinished rewrite of it:
+    // one line per entry, or, as written before blank lines after the last
+    // entry were told apart, one more for each of those.
+    long eintraege = 0, nachlauf = 0;
+    if (!eintragszeilen(m3u, eintraege, nachlauf)) return true;
+    const long albZeilen = zeilen(albKopie) - 1;
+    if (albZeilen != eintraege && albZeilen != eintraege + nachlauf) return true;
     // Nor is a copy older than the ".M3U": every writer closes its ".ALB"
     // copy after the ".M3U" copy, so an older one was left by an earlier
     // rewrite and would put old records over a newer pair.

@@ -270,6 +270,63 @@ TEST_F(Pair, DummyHasOneLinePerCountedEntryLineSoThePairLoads) {
     EXPECT_EQ(dir.read("x.M3U"), m3u);
 }
 
+// Empty lines after the last entry (a list that ends in an empty line, as
+// lists of other programs often do) are no entries: the dummy gives them no
+// line and the loader no row. An ".ALB" of an earlier version, with one line
+// for each of them, still pairs.
+struct TrailCase {
+    const char* name;
+    std::string tail;   // after the one entry's path line
+    int formerLines;    // the lines an earlier dummy wrote for the tail
+};
+void PrintTo(const TrailCase& c, std::ostream* os) { *os << c.name; }
+class TrailingEmptyLines : public Pair, public ::testing::WithParamInterface<TrailCase> {};
+
+TEST_P(TrailingEmptyLines, AreNoEntries) {
+    const TrailCase& c = GetParam();
+    const std::string m3u = "#EXTM3U\r\n#EXTINF:0,One\r\nD:\\1.mp3\r\n" + c.tail;
+    const std::string d = std::string(mp3index::kDummyAlbum) + "\r\n";
+    const std::vector<Gelesen> one = {{"One", "D:\\1.mp3", std::string(mp3index::kDummyAlbum)}};
+    dir.write("x.M3U", m3u);
+    ASSERT_TRUE(mp3index::writeDummyAlb(dir.win("x.M3U"), dir.win("x.ALB")));
+    EXPECT_EQ(dir.read("x.ALB"), "#EXTALB\r\n" + d);
+    EXPECT_TRUE(readAgain()) << err;
+    EXPECT_EQ(entries, one);
+
+    std::string former = "#EXTALB\r\n" + d;
+    for (int i = 0; i < c.formerLines; ++i) former += d;
+    EXPECT_TRUE(read(m3u, former)) << err;
+    EXPECT_EQ(entries, one);
+    // One line more than the earlier layout had is still one too many.
+    EXPECT_FALSE(read(m3u, former + "more\r\n"));
+    EXPECT_EQ(err, dir.win("x.alb") + " ist passt nicht zur M3U Datei! (ALB ist zu lang)");
+    EXPECT_EQ(dir.read("x.M3U"), m3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pair, TrailingEmptyLines,
+                         ::testing::Values(TrailCase{"OneEmptyLine", "\r\n", 1},
+                                           TrailCase{"SeveralAndBlanks", "\r\n \r\n\t\r\n", 3},
+                                           TrailCase{"LfOnly", "\n\n", 2},
+                                           TrailCase{"NoLineEndAtTheLast", "\r\n  ", 2}),
+                         Fallname());
+
+TEST_F(Pair, AnEmptyLineBeforeAnotherEntryStaysAnEntry) {
+    // Only the empty lines after the last entry are none: one between two
+    // entries keeps the pairing that stored pairs rely on.
+    const std::string m3u = "#EXTM3U\r\nD:\\1.mp3\r\n\r\n#EXTINF:0,x\r\n\r\n#extinf:0,Two\r\nD:\\2.mp3\r\n\r\n";
+    dir.write("x.M3U", m3u);
+    ASSERT_TRUE(mp3index::writeDummyAlb(dir.win("x.M3U"), dir.win("x.ALB")));
+    const std::string d = std::string(mp3index::kDummyAlbum) + "\r\n";
+    EXPECT_EQ(dir.read("x.ALB"), "#EXTALB\r\n" + d + d + d + d);
+    EXPECT_TRUE(read(m3u, "#EXTALB\r\nr1\r\nr2\r\nr3\r\nr4\r\n")) << err;
+    EXPECT_EQ(entries, (std::vector<Gelesen>{{"1", "D:\\1.mp3", "r1"}, {"", "", "r2"}, {"x", "", "r3"},
+                                             {"Two", "D:\\2.mp3", "r4"}}));
+    // A title line among the empty lines at the end changes nothing.
+    dir.write("x.M3U", "#EXTM3U\r\nD:\\1.mp3\r\n\r\n#EXTINF:0,x\r\n\r\n");
+    ASSERT_TRUE(mp3index::writeDummyAlb(dir.win("x.M3U"), dir.win("x.ALB")));
+    EXPECT_EQ(dir.read("x.ALB"), "#EXTALB\r\n" + d);
+}
+
 TEST_F(Pair, ADummyThatCannotBeWrittenReportsFalseAndLeavesNoFile) {
     dir.write("x.M3U", "#EXTM3U\r\nD:\\1.mp3\r\n");
     EXPECT_FALSE(mp3index::writeDummyAlb(dir.win("x.M3U"), dir.win("nofolder\\x.alb")));

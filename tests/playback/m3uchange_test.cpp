@@ -56,9 +56,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n",
                     "#EXTALB\r\nra\xA1\r\nrb\xA1\r\n"},
         RemovalCase{"AForeignLineIsAnEntryAndATitleOnlyGoesWithTheLineAfterIt",
-                    "#EXTM3U\r\n#EXTINF:9,lost\r\n#EXTINF:1,A\r\nRock\\a.mp3\r\n\r\n#extinf:2,b\r\n",
+                    "#EXTM3U\r\n#EXTINF:9,lost\r\n#EXTINF:1,A\r\nRock\\a.mp3\r\n\r\n#extinf:2,b\r\nC:\\b.mp3\r\n",
                     "#EXTALB\r\nra\r\nleer\r\nklein\r\n", "rock\\a.mp3",
-                    "#EXTM3U\r\n#EXTINF:9,lost\r\n\r\n#extinf:2,b\r\n", "#EXTALB\r\nleer\r\nklein\r\n"}),
+                    "#EXTM3U\r\n#EXTINF:9,lost\r\n\r\n#extinf:2,b\r\nC:\\b.mp3\r\n", "#EXTALB\r\nleer\r\nklein\r\n"},
+        // Lists of other programs often end in an empty line: it stays, but
+        // it is no entry, so it gets no record.
+        RemovalCase{"EmptyLinesAfterTheLastEntryStayWithoutRecord",
+                    "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:2,B\r\nC:\\b.mp3\r\n\r\n \r\n",
+                    "#EXTALB\r\nra\r\nrb\r\n", "C:\\a.mp3", "#EXTM3U\r\n#EXTINF:2,B\r\nC:\\b.mp3\r\n\r\n \r\n",
+                    "#EXTALB\r\nrb\r\n"},
+        // An ".ALB" of an earlier version has a line for such an empty line:
+        // it lies beyond the last entry, so it goes.
+        RemovalCase{"AnOlderAlbLineForTheEmptyLastLineGoes", "#EXTM3U\r\nC:\\a.mp3\r\nC:\\b.mp3\r\n\r\n",
+                    "#EXTALB\r\nr1\r\nr2\r\nr3\r\n", "C:\\b.mp3", "#EXTM3U\r\nC:\\a.mp3\r\n\r\n", "#EXTALB\r\nr1\r\n"}),
     [](const ::testing::TestParamInfo<RemovalCase>& i) { return std::string(i.param.name); });
 
 struct WarningCase {
@@ -240,6 +250,35 @@ TEST_F(Removal, TheLoaderFinishesACutOffRewriteBeforeItReads) {
     EXPECT_FALSE(copiesLeft());
     EXPECT_EQ(form->backupgrid->rowCount(), 4);
 }
+
+TEST_F(Removal, ACutOffRewriteOfForeignTitleLinesIsFinished) {
+    auto klein = [](std::string s) {
+        for (size_t at; (at = s.find("#EXTINF")) != std::string::npos;) s.replace(at, 7, "#extinf");
+        return s;
+    };
+    pair(klein(fuenf(false, false)), fuenf(false, true));
+    killedAt("m3u-ersetzt");
+    ASSERT_EQ(m3uText(), klein(fuenf(true, false)));
+    EXPECT_TRUE(mp3index::vollendeUmschreibung(m3u()));
+    EXPECT_EQ(albText(), fuenf(true, true));
+    EXPECT_FALSE(copiesLeft());
+}
+
+// A lone ".ALB" copy fits an ".M3U" that ends in empty lines with one line
+// per entry, and also with one more for each empty line, as rewrites wrote
+// it before those lines were told apart from entries.
+class LoneCopy : public Removal, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LoneCopy, FitsAnM3uEndingInEmptyLines) {
+    pair("#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n\r\n \r\n", "#EXTALB\r\nalt\r\n");
+    dir.write("Playlists/CD01.ALB.TMP", GetParam());
+    EXPECT_TRUE(mp3index::vollendeUmschreibung(m3u()));
+    EXPECT_EQ(albText(), GetParam());
+    EXPECT_FALSE(copiesLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LoneCopy,
+                         ::testing::Values("#EXTALB\r\nneu\r\n", "#EXTALB\r\nneu\r\nleer 1\r\nleer 2\r\n"), Fallname());
 
 TEST_F(Removal, ALoneAlbCopyThatDoesNotFitIsLeftAlone) {
     pair(kDrei, kDreiAlb);

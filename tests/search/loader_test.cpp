@@ -117,6 +117,19 @@ TEST_F(Loader, MissingAlbAnsweredYesWritesTheDummyAndLoads) {
     EXPECT_EQ(dir.read("Playlists/x.M3U"), m3u);
 }
 
+TEST_F(Loader, AnEmptyLastLineOfAnM3uWithoutAlbIsNoEntry) {
+    // Other programs end a list with a line break, often with an empty line.
+    const std::string m3u = "#EXTM3U\r\n#EXTINF:0,Eins\r\nD:\\1.mp3\r\n\r\n";
+    dir.write("Playlists/x.M3U", m3u);
+    waehleIndex(playlist("x.M3U"));
+    dialogs.answers = {"Yes"};
+    EXPECT_EQ(sucheMitEnter("*"), (std::vector<std::string>{"  1. Eins"}));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kDummyFrage});
+    EXPECT_EQ(geladen(), 1);
+    EXPECT_EQ(dir.read("Playlists/x.alb"), "#EXTALB\r\nDummy-Album (by Sonbrix Import)\r\n");
+    EXPECT_EQ(dir.read("Playlists/x.M3U"), m3u);
+}
+
 // ------------------------------------------------------------ what loads
 
 TEST_F(Loader, EntriesLandInTheLoadedIndexWithTheirFileAndRecord) {

@@ -11,7 +11,9 @@
 #include <ctime>
 #include <filesystem>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -102,12 +104,87 @@ INSTANTIATE_TEST_SUITE_P(
                    "#EXTM3U\r\n#EXTINF:0,Neu\r\nC:\\a.mp3\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n#EXTINF:3,C\r\n"
                    "C:\\c.mp3\r\n",
                    "#EXTALB\r\n@\r\nrb\xA1\r\nrc\xA1\r\n"},
+        ChangeCase{"AnEmptyLineAfterTheLastEntryGetsNoRecord", kDrei + "\r\n", kDreiAlb, "C:\\c.mp3", "Neu", "",
+                   "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n#EXTINF:0,Neu\r\n"
+                   "C:\\c.mp3\r\n\r\n",
+                   "#EXTALB\r\nra\xA1\r\nrb\xA1\r\n@\r\n"},
         ChangeCase{"LineBreaksInNameOrPathCannotSplitALine", kDrei, kDreiAlb, "C:\\c.mp3", "Zwei\r\nZeilen",
                    "C:\\c\n.mp3",
                    "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n"
                    "#EXTINF:0,ZweiZeilen\r\nC:\\c.mp3\r\n",
                    "#EXTALB\r\nra\xA1\r\nrb\xA1\r\n@\r\n"}),
     [](const ::testing::TestParamInfo<ChangeCase>& i) { return std::string(i.param.name); });
+
+// Title lines in any letter case, as lists of other programs write them:
+// a removal or change must take the title line for a title line, so that
+// every later entry keeps its own record.
+struct Eintrag {
+    std::string titel, pfad, record; // "@" as the record: the new one
+    bool operator==(const Eintrag&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Eintrag& e) {
+    return o << '{' << e.titel << '|' << e.pfad << '|' << e.record << '}';
+}
+
+struct ForeignCase {
+    const char* name;
+    std::string entry, newinfo, newpath; // both blank: a removal
+    std::string m3uAfter;                // "%" stands for the title lines' marker
+    std::vector<Eintrag> reloaded;
+};
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+
+std::string mitMarke(std::string s, const std::string& marke) {
+    for (size_t at; (at = s.find('%')) != std::string::npos;) s.replace(at, 1, marke);
+    return s;
+}
+
+class ForeignTitleLines : public Change,
+                          public ::testing::WithParamInterface<std::tuple<ForeignCase, std::string>> {};
+
+TEST_P(ForeignTitleLines, KeepEveryOtherEntryWithItsOwnRecord) {
+    const auto& [c, marke] = GetParam();
+    pair(mitMarke("#EXTM3U\r\n%:1,A\r\nC:\\a.mp3\r\n%:2,B, mit Komma\r\nC:\\b.mp3\r\n%:3,C\r\nC:\\c.mp3\r\n", marke),
+         kDreiAlb);
+    form->M3Uchange(m3u(), c.entry, c.newinfo, c.newpath);
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    EXPECT_EQ(m3uText(), mitMarke(c.m3uAfter, marke));
+    EXPECT_FALSE(copiesLeft());
+
+    std::vector<Eintrag> gelesen;
+    std::string err;
+    EXPECT_TRUE(mp3index::readPair(m3u(), mp3index::albName(m3u()),
+                                   [&](std::string&& t, std::string&& p, std::string&& r) {
+                                       gelesen.push_back({t, p, r == neu() ? "@" : r});
+                                   },
+                                   err))
+        << err;
+    EXPECT_EQ(gelesen, c.reloaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, ForeignTitleLines,
+    ::testing::Combine(
+        ::testing::Values(
+            ForeignCase{"RemoveFirst", "C:\\a.mp3", "", "",
+                        "#EXTM3U\r\n%:2,B, mit Komma\r\nC:\\b.mp3\r\n%:3,C\r\nC:\\c.mp3\r\n",
+                        {{"B, mit Komma", "C:\\b.mp3", "rb\xA1"}, {"C", "C:\\c.mp3", "rc\xA1"}}},
+            ForeignCase{"RemoveMiddle", "C:\\b.mp3", "", "", "#EXTM3U\r\n%:1,A\r\nC:\\a.mp3\r\n%:3,C\r\nC:\\c.mp3\r\n",
+                        {{"A", "C:\\a.mp3", "ra\xA1"}, {"C", "C:\\c.mp3", "rc\xA1"}}},
+            ForeignCase{"RemoveLast", "C:\\c.mp3", "", "",
+                        "#EXTM3U\r\n%:1,A\r\nC:\\a.mp3\r\n%:2,B, mit Komma\r\nC:\\b.mp3\r\n",
+                        {{"A", "C:\\a.mp3", "ra\xA1"}, {"B, mit Komma", "C:\\b.mp3", "rb\xA1"}}},
+            ForeignCase{"NewNameOfTheMiddle", "C:\\b.mp3", "Neu", "C:\\b.mp3",
+                        "#EXTM3U\r\n%:1,A\r\nC:\\a.mp3\r\n#EXTINF:0,Neu\r\nC:\\b.mp3\r\n%:3,C\r\nC:\\c.mp3\r\n",
+                        {{"A", "C:\\a.mp3", "ra\xA1"}, {"Neu", "C:\\b.mp3", "@"}, {"C", "C:\\c.mp3", "rc\xA1"}}},
+            ForeignCase{"NewPathOfTheLastKeepsItsTitleLine", "C:\\c.mp3", " ", "D:\\c.mp3",
+                        "#EXTM3U\r\n%:1,A\r\nC:\\a.mp3\r\n%:2,B, mit Komma\r\nC:\\b.mp3\r\n%:3,C\r\nD:\\c.mp3\r\n",
+                        {{"A", "C:\\a.mp3", "ra\xA1"}, {"B, mit Komma", "C:\\b.mp3", "rb\xA1"}, {"C", "D:\\c.mp3", "@"}}},
+            ForeignCase{"NewNameAndPathOfTheFirst", "C:\\a.mp3", "Eins", "D:\\a.mp3",
+                        "#EXTM3U\r\n#EXTINF:0,Eins\r\nD:\\a.mp3\r\n%:2,B, mit Komma\r\nC:\\b.mp3\r\n%:3,C\r\nC:\\c.mp3\r\n",
+                        {{"Eins", "D:\\a.mp3", "@"}, {"B, mit Komma", "C:\\b.mp3", "rb\xA1"}, {"C", "C:\\c.mp3", "rc\xA1"}}}),
+        ::testing::Values("#EXTINF", "#extinf", "#ExtInf")),
+    [](const auto& i) { return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).substr(1); });
 
 // The record's fields as the editor's texts give them.
 struct RecordCase {
