@@ -1,5 +1,6 @@
 #include "app/subdirectory_unit.h"
 
+#include "app/mainunit.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/text.h"
@@ -164,6 +165,13 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
                 anzeige.aktion("erfasse Dateien...");
                 for (const std::string& name : FileListBox1->names()) zeileAnhaengen(*dateien, d + name);
             } catch (const std::exception& e) {
+                const auto* io = dynamic_cast<const ui::EInOutError*>(&e);
+                if (ohneLeserechtUebergehen && io && io->code == plat::kAccessDenied) {
+                    if (Mainform) Mainform->Debug("Verzeichnis ohne Leserecht \xFC" "bergangen: " + d);
+                    anzeige.zeigen();
+                    ui::processMessages();
+                    continue;
+                }
                 anzeige.zeigen(true);
                 const int antwort = ui::messageDlg(
                     "Fehler beim Einlesen von: \"" + d + "\"\n\r"
