@@ -168,19 +168,17 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
                 const auto* io = dynamic_cast<const ui::EInOutError*>(&e);
                 if (ohneLeserechtUebergehen && io && io->code == plat::kAccessDenied) {
                     if (Mainform) Mainform->Debug("Verzeichnis ohne Leserecht \xFC" "bergangen: " + d);
-                    anzeige.zeigen();
-                    ui::processMessages();
-                    continue;
-                }
-                anzeige.zeigen(true);
-                const int antwort = ui::messageDlg(
-                    "Fehler beim Einlesen von: \"" + d + "\"\n\r"
-                    "H\xE4ufigste Fehlerursache sind ung\xFCltige Zeichen im Verzeichnisnamen! Benennen Sie das "
-                    "Verzeichnis um!\n\rWollen Sie jetzt Abbrechen?",
-                    ui::MsgType::Warning, ui::mbYesNo);
-                if (antwort == ui::mrYes) {
-                    ui::messageDlg(d + "\n\r=> Exception:" + e.what(), ui::MsgType::Information, ui::mbOK);
-                    break;
+                } else {
+                    anzeige.zeigen(true);
+                    const int antwort = ui::messageDlg(
+                        "Fehler beim Einlesen von: \"" + d + "\"\n\r"
+                        "H\xE4ufigste Fehlerursache sind ung\xFCltige Zeichen im Verzeichnisnamen! Benennen Sie das "
+                        "Verzeichnis um!\n\rWollen Sie jetzt Abbrechen?",
+                        ui::MsgType::Warning, ui::mbYesNo);
+                    if (antwort == ui::mrYes) {
+                        ui::messageDlg(d + "\n\r=> Exception:" + e.what(), ui::MsgType::Information, ui::mbOK);
+                        break;
+                    }
                 }
             }
         }

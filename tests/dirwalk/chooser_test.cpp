@@ -275,6 +275,10 @@ TEST_F(Chooser, AllDrivesPassesOverFoldersTheUserMayNotReadButAsksForOtherErrors
     const std::string frage = "\"\n\rH\xE4ufigste Fehlerursache sind ung\xFCltige Zeichen im Verzeichnisnamen! "
                               "Benennen Sie das Verzeichnis um!\n\rWollen Sie jetzt Abbrechen?";
     ::chmod(baum.path("d/zu").c_str(), 0);
+    struct Lesbar {
+        std::string pfad;
+        ~Lesbar() { ::chmod(pfad.c_str(), 0755); }
+    } lesbar{baum.path("d/zu")};
     {
         OhneRootrechte ohne(OhneRootrechte::kLesen);
         ASSERT_TRUE(ohne.wirkt());
@@ -306,7 +310,6 @@ TEST_F(Chooser, AllDrivesPassesOverFoldersTheUserMayNotReadButAsksForOtherErrors
             klicke(w(), *w().ok);
         });
     }
-    ::chmod(baum.path("d/zu").c_str(), 0755);
     ASSERT_EQ(antworten.shown.size(), 3u) << ::testing::PrintToString(antworten.texts());
     EXPECT_EQ(antworten.shown[1].text, "Fehler beim Einlesen von: \"D:\\zu\\" + frage);
     EXPECT_EQ(antworten.shown[2].text, "Fehler beim Einlesen von: \"D:\\zz\\??\\" + frage);
