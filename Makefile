@@ -77,13 +77,13 @@ empty :=
 space := $(empty) $(empty)
 ASAN_SKIP_REGEX = ^($(subst $(space),|,$(strip $(subst .,\.,$(ASAN_SKIP)))))$$
 
-# A test that fails here runs once more: LeakSanitizer's own tracer can crash
-# at a program's exit while a system thread ends ("Tracer caught signal 11",
-# a race of the runtime, not a finding). A leak or a memory error is found
-# again on the second run; the normal suite runs every test once.
+# scripts/ctest-sanitizer runs ctest and runs a failed test once more only when
+# its output shows that LeakSanitizer's own tracer crashed at the program's
+# exit ("Tracer caught signal 11", a race of the runtime while a system thread
+# ends, not a finding); any other failure, and a second failure, fails the run.
 test-asan: build-asan
-	cd $(ASAN_DIR) && $(ASAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE fuzz \
-	  -E '$(ASAN_SKIP_REGEX)' --repeat until-pass:2
+	cd $(ASAN_DIR) && $(ASAN_ENV) QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/ctest-sanitizer --output-on-failure \
+	  -j $(JOBS) -LE fuzz -E '$(ASAN_SKIP_REGEX)'
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

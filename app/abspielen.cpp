@@ -32,7 +32,7 @@ constexpr int64_t kPlaylistPauseUs = 86'400;
 const char* const kKeinErgebnis = "Sie m\xFCssen zuerst \xFC" "ber die Suchfunktion MP3s suchen!";
 constexpr char kMarke = '\xD7';
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inAnfuehrungszeichen(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // The medium to insert: the index file's name less its extension.
 std::string datentraeger(std::string_view indexfile) {
@@ -143,7 +143,7 @@ void TMainform::MP3vorhren1Click() {
     }
     std::string params = e.MP3PLAYERPREPARAMETERCLASS;
     if (e.PREPARAMETERADDSPACE) params += ' ';
-    params += quoted(e.MP3PLAYERPRECLASSNAME) + " ";
+    params += inAnfuehrungszeichen(e.MP3PLAYERPRECLASSNAME) + " ";
     PlayMP3(e.MP3PLAYERPRE, params, path, StringGrid2->cell(1, r), true);
 }
 
@@ -238,8 +238,13 @@ void TMainform::PlayMP3(const std::string& player, const std::string& params, co
     // A failed open on this computer is said, not passed over as success.
     const std::string geoeffnet = player.empty() ? "Die Datei '" + voll + "'" : "Das Programm '" + player + "'";
     if (direct) {
-        if (player.empty()) shellopenwarnung(plat::shellExecute(kHauptfenster, "Open", quoted(voll), "", "", kSwShow), geoeffnet);
-        else shellopenwarnung(plat::shellExecute(kHauptfenster, "Open", player + " ", params + quoted(voll), "", kSwShow), geoeffnet);
+        if (player.empty())
+            shellopenwarnung(plat::shellExecute(kHauptfenster, "Open", inAnfuehrungszeichen(voll), "", "", kSwShow),
+                             geoeffnet);
+        else
+            shellopenwarnung(plat::shellExecute(kHauptfenster, "Open", player + " ",
+                                                params + inAnfuehrungszeichen(voll), "", kSwShow),
+                             geoeffnet);
         return;
     }
 
@@ -253,10 +258,13 @@ void TMainform::PlayMP3(const std::string& player, const std::string& params, co
         datei = pathconvert(datei, einstellungen.pconv_v3, einstellungen.pconv_n3);
     }
     if (player.empty())
-        shellopenwarnung(Shellexecute2(kHauptfenster, "Open", quoted(datei), std::nullopt, std::nullopt, kSwShow, "Playmp3(1)"), geoeffnet);
+        shellopenwarnung(Shellexecute2(kHauptfenster, "Open", inAnfuehrungszeichen(datei), std::nullopt, std::nullopt,
+                                       kSwShow, "Playmp3(1)"),
+                         geoeffnet);
     else
-        shellopenwarnung(Shellexecute2(kHauptfenster, "Open", player + " ", params + quoted(datei), std::nullopt, kSwShow,
-                      "Playmp3(2)"), geoeffnet);
+        shellopenwarnung(Shellexecute2(kHauptfenster, "Open", player + " ", params + inAnfuehrungszeichen(datei),
+                                       std::nullopt, kSwShow, "Playmp3(2)"),
+                         geoeffnet);
 }
 
 void TMainform::eintragentfernen(const std::string& indexfile, const std::string& mp3) {

@@ -41,7 +41,7 @@ int fuehrendezahl(std::string_view s) { return static_cast<int>(txt::leadingDigi
 
 // A whole number as the class library's StrToInt reads it: blanks before it
 // are skipped, and one beyond the range of an Integer is none.
-bool ganzzahl(const std::string& s, int& v) { return plat::iniParseInt(txt::trimLeftView(s), v); }
+bool eingabezahl(const std::string& s, int& v) { return plat::iniParseInt(txt::trimLeftView(s), v); }
 
 std::string ohneSchlussstrich(std::string s) {
     if (!s.empty() && s.back() == '\\') s.pop_back();
@@ -425,7 +425,7 @@ bool Tsonbrixkonfig::eingabenpruefen() {
     int v = 0;
     auto prozent = [&](const ui::TEdit& eingabe, const char* feld) {
         const std::string t = eingabe.text();
-        if (t.empty() || (ganzzahl(t, v) && v >= 0 && v <= 100)) return true;
+        if (t.empty() || (eingabezahl(t, v) && v >= 0 && v <= 100)) return true;
         information(std::string("\"") + feld + "\" muss zwischen 0 und 100 % liegen!");
         return false;
     };
@@ -440,13 +440,13 @@ bool Tsonbrixkonfig::eingabenpruefen() {
     };
     for (const auto& [eingabe, feld] : nummern) {
         const std::string t = eingabe->text();
-        if (t.empty() || ganzzahl(t, v)) continue;
+        if (t.empty() || eingabezahl(t, v)) continue;
         information(std::string("\"") + feld + "\" muss numerisch sein!");
         return false;
     }
 
     const std::string fs = fade_speed_eingabe->text();
-    if (!fs.empty() && !(ganzzahl(fs, v) && v >= 1 && v <= 10)) {
+    if (!fs.empty() && !(eingabezahl(fs, v) && v >= 1 && v <= 10)) {
         information("\"Auto-Fade-Geschwindigkeit\" muss numerisch u. zwischen 1-10 sein!");
         return false;
     }
@@ -515,19 +515,19 @@ void Tsonbrixkonfig::uebernehmen() {
 
     // Checked before: every filled number is valid here.
     int v = 0;
-    if (ganzzahl(fader_vol_aussen_eingabe->text(), v)) {
+    if (eingabezahl(fader_vol_aussen_eingabe->text(), v)) {
         e.FADER_VOL_AUSSEN = v;
         m.lautstaerkeknopfsetzen();
     }
-    if (ganzzahl(fader_vol_innen_eingabe->text(), v)) e.FADER_VOL_INNEN = v;
-    if (ganzzahl(WM_Lautst_eingabe->text(), v)) e.WM_LAUTST = v;
-    if (ganzzahl(WM_Lautstaerke_maxval->text(), v)) e.WM_LAUTST_MAXVAL = v;
-    if (ganzzahl(WM_Play_eingabe->text(), v)) e.WM_PLAY = v;
-    if (ganzzahl(WM_Pause_eingabe->text(), v)) e.WM_PAUSE = v;
+    if (eingabezahl(fader_vol_innen_eingabe->text(), v)) e.FADER_VOL_INNEN = v;
+    if (eingabezahl(WM_Lautst_eingabe->text(), v)) e.WM_LAUTST = v;
+    if (eingabezahl(WM_Lautstaerke_maxval->text(), v)) e.WM_LAUTST_MAXVAL = v;
+    if (eingabezahl(WM_Play_eingabe->text(), v)) e.WM_PLAY = v;
+    if (eingabezahl(WM_Pause_eingabe->text(), v)) e.WM_PAUSE = v;
     e.WM_LAUTST_TYP = std::max(0, typ_lautstaerke->itemIndex());
     e.WM_PLAY_TYP = std::max(0, typ_play->itemIndex());
     e.WM_PAUSE_TYP = std::max(0, typ_pause->itemIndex());
-    if (ganzzahl(fade_speed_eingabe->text(), v)) e.Fade_Speed = v;
+    if (eingabezahl(fade_speed_eingabe->text(), v)) e.Fade_Speed = v;
 
     // The new class names and volumes reach running players at once.
     if (faderbereit) {

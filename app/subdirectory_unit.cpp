@@ -1,5 +1,6 @@
 #include "app/subdirectory_unit.h"
 
+#include "app/mainunit.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/text.h"
@@ -164,15 +165,20 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
                 anzeige.aktion("erfasse Dateien...");
                 for (const std::string& name : FileListBox1->names()) zeileAnhaengen(*dateien, d + name);
             } catch (const std::exception& e) {
-                anzeige.zeigen(true);
-                const int antwort = ui::messageDlg(
-                    "Fehler beim Einlesen von: \"" + d + "\"\n\r"
-                    "H\xE4ufigste Fehlerursache sind ung\xFCltige Zeichen im Verzeichnisnamen! Benennen Sie das "
-                    "Verzeichnis um!\n\rWollen Sie jetzt Abbrechen?",
-                    ui::MsgType::Warning, ui::mbYesNo);
-                if (antwort == ui::mrYes) {
-                    ui::messageDlg(d + "\n\r=> Exception:" + e.what(), ui::MsgType::Information, ui::mbOK);
-                    break;
+                const auto* io = dynamic_cast<const ui::EInOutError*>(&e);
+                if (ohneLeserechtUebergehen && io && io->code == plat::kAccessDenied) {
+                    if (Mainform) Mainform->Debug("Verzeichnis ohne Leserecht \xFC" "bergangen: " + d);
+                } else {
+                    anzeige.zeigen(true);
+                    const int antwort = ui::messageDlg(
+                        "Fehler beim Einlesen von: \"" + d + "\"\n\r"
+                        "H\xE4ufigste Fehlerursache sind ung\xFCltige Zeichen im Verzeichnisnamen! Benennen Sie das "
+                        "Verzeichnis um!\n\rWollen Sie jetzt Abbrechen?",
+                        ui::MsgType::Warning, ui::mbYesNo);
+                    if (antwort == ui::mrYes) {
+                        ui::messageDlg(d + "\n\r=> Exception:" + e.what(), ui::MsgType::Information, ui::mbOK);
+                        break;
+                    }
                 }
             }
         }

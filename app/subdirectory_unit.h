@@ -19,6 +19,12 @@ public:
     void Getfilepath(std::string_view wurzel, bool anzeigen, bool unterverzeichnisse);
     void abbrechenClick();
 
+    // Set while "alle Laufwerke" reads every drive: a folder that the user may
+    // not read is passed over without the question and named in the crash
+    // breadcrumb. The host's whole tree holds dozens of them for a user who is
+    // not root (root's home, parts of /etc and /var, other users' folders).
+    bool ohneLeserechtUebergehen = false;
+
     std::unique_ptr<ui::TLabel> aktuellesverzeichnis, aktuelleaktion;
     std::unique_ptr<ui::TButton> abbrechen;
     std::unique_ptr<ui::TDirectoryListBox> DirectoryListBox1;

@@ -142,6 +142,10 @@ void Tverzeichniswahl::einlesen() {
 
 void Tverzeichniswahl::alleClick() {
     if (Mainform) Mainform->Debug("Einlesen aller Laufwerke");
+    struct Uebergehen {
+        Uebergehen() { subdirectory->ohneLeserechtUebergehen = true; }
+        ~Uebergehen() { subdirectory->ohneLeserechtUebergehen = false; }
+    } uebergehen;
     for (int i = 0; i < DriveComboBox1->count(); ++i) {
         DriveComboBox1->setItemIndex(i);
         const std::string t = txt::upperAscii(txt::trimView(DriveComboBox1->text()));

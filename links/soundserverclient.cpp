@@ -53,7 +53,7 @@ bool felder_sicher(std::initializer_list<std::string_view> felder) {
 }
 
 // The reply's number: a signed 32-bit decimal, nothing else.
-bool alsZahl(const std::string& s, int& out) {
+bool antwortzahl(const std::string& s, int& out) {
     int32_t v = 0;
     const char* e = s.data() + s.size();
     const auto r = std::from_chars(s.data(), e, v);
@@ -85,7 +85,7 @@ bool antwortPruefen(const std::string& zeile, int& antwort) {
     ui::TListBox& daten = *ipcom->daten;
     // A field 1 that is no number is no answer either.
     return daten.count() >= 2 && ipcomframing::sameSender(daten.item(0), soundserverkennung) &&
-           alsZahl(daten.item(1), antwort);
+           antwortzahl(daten.item(1), antwort);
 }
 
 // After a failed command the connection may be one the server no longer

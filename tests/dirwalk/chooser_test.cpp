@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QImage>
 
+#include <algorithm>
+
 class Chooser : public DirWalk {
 protected:
     Tverzeichniswahl& w() { return *verzeichniswahl; }
@@ -249,6 +251,68 @@ TEST_F(Chooser, AllDrivesFromTheSpecialFunctionsSkipsFloppiesAndEmptyDrivesAndWa
                                         "D:\\a\\sub\\deep.mp3"}));
     EXPECT_NE(debugTmp().find("Dateien u. Unterverzeichnisse einlesen"), std::string::npos);
     EXPECT_FALSE(w().isVisible());
+}
+
+// Records what the crash breadcrumb held when each dialog showed.
+class DialogeMitBrotkrume : public ui::ScriptedDialogs {
+public:
+    std::function<std::string()> krume;
+    std::vector<std::string> krumen;
+    int message(const ui::DialogRequest& r) override {
+        krumen.push_back(krume());
+        return ScriptedDialogs::message(r);
+    }
+};
+
+TEST_F(Chooser, AllDrivesPassesOverFoldersTheUserMayNotReadButAsksForOtherErrors) {
+    datei("d/zu/x.mp3");
+    datei("d/zz/\xE6\x97\xA5\xE6\x9C\xAC/innen.mp3"); // a name without a Windows form: another error
+    laufwerke();
+    DialogeMitBrotkrume antworten;
+    antworten.krume = [this] { return debugTmp(); };
+    antworten.answers = {"No", "No", "No"};
+    ui::ScopedDialogHandler handler(&antworten);
+    const std::string frage = "\"\n\rH\xE4ufigste Fehlerursache sind ung\xFCltige Zeichen im Verzeichnisnamen! "
+                              "Benennen Sie das Verzeichnis um!\n\rWollen Sie jetzt Abbrechen?";
+    ::chmod(baum.path("d/zu").c_str(), 0);
+    struct Lesbar {
+        std::string pfad;
+        ~Lesbar() { ::chmod(pfad.c_str(), 0755); }
+    } lesbar{baum.path("d/zu")};
+    {
+        OhneRootrechte ohne(OhneRootrechte::kLesen);
+        ASSERT_TRUE(ohne.wirkt());
+        bool geklickt = false;
+        imWahlfenster([&] {
+            abbrechenWenn([] { return subdirectory->aktuellesverzeichnis->caption().rfind("Z:", 0) == 0; }, geklickt);
+            klicke(w(), *w().alle);
+        });
+        ASSERT_TRUE(geklickt);
+
+        // Only the other error asks; the unreadable folder was named in the
+        // breadcrumb before it.
+        ASSERT_EQ(antworten.shown.size(), 1u);
+        EXPECT_EQ(antworten.shown[0].kind, "Warning");
+        EXPECT_EQ(antworten.shown[0].text, "Fehler beim Einlesen von: \"D:\\zz\\??\\" + frage);
+        EXPECT_EQ(antworten.krumen[0],
+                  "Sonbrix 3.52a\r\nZuletzt gestartete Funktion:\r\n\r\n"
+                  "Verzeichnis ohne Leserecht \xFC" "bergangen: D:\\zu\\\r\n");
+        const std::vector<std::string> ordnerliste = spalte0(*mp3indexerstellen->StringGrid1);
+        EXPECT_NE(std::find(ordnerliste.begin(), ordnerliste.end(), "D:\\zu"), ordnerliste.end());
+        const std::vector<std::string> d = spalte0(*mp3indexerstellen->StringGrid2);
+        EXPECT_EQ(std::count(d.begin(), d.end(), "D:\\zu\\x.mp3"), 0);
+        EXPECT_EQ(std::count(d.begin(), d.end(), "D:\\b\\b1.mp3"), 1);
+        EXPECT_FALSE(subdirectory->ohneLeserechtUebergehen);
+
+        // A chosen folder keeps the question for it.
+        imWahlfenster([&] {
+            waehleLaufwerk('d');
+            klicke(w(), *w().ok);
+        });
+    }
+    ASSERT_EQ(antworten.shown.size(), 3u) << ::testing::PrintToString(antworten.texts());
+    EXPECT_EQ(antworten.shown[1].text, "Fehler beim Einlesen von: \"D:\\zu\\" + frage);
+    EXPECT_EQ(antworten.shown[2].text, "Fehler beim Einlesen von: \"D:\\zz\\??\\" + frage);
 }
 
 TEST_F(Chooser, AChosenFolderThatIsGoneListsNothingAndTheCountShowsTheListsAsTheyWere) {

@@ -1,8 +1,9 @@
 #pragma once
 // An SMTP server on 127.0.0.1 that misbehaves as it is told, in a thread of
 // its own, since the mail blocks the caller: it never greets, greets and then
-// says nothing, takes the data and never confirms it, leaves QUIT unanswered,
-// or sends every answer byte by byte. It records what it read and when the
+// says nothing, takes the data and never confirms it, stops reading once the
+// data's header has come, leaves QUIT unanswered, or sends every answer byte
+// by byte. It records what it read and when the
 // end of the data came. Its answers are short (seven bytes each), so that
 // one sent byte by byte still fits each answer's limit.
 #include "common/loopback_listener.h"
@@ -28,6 +29,7 @@ public:
         GruesstNie,         // accepts and never says a word
         HaengtNachGruss,    // greets and then answers nothing
         SchweigtNachDaten,  // answers all, takes the data, never confirms it
+        LiestNurDenKopf,    // answers up to DATA, reads the mail's header, then reads nothing more
         SchweigtAufQuit,    // confirms the mail, leaves QUIT unanswered
         Normal,             // answers everything at once
     };
@@ -37,6 +39,12 @@ public:
     explicit ScriptedSmtp(Verhalten v, int byteMs = 0) : v_(v), byteMs_(byteMs) {
         lfd_ = listenOnLoopback(port_);
         if (port_ == 0) return;
+        // A small receive buffer (the connection inherits it), so that a mail
+        // that is not read stalls once the sender's own buffer is full.
+        if (v_ == Verhalten::LiestNurDenKopf) {
+            const int klein = 4096;
+            ::setsockopt(lfd_, SOL_SOCKET, SO_RCVBUF, &klein, sizeof klein);
+        }
         thread_ = std::thread([this] { run(); });
     }
     ~ScriptedSmtp() {
@@ -91,9 +99,15 @@ private:
         ++accepts_;
         if (v_ != Verhalten::GruesstNie) antworte(fd, "220 s\r\n");
         std::string rest;
+        size_t gesucht = 0; // how far `rest` holds no end of the data
         bool inDaten = false;
         bool offen = true;
+        bool liest = true;
         while (!stop_ && offen) {
+            if (!liest) {
+                warte(20);
+                continue;
+            }
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, 20) != 1) continue;
             char buf[4096];
@@ -107,8 +121,17 @@ private:
             if (v_ == Verhalten::GruesstNie || v_ == Verhalten::HaengtNachGruss) continue;
             for (;;) {
                 if (inDaten) {
-                    const size_t ende = rest.find("\r\n.\r\n");
-                    if (ende == std::string::npos) break;
+                    if (v_ == Verhalten::LiestNurDenKopf) {
+                        if (rest.find("\r\n\r\n") != std::string::npos) liest = false;
+                        break;
+                    }
+                    const size_t ende = rest.find("\r\n.\r\n", gesucht);
+                    if (ende == std::string::npos) {
+                        // A long mail comes in many reads: each is searched once.
+                        gesucht = rest.size() < 4 ? 0 : rest.size() - 4;
+                        break;
+                    }
+                    gesucht = 0;
                     {
                         std::lock_guard<std::mutex> g(m_);
                         mails_.push_back(rest.substr(0, ende + 2));
@@ -127,6 +150,7 @@ private:
                 else if (cmd == "MAIL" || cmd == "RCPT") antworte(fd, "250 k\r\n");
                 else if (cmd == "DATA") {
                     inDaten = true;
+                    gesucht = 0;
                     antworte(fd, "354 g\r\n");
                 } else if (cmd == "QUIT") {
                     if (v_ == Verhalten::SchweigtAufQuit) continue;

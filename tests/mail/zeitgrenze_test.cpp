@@ -124,6 +124,28 @@ TEST_F(MailZeit, AfterAnUnconfirmedMailTheRetryIsTheSameMessage) {
     EXPECT_NE(headerZeile(noch.mails()[0], "Message-ID"), ersteId);
 }
 
+// A mail whose text stopped on the way was not taken: the server saw its
+// Message-ID in the header, and the next attempt is a new message.
+TEST_F(MailZeit, AMailCutOffInItsTextIsANewMessageNextTime) {
+    plat::setMailTimeouts(plat::MailTimeouts{1500, 2});
+    // More than the sender's socket buffer holds, so the upload stalls.
+    std::string lang;
+    for (int i = 0; i < 120000; ++i) lang += std::string(70, 'x') + "\n\r";
+    std::string ersteId;
+    {
+        ScriptedSmtp kopf(Verhalten::LiestNurDenKopf);
+        ASSERT_FALSE(sendeMitFrist(kopf.server(), lang));
+        EXPECT_EQ(plat::lastMailError().rfind("Mail handed over", 0), std::string::npos) << plat::lastMailError();
+        EXPECT_TRUE(kopf.mails().empty());
+        ersteId = headerZeile(kopf.wire(), "Message-ID");
+    }
+    ASSERT_FALSE(ersteId.empty());
+    ScriptedSmtp gut(Verhalten::Normal);
+    ASSERT_TRUE(sendeMitFrist(gut.server(), lang)) << plat::lastMailError();
+    ASSERT_EQ(gut.mails().size(), 1u);
+    EXPECT_NE(headerZeile(gut.mails()[0], "Message-ID"), ersteId);
+}
+
 TEST_F(MailZeit, AnotherMailAfterAnUnconfirmedOneIsANewMessage) {
     plat::setMailTimeouts(plat::MailTimeouts{1500, 2});
     std::string ersteId;
