@@ -12,7 +12,9 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -649,12 +651,15 @@ void clearFileFaults() {
 
 FileHandle::~FileHandle() { close(); }
 
-FileHandle::FileHandle(FileHandle&& o) noexcept : fd_(o.fd_), host_(std::move(o.host_)) { o.fd_ = -1; }
+FileHandle::FileHandle(FileHandle&& o) noexcept : fd_(o.fd_), nolock_(o.nolock_), host_(std::move(o.host_)) {
+    o.fd_ = -1;
+}
 
 FileHandle& FileHandle::operator=(FileHandle&& o) noexcept {
     if (this != &o) {
         close();
         fd_ = o.fd_;
+        nolock_ = o.nolock_;
         host_ = std::move(o.host_);
         o.fd_ = -1;
     }
@@ -692,6 +697,7 @@ bool FileHandle::open(std::string_view winPath, Mode mode) {
 void FileHandle::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    nolock_ = 0;
     host_.clear();
 }
 
@@ -730,7 +736,43 @@ bool FileHandle::writeAt(int64_t offset, const void* buf, size_t len) {
     return true;
 }
 
-bool FileHandle::openLocked(std::string_view winPath, bool create, bool* created) {
+namespace {
+
+std::atomic<int64_t> lockBound{30000};
+
+bool noLockOffered(int e) { return e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS; }
+
+// 0 once `fd` holds its exclusive lock, else the error: ETIMEDOUT when
+// another process held it beyond the bound or `waiting` gave up.
+int lockExclusive(int fd, const std::string& host, const std::function<bool(int64_t)>& waiting) {
+    if (injected(FileOp::Lock, host)) return errno;
+    const auto attempt = [fd] {
+        int r;
+        while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        return r == 0 ? 0 : errno;
+    };
+    int e = attempt();
+    if (e != EWOULDBLOCK) return e;
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t bound = lockBound.load();
+    for (;;) {
+        const int64_t waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (waited >= bound || (waiting && !waiting(waited))) return ETIMEDOUT;
+        const int64_t pause = std::min<int64_t>(20, bound - waited);
+        ::usleep(static_cast<useconds_t>(pause * 1000));
+        if ((e = attempt()) != EWOULDBLOCK) return e;
+    }
+}
+
+} // namespace
+
+void setLockWaitBound(int64_t ms) { lockBound = ms < 0 ? 0 : ms; }
+int64_t lockWaitBound() { return lockBound.load(); }
+
+bool FileHandle::openLocked(std::string_view winPath, bool create, bool* created,
+                            const std::function<bool(int64_t)>& waiting) {
     close();
     if (created) *created = false;
     // Each round opens what the name holds now; a file replaced or removed
@@ -759,19 +801,20 @@ bool FileHandle::openLocked(std::string_view winPath, bool create, bool* created
                 fd = ::open(h.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
             }
         } else {
-            fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
+            // Neither made nor truncated: the opening leaves the file as it is.
+            fd = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+                fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
         }
         if (fd < 0) {
             // Removed between the two opens: look again.
             if (create && errno == ENOENT) continue;
             return false;
         }
-        int r;
-        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
+        const int r = lockExclusive(fd, h, waiting);
         struct stat mine, now;
-        if (r != 0 || ::fstat(fd, &mine) != 0) {
-            const int e = errno;
+        if ((r != 0 && !noLockOffered(r)) || ::fstat(fd, &mine) != 0) {
+            const int e = r != 0 ? r : errno;
             ::close(fd);
             errno = e;
             return false;
@@ -783,6 +826,7 @@ bool FileHandle::openLocked(std::string_view winPath, bool create, bool* created
         }
         if (::stat(h.c_str(), &now) == 0 && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino) {
             fd_ = fd;
+            nolock_ = r;
             host_ = h;
             if (created) *created = neu;
             return true;
