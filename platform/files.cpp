@@ -5,10 +5,13 @@
 #include "platform/winpath.h"
 
 #include <dirent.h>
+#include <pthread.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -742,8 +745,68 @@ std::atomic<int64_t> lockBound{30000};
 
 bool noLockOffered(int e) { return e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS; }
 
+void wakeHandler(int) {}
+
+// The signal that ends a slice of a blocking flock: installed without
+// SA_RESTART, so that the call returns EINTR.
+int wakeSignal() {
+    static const int sig = [] {
+        const int s = SIGRTMAX - 3;
+        struct sigaction sa {};
+        sa.sa_handler = wakeHandler;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = 0;
+        ::sigaction(s, &sa, nullptr);
+        return s;
+    }();
+    return sig;
+}
+
+// A one-shot timer that interrupts a blocking call of this thread.
+class SliceTimer {
+public:
+    SliceTimer() {
+        struct sigevent ev {};
+        ev.sigev_notify = SIGEV_THREAD_ID;
+        ev.sigev_signo = wakeSignal();
+        ev._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+        ok_ = ::timer_create(CLOCK_MONOTONIC, &ev, &timer_) == 0;
+        if (!ok_) return;
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, wakeSignal());
+        ::pthread_sigmask(SIG_UNBLOCK, &set, &old_);
+    }
+    ~SliceTimer() {
+        if (!ok_) return;
+        ::timer_delete(timer_);
+        ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SliceTimer(const SliceTimer&) = delete;
+    SliceTimer& operator=(const SliceTimer&) = delete;
+    bool ok() const { return ok_; }
+    void arm(int64_t ms) {
+        struct itimerspec its {};
+        its.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+        its.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+        ::timer_settime(timer_, 0, &its, nullptr);
+    }
+    void disarm() {
+        struct itimerspec its {};
+        ::timer_settime(timer_, 0, &its, nullptr);
+    }
+
+private:
+    timer_t timer_{};
+    sigset_t old_{};
+    bool ok_ = false;
+};
+
 // 0 once `fd` holds its exclusive lock, else the error: ETIMEDOUT when
-// another process held it beyond the bound or `waiting` gave up.
+// another process held it beyond the bound or `waiting` gave up. The wait
+// blocks in flock in short slices rather than polling: a waiter that only
+// tried now and then would seldom find the lock free while another process
+// takes it again and again.
 int lockExclusive(int fd, const std::string& host, const std::function<bool(int64_t)>& waiting) {
     if (injected(FileOp::Lock, host)) return errno;
     const auto attempt = [fd] {
@@ -756,13 +819,22 @@ int lockExclusive(int fd, const std::string& host, const std::function<bool(int6
     if (e != EWOULDBLOCK) return e;
     const auto start = std::chrono::steady_clock::now();
     const int64_t bound = lockBound.load();
+    SliceTimer slice;
     for (;;) {
         const int64_t waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         if (waited >= bound || (waiting && !waiting(waited))) return ETIMEDOUT;
-        const int64_t pause = std::min<int64_t>(20, bound - waited);
-        ::usleep(static_cast<useconds_t>(pause * 1000));
-        if ((e = attempt()) != EWOULDBLOCK) return e;
+        const int64_t pause = std::max<int64_t>(1, std::min<int64_t>(20, bound - waited));
+        if (slice.ok()) {
+            slice.arm(pause);
+            const int r = ::flock(fd, LOCK_EX);
+            e = r == 0 ? 0 : errno;
+            slice.disarm();
+            if (e != EINTR) return e;
+        } else {
+            ::usleep(static_cast<useconds_t>(pause * 1000));
+            if ((e = attempt()) != EWOULDBLOCK) return e;
+        }
     }
 }
 
