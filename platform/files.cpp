@@ -23,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace plat {
@@ -769,7 +770,11 @@ public:
         struct sigevent ev {};
         ev.sigev_notify = SIGEV_THREAD_ID;
         ev.sigev_signo = wakeSignal();
+#ifdef sigev_notify_thread_id
+        ev.sigev_notify_thread_id = static_cast<pid_t>(::syscall(SYS_gettid));
+#else
         ev._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+#endif
         ok_ = ::timer_create(CLOCK_MONOTONIC, &ev, &timer_) == 0;
         if (!ok_) return;
         sigset_t set;
@@ -807,7 +812,10 @@ private:
 // blocks in flock in short slices rather than polling: a waiter that only
 // tried now and then would seldom find the lock free while another process
 // takes it again and again.
-int lockExclusive(int fd, const std::string& host, const std::function<bool(int64_t)>& waiting) {
+// `start` is when this call began to wait, kept across the rounds of one
+// openLocked so that the bound holds for the whole call.
+int lockExclusive(int fd, const std::string& host, const std::function<bool(int64_t)>& waiting,
+                  std::optional<std::chrono::steady_clock::time_point>& start) {
     if (injected(FileOp::Lock, host)) return errno;
     const auto attempt = [fd] {
         int r;
@@ -817,12 +825,12 @@ int lockExclusive(int fd, const std::string& host, const std::function<bool(int6
     };
     int e = attempt();
     if (e != EWOULDBLOCK) return e;
-    const auto start = std::chrono::steady_clock::now();
+    if (!start) start = std::chrono::steady_clock::now();
     const int64_t bound = lockBound.load();
     SliceTimer slice;
     for (;;) {
         const int64_t waited =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *start).count();
         if (waited >= bound || (waiting && !waiting(waited))) return ETIMEDOUT;
         const int64_t pause = std::max<int64_t>(1, std::min<int64_t>(20, bound - waited));
         if (slice.ok()) {
@@ -849,6 +857,7 @@ bool FileHandle::openLocked(std::string_view winPath, bool create, bool* created
     if (created) *created = false;
     // Each round opens what the name holds now; a file replaced or removed
     // while this one waited for its lock sends it round again.
+    std::optional<std::chrono::steady_clock::time_point> waitStart;
     for (int runde = 0; runde < 10000; ++runde) {
         struct stat st;
         bool found = false;
@@ -883,7 +892,7 @@ bool FileHandle::openLocked(std::string_view winPath, bool create, bool* created
             if (create && errno == ENOENT) continue;
             return false;
         }
-        const int r = lockExclusive(fd, h, waiting);
+        const int r = lockExclusive(fd, h, waiting, waitStart);
         struct stat mine, now;
         if ((r != 0 && !noLockOffered(r)) || ::fstat(fd, &mine) != 0) {
             const int e = r != 0 ? r : errno;

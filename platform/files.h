@@ -107,7 +107,9 @@ public:
     // A lock that another process holds is waited for at most
     // lockWaitBound(); `waiting` hears the milliseconds waited so far, now
     // and then while it waits, and answering false stops the wait. Both
-    // fail with ETIMEDOUT. Where the file system offers no lock at all
+    // fail with ETIMEDOUT. (The wait blocks in flock in slices of 20 ms,
+    // each ended by a timer with the signal SIGRTMAX - 3, whose handler this
+    // installs.) Where the file system offers no lock at all
     // (ENOLCK, EOPNOTSUPP, ENOSYS) the file is opened without one, and
     // lockMissing() tells that error.
     bool openLocked(std::string_view winPath, bool create, bool* created = nullptr,
