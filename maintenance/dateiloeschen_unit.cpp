@@ -3,6 +3,7 @@
 #include "app/mainunit.h"
 #include "maintenance/doppeltesmp3_unit.h"
 #include "maintenance/spezialseite.h"
+#include "maintenance/journalsperre.h"
 #include "maintenance/undojournal.h"
 #include "maintenance/zukleinesmp3_unit.h"
 #include "platform/files.h"
@@ -42,9 +43,10 @@ void Tdateiloeschen::buttonjaClick() {
     if (TMainform::Fileexists2(pfad)) {
         if (spezialseite::automatik()) {
             breadcrumb("Lowlevel: write undo: " + pfad);
+            const std::string journal = undojournal::journalpfad(programmverzeichnis);
             const undojournal::Markierung m = undojournal::markieren(
-                undojournal::journalpfad(programmverzeichnis), pfad,
-                [&] { breadcrumb("Lowlevel: Renamefile: " + pfad); });
+                journal, pfad, [&] { breadcrumb("Lowlevel: Renamefile: " + pfad); },
+                undojournal::fenstersperre(journal));
             if (m != undojournal::Markierung::Markiert) {
                 warnung("Datei konnte nicht umbenannt werden!");
                 hauptlisteloeschen = false;

@@ -4,6 +4,7 @@
 #include "app/statusframe_unit.h"
 #include "maintenance/doppeltevergleich.h"
 #include "maintenance/ignorieren_unit.h"
+#include "maintenance/journalsperre.h"
 #include "maintenance/spezialfunktionen_unit.h"
 #include "maintenance/undojournal.h"
 #include "maintenance/zukleinesmp3_unit.h"
@@ -114,7 +115,7 @@ void Tspezialfunktionen::doppeltefinden_startClick() {
         if (ui::messageDlg("M\xF6" "chten Sie die Logfile der letzten Verarbeitung l\xF6schen ?",
                            ui::MsgType::Confirmation, ui::mbYesNo) != ui::mrYes)
             return;
-        if (!undojournal::entfernen(journal))
+        if (!undojournal::entfernen(journal, undojournal::fenstersperre(journal)))
             ui::messageDlg("Fehler beim l\xF6schen der Datei Undo.TMP !", ui::MsgType::Warning, ui::mbOK);
     });
     if (!weiter) return;

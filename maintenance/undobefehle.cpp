@@ -3,6 +3,7 @@
 #include "app/mainunit.h"
 #include "app/shellwarnung.h"
 #include "app/status_unit.h"
+#include "maintenance/journalsperre.h"
 #include "maintenance/undojournal.h"
 #include "platform/files.h"
 #include "platform/shellopen.h"
@@ -54,10 +55,12 @@ void lauf(Art art) {
         Status->Gauge1->repaint();
     };
     const undojournal::Lauf l =
-        zurueck ? undojournal::rueckgaengig(journal, fortschritt) : undojournal::loeschen(journal, fortschritt);
+        zurueck ? undojournal::rueckgaengig(journal, fortschritt, undojournal::fenstersperre(journal))
+                : undojournal::loeschen(journal, fortschritt, undojournal::fenstersperre(journal));
     if (Status) Status->Close();
     // Files that stayed marked keep their journal lines and are named; a
-    // journal that cannot be read stays as it is.
+    // journal that cannot be read (or whose lock another program kept
+    // beyond the wait) stays as it is.
     std::vector<std::string> uebrig = l.uebrig;
     if (!l.gelesen) uebrig.push_back(journal);
     if (!uebrig.empty()) {

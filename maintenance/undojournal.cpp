@@ -1,5 +1,6 @@
 #include "maintenance/undojournal.h"
 
+#include "platform/errortext.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -16,15 +17,31 @@ void zuruecknehmen(std::string_view journal, plat::FileHandle& h, int64_t vorher
     else h.truncate(vorher);
 }
 
+// Opens and locks the journal, telling `sperre` of a wait and of a file
+// system without locks.
+bool oeffnen(plat::FileHandle& h, std::string_view journal, bool create, bool* erzeugt, const Sperre& sperre) {
+    bool gewartet = false;
+    const bool ok = h.openLocked(journal, create, erzeugt, [&](int64_t ms) {
+        gewartet = true;
+        return !sperre.warten || sperre.warten(ms);
+    });
+    if (gewartet && sperre.gewartet) sperre.gewartet();
+    if (ok && h.lockMissing() != 0 && sperre.ohneSperre)
+        sperre.ohneSperre("Lowlevel: undo without lock: " + std::string(journal) + " (" +
+                          plat::errorText(h.lockMissing()) + ")");
+    return ok;
+}
+
 using Aktion = std::function<void(const std::string& zeile, const std::string& markiert)>;
 
-Lauf durchgehen(std::string_view journal, const Aktion& aktion, const std::function<void(int)>& fortschritt) {
+Lauf durchgehen(std::string_view journal, const Aktion& aktion, const std::function<void(int)>& fortschritt,
+                const Sperre& sperre) {
     Lauf lauf;
     // Held to the end: a marking of another program on the same journal
     // waits, so the rewrite below cannot drop its line.
     plat::FileHandle h;
     std::string data;
-    const int64_t groesse = h.openLocked(journal, false) ? h.size() : -1;
+    const int64_t groesse = oeffnen(h, journal, false, nullptr, sperre) ? h.size() : -1;
     if (groesse >= 0) data.resize(static_cast<size_t>(groesse));
     if (groesse < 0 || h.readAt(0, data.data(), data.size()) != groesse) {
         lauf.gelesen = false;
@@ -66,13 +83,14 @@ std::string journalpfad(std::string_view programmordner) {
     return std::string(programmordner) + "\\Undo.TMP";
 }
 
-Markierung markieren(std::string_view journal, std::string_view pfad, const std::function<void()>& vorUmbenennen) {
+Markierung markieren(std::string_view journal, std::string_view pfad, const std::function<void()>& vorUmbenennen,
+                     const Sperre& sperre) {
     // One lock across the line, the renaming and a rollback: another
     // program marking into the same journal neither writes between them
     // nor loses its line to the rollback's cut.
     plat::FileHandle h;
     bool erzeugt = false;
-    if (!h.openLocked(journal, true, &erzeugt)) return Markierung::Journalfehler;
+    if (!oeffnen(h, journal, true, &erzeugt, sperre)) return Markierung::Journalfehler;
     const int64_t vorher = h.size();
     if (vorher < 0) return Markierung::Journalfehler;
     // Made by this call and still empty: a rollback removes it again.
@@ -100,9 +118,9 @@ Markierung markieren(std::string_view journal, std::string_view pfad, const std:
     return Markierung::Markiert;
 }
 
-bool entfernen(std::string_view journal) {
+bool entfernen(std::string_view journal, const Sperre& sperre) {
     plat::FileHandle h;
-    return h.openLocked(journal, false) && plat::deleteFile(journal);
+    return oeffnen(h, journal, false, nullptr, sperre) && plat::deleteFile(journal);
 }
 
 bool lesen(std::string_view journal, std::vector<std::string>& zeilen) {
@@ -116,15 +134,16 @@ int zeilenzahl(const std::vector<std::string>& zeilen) {
     return zeilen.empty() ? 1 : static_cast<int>(zeilen.size());
 }
 
-Lauf rueckgaengig(std::string_view journal, const std::function<void(int)>& fortschritt) {
+Lauf rueckgaengig(std::string_view journal, const std::function<void(int)>& fortschritt, const Sperre& sperre) {
     return durchgehen(
         journal, [](const std::string& zeile, const std::string& markiert) { plat::renameFile(markiert, zeile); },
-        fortschritt);
+        fortschritt, sperre);
 }
 
-Lauf loeschen(std::string_view journal, const std::function<void(int)>& fortschritt) {
+Lauf loeschen(std::string_view journal, const std::function<void(int)>& fortschritt, const Sperre& sperre) {
     return durchgehen(
-        journal, [](const std::string&, const std::string& markiert) { plat::deleteFile(markiert); }, fortschritt);
+        journal, [](const std::string&, const std::string& markiert) { plat::deleteFile(markiert); }, fortschritt,
+        sperre);
 }
 
 } // namespace undojournal

@@ -10,6 +10,7 @@
 // the renaming; a line whose file was never marked is passed over by the
 // undo and the delete, so it costs nothing. Marking, undo, delete and
 // removal each hold an exclusive lock on the journal while they work on it.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,22 @@ inline constexpr std::string_view kMarke = "(d)";
 // programmordner + "\Undo.TMP".
 std::string journalpfad(std::string_view programmordner);
 
+// What the callers hear of the journal's lock. Another program on the same
+// program folder may hold it; the wait for it is bounded (the platform's
+// lock wait), and a wait that ends without the lock fails as a journal
+// that cannot be read.
+struct Sperre {
+    // Now and then while the lock is held elsewhere, with the milliseconds
+    // waited so far; false stops the wait.
+    std::function<bool(int64_t)> warten;
+    // Called once the wait is over, whether it got the lock or not, when
+    // `warten` was called.
+    std::function<void()> gewartet;
+    // Where the file system offers no lock, the journal is used without
+    // one, as before there was any; this hears the line for the debug log.
+    std::function<void(const std::string&)> ohneSperre;
+};
+
 enum class Markierung {
     Markiert,           // renamed, and the line is in the journal
     Umbenennungfehler,  // not renamed (the target exists, the rename failed); journal as before
@@ -32,11 +49,11 @@ enum class Markierung {
 // over an existing file. A failed renaming takes its line back again.
 // `vorUmbenennen` runs between the two (the caller's breadcrumb).
 Markierung markieren(std::string_view journal, std::string_view pfad,
-                     const std::function<void()>& vorUmbenennen = {});
+                     const std::function<void()>& vorUmbenennen = {}, const Sperre& sperre = {});
 
 // Deletes the journal once no marking or run of another program is at work
 // on it; false when it is missing or cannot be deleted.
-bool entfernen(std::string_view journal);
+bool entfernen(std::string_view journal, const Sperre& sperre = {});
 
 // The journal's lines as read (untrimmed); false when it cannot be read.
 bool lesen(std::string_view journal, std::vector<std::string>& zeilen);
@@ -56,8 +73,10 @@ struct Lauf {
 // Afterwards the journal keeps just the lines of the files still marked
 // (rewritten beside and renamed over), or is deleted when none are left.
 // `fortschritt` hears the number of lines done after each line.
-Lauf rueckgaengig(std::string_view journal, const std::function<void(int)>& fortschritt = {});
+Lauf rueckgaengig(std::string_view journal, const std::function<void(int)>& fortschritt = {},
+                  const Sperre& sperre = {});
 // The same, deleting the marked files for good.
-Lauf loeschen(std::string_view journal, const std::function<void(int)>& fortschritt = {});
+Lauf loeschen(std::string_view journal, const std::function<void(int)>& fortschritt = {},
+              const Sperre& sperre = {});
 
 } // namespace undojournal

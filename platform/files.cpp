@@ -5,19 +5,25 @@
 #include "platform/winpath.h"
 
 #include <dirent.h>
+#include <pthread.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace plat {
@@ -649,12 +655,15 @@ void clearFileFaults() {
 
 FileHandle::~FileHandle() { close(); }
 
-FileHandle::FileHandle(FileHandle&& o) noexcept : fd_(o.fd_), host_(std::move(o.host_)) { o.fd_ = -1; }
+FileHandle::FileHandle(FileHandle&& o) noexcept : fd_(o.fd_), nolock_(o.nolock_), host_(std::move(o.host_)) {
+    o.fd_ = -1;
+}
 
 FileHandle& FileHandle::operator=(FileHandle&& o) noexcept {
     if (this != &o) {
         close();
         fd_ = o.fd_;
+        nolock_ = o.nolock_;
         host_ = std::move(o.host_);
         o.fd_ = -1;
     }
@@ -692,6 +701,7 @@ bool FileHandle::open(std::string_view winPath, Mode mode) {
 void FileHandle::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    nolock_ = 0;
     host_.clear();
 }
 
@@ -730,11 +740,124 @@ bool FileHandle::writeAt(int64_t offset, const void* buf, size_t len) {
     return true;
 }
 
-bool FileHandle::openLocked(std::string_view winPath, bool create, bool* created) {
+namespace {
+
+std::atomic<int64_t> lockBound{30000};
+
+bool noLockOffered(int e) { return e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS; }
+
+void wakeHandler(int) {}
+
+// The signal that ends a slice of a blocking flock: installed without
+// SA_RESTART, so that the call returns EINTR.
+int wakeSignal() {
+    static const int sig = [] {
+        const int s = SIGRTMAX - 3;
+        struct sigaction sa {};
+        sa.sa_handler = wakeHandler;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = 0;
+        ::sigaction(s, &sa, nullptr);
+        return s;
+    }();
+    return sig;
+}
+
+// A one-shot timer that interrupts a blocking call of this thread.
+class SliceTimer {
+public:
+    SliceTimer() {
+        struct sigevent ev {};
+        ev.sigev_notify = SIGEV_THREAD_ID;
+        ev.sigev_signo = wakeSignal();
+#ifdef sigev_notify_thread_id
+        ev.sigev_notify_thread_id = static_cast<pid_t>(::syscall(SYS_gettid));
+#else
+        ev._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+#endif
+        ok_ = ::timer_create(CLOCK_MONOTONIC, &ev, &timer_) == 0;
+        if (!ok_) return;
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, wakeSignal());
+        ::pthread_sigmask(SIG_UNBLOCK, &set, &old_);
+    }
+    ~SliceTimer() {
+        if (!ok_) return;
+        ::timer_delete(timer_);
+        ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SliceTimer(const SliceTimer&) = delete;
+    SliceTimer& operator=(const SliceTimer&) = delete;
+    bool ok() const { return ok_; }
+    void arm(int64_t ms) {
+        struct itimerspec its {};
+        its.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+        its.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+        ::timer_settime(timer_, 0, &its, nullptr);
+    }
+    void disarm() {
+        struct itimerspec its {};
+        ::timer_settime(timer_, 0, &its, nullptr);
+    }
+
+private:
+    timer_t timer_{};
+    sigset_t old_{};
+    bool ok_ = false;
+};
+
+// 0 once `fd` holds its exclusive lock, else the error: ETIMEDOUT when
+// another process held it beyond the bound or `waiting` gave up. The wait
+// blocks in flock in short slices rather than polling: a waiter that only
+// tried now and then would seldom find the lock free while another process
+// takes it again and again.
+// `start` is when this call began to wait, kept across the rounds of one
+// openLocked so that the bound holds for the whole call.
+int lockExclusive(int fd, const std::string& host, const std::function<bool(int64_t)>& waiting,
+                  std::optional<std::chrono::steady_clock::time_point>& start) {
+    if (injected(FileOp::Lock, host)) return errno;
+    const auto attempt = [fd] {
+        int r;
+        while ((r = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        return r == 0 ? 0 : errno;
+    };
+    int e = attempt();
+    if (e != EWOULDBLOCK) return e;
+    if (!start) start = std::chrono::steady_clock::now();
+    const int64_t bound = lockBound.load();
+    SliceTimer slice;
+    for (;;) {
+        const int64_t waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *start).count();
+        if (waited >= bound || (waiting && !waiting(waited))) return ETIMEDOUT;
+        const int64_t pause = std::max<int64_t>(1, std::min<int64_t>(20, bound - waited));
+        if (slice.ok()) {
+            slice.arm(pause);
+            const int r = ::flock(fd, LOCK_EX);
+            e = r == 0 ? 0 : errno;
+            slice.disarm();
+            if (e != EINTR) return e;
+        } else {
+            ::usleep(static_cast<useconds_t>(pause * 1000));
+            if ((e = attempt()) != EWOULDBLOCK) return e;
+        }
+    }
+}
+
+} // namespace
+
+void setLockWaitBound(int64_t ms) { lockBound = ms < 0 ? 0 : ms; }
+int64_t lockWaitBound() { return lockBound.load(); }
+
+bool FileHandle::openLocked(std::string_view winPath, bool create, bool* created,
+                            const std::function<bool(int64_t)>& waiting) {
     close();
     if (created) *created = false;
     // Each round opens what the name holds now; a file replaced or removed
     // while this one waited for its lock sends it round again.
+    std::optional<std::chrono::steady_clock::time_point> waitStart;
     for (int runde = 0; runde < 10000; ++runde) {
         struct stat st;
         bool found = false;
@@ -759,19 +882,20 @@ bool FileHandle::openLocked(std::string_view winPath, bool create, bool* created
                 fd = ::open(h.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
             }
         } else {
-            fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
+            // Neither made nor truncated: the opening leaves the file as it is.
+            fd = ::open(h.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+                fd = ::open(h.c_str(), O_RDONLY | O_CLOEXEC);
         }
         if (fd < 0) {
             // Removed between the two opens: look again.
             if (create && errno == ENOENT) continue;
             return false;
         }
-        int r;
-        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
+        const int r = lockExclusive(fd, h, waiting, waitStart);
         struct stat mine, now;
-        if (r != 0 || ::fstat(fd, &mine) != 0) {
-            const int e = errno;
+        if ((r != 0 && !noLockOffered(r)) || ::fstat(fd, &mine) != 0) {
+            const int e = r != 0 ? r : errno;
             ::close(fd);
             errno = e;
             return false;
@@ -783,6 +907,7 @@ bool FileHandle::openLocked(std::string_view winPath, bool create, bool* created
         }
         if (::stat(h.c_str(), &now) == 0 && now.st_dev == mine.st_dev && now.st_ino == mine.st_ino) {
             fd_ = fd;
+            nolock_ = r;
             host_ = h;
             if (created) *created = neu;
             return true;

@@ -3,6 +3,7 @@
 // Every descriptor opened here is close-on-exec.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,22 +94,43 @@ public:
     int nativeHandle() const { return fd_; }
 
     // For a file that several processes change (flock, as LockFileEx
-    // across the whole file): opens it and waits for an exclusive lock,
-    // held until close or the process's end. With `create` the file is
-    // opened for appending and made when missing (`created` tells whether
-    // this call made it); without, an existing file is opened for reading.
+    // across the whole file): opens it and takes an exclusive lock, held
+    // until close or the process's end. With `create` the file is opened
+    // for appending and made when missing (`created` tells whether this
+    // call made it); without, an existing file is opened for reading and
+    // writing (for reading alone where writing is not allowed), never made
+    // and never changed by the opening. A descriptor open for writing is
+    // what NFS needs: it emulates flock with byte-range locks.
     // Should another process replace or remove the file while this one
     // waits, the file that then bears the name is opened and locked
     // instead, so the lock always guards what the name stands for.
-    bool openLocked(std::string_view winPath, bool create, bool* created = nullptr);
+    // A lock that another process holds is waited for at most
+    // lockWaitBound(); `waiting` hears the milliseconds waited so far, now
+    // and then while it waits, and answering false stops the wait. Both
+    // fail with ETIMEDOUT. (The wait blocks in flock in slices of 20 ms,
+    // each ended by a timer with the signal SIGRTMAX - 3, whose handler this
+    // installs.) Where the file system offers no lock at all
+    // (ENOLCK, EOPNOTSUPP, ENOSYS) the file is opened without one, and
+    // lockMissing() tells that error.
+    bool openLocked(std::string_view winPath, bool create, bool* created = nullptr,
+                    const std::function<bool(int64_t waitedMs)>& waiting = {});
+    // 0 when openLocked holds its lock; else the error of the lock that
+    // the file system does not offer.
+    int lockMissing() const { return nolock_; }
     // Writes at the end of a file opened with create, whatever its size now.
     bool append(const void* buf, size_t len);
 
 private:
     friend std::string createTemporaryBeside(std::string_view, FileHandle&);
     int fd_ = -1;
+    int nolock_ = 0;
     std::string host_; // for the fault hook
 };
+
+// How long openLocked waits for a lock that another process holds: 30 s
+// unless set otherwise (tests set a short bound).
+void setLockWaitBound(int64_t ms);
+int64_t lockWaitBound();
 
 // A temporary file "<name>.<16 hex digits>.tmp" beside `path` (beside the
 // final target when `path` is a symbolic link), for write-beside-and-rename;
@@ -134,8 +156,9 @@ std::string lastErrorText();
 // temporaries beside it, or everything inside it when it is a folder.
 // Open covers every opening of a file, Read and Write the reads and writes
 // of file contents, Rename every rename (also the one that puts a replaced
-// or copied file in place), Delete deleteFile.
-enum class FileOp { Open, Read, Write, Rename, Delete };
+// or copied file in place), Delete deleteFile, Lock the lock openLocked
+// takes (ENOLCK, EOPNOTSUPP or ENOSYS make a file system without locks).
+enum class FileOp { Open, Read, Write, Rename, Delete, Lock };
 void failFileOperation(FileOp op, int nth, std::string_view path = {}, int error = 5 /* EIO */);
 void clearFileFaults();
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -76,6 +77,13 @@ bool SerialDevice::open(std::string_view portName) {
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         err_ = errno;
+        return false;
+    }
+    // Serial programs on Linux claim a line with an exclusive flock; one that
+    // another program holds is in use. (TIOCEXCL below does not stop root.)
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        err_ = EBUSY;
+        ::close(fd);
         return false;
     }
     // A mistyped setting must never write into a regular file.

@@ -1,6 +1,7 @@
 #pragma once
-// Host serial device for the serial port: termios, O_NOCTTY, exclusive, raw,
-// 9600 8N1. "COMn" (any case) is /dev/ttyS<n-1>; a Windows path reaches a
+// Host serial device for the serial port: termios, O_NOCTTY, exclusive (an
+// exclusive flock, refused with EBUSY while another program holds one, and
+// TIOCEXCL), raw, 9600 8N1. "COMn" (any case) is /dev/ttyS<n-1>; a Windows path reaches a
 // host device (Z:\dev\ttyUSB0); a name that is no terminal device is refused.
 #include <cstddef>
 #include <string>

@@ -1,4 +1,5 @@
 // The host serial device, on a pseudo-terminal pair.
+#include "common/fremdsperre.h"
 #include "common/pty.h"
 #include "common/tempdir.h"
 #include "common/fallname.h"
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <cerrno>
 #include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,6 +150,28 @@ TEST(SerialDevice, AFullLineTimesOutWithAShortWrite) {
     EXPECT_GT(n, 0);
     EXPECT_LT(n, long(big.size()));
     EXPECT_NE(dev.errorCode(), 0);
+}
+
+TEST(SerialDevice, ALineThatAnotherProgramHoldsIsRefusedUntilItLetsGo) {
+    Pty pty;
+    ASSERT_FALSE(pty.slave().empty());
+    FremdeSperre andere(pty.slave());
+    ASSERT_TRUE(andere.haelt());
+    plat::SerialDevice dev;
+    EXPECT_FALSE(dev.open(pty.port()));
+    EXPECT_FALSE(dev.isOpen());
+    EXPECT_EQ(dev.errorCode(), EBUSY);
+
+    andere.loslassen();
+    ASSERT_TRUE(dev.open(pty.port())) << dev.errorCode();
+    // Now this program holds the line: the next one is refused, here too.
+    FremdeSperre danach(pty.slave());
+    EXPECT_FALSE(danach.haelt());
+    plat::SerialDevice zweites;
+    EXPECT_FALSE(zweites.open(pty.port()));
+    EXPECT_EQ(zweites.errorCode(), EBUSY);
+    // Reopening its own line lets go first.
+    EXPECT_TRUE(dev.open(pty.port())) << dev.errorCode();
 }
 
 } // namespace

@@ -4,11 +4,15 @@
 // its line or lose a file.
 #include "maintenance/undojournal.h"
 
+#include "common/fremdsperre.h"
 #include "common/tempdir.h"
+#include "platform/errortext.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -138,6 +142,111 @@ TEST_F(Journal, DeleteRemovesTheMarkedFilesAndKeepsTheLinesOfThoseThatStay) {
 TEST_F(Journal, AnEmptyJournalCountsAsOneLine) {
     EXPECT_EQ(undojournal::zeilenzahl({}), 1);
     EXPECT_EQ(undojournal::zeilenzahl({"a", "b"}), 2);
+}
+
+// ---- the journal's lock on file systems without locks, and held elsewhere
+
+TEST_F(Journal, WhereTheFileSystemOffersNoLockMarkingUndoAndDeleteWorkAsBefore) {
+    for (int fehler : {ENOLCK, EOPNOTSUPP, ENOSYS}) {
+        SCOPED_TRACE(fehler);
+        TempDir d;
+        const std::string j = undojournal::journalpfad(d.win());
+        plat::failFileOperation(plat::FileOp::Lock, 0, j, fehler);
+        std::vector<std::string> notiert;
+        undojournal::Sperre s;
+        s.ohneSperre = [&](const std::string& z) { notiert.push_back(z); };
+        d.write("A.mp3", "a");
+        d.write("B.mp3", "b");
+        EXPECT_EQ(undojournal::markieren(j, d.win("A.mp3"), {}, s), Markierung::Markiert);
+        EXPECT_EQ(undojournal::markieren(j, d.win("B.mp3"), {}, s), Markierung::Markiert);
+        EXPECT_EQ(d.read("Undo.TMP"), d.win("A.mp3") + "\r\n" + d.win("B.mp3") + "\r\n");
+        const undojournal::Lauf zurueck = undojournal::rueckgaengig(j, {}, s);
+        EXPECT_TRUE(zurueck.gelesen);
+        EXPECT_EQ(d.read("A.mp3"), "a");
+        EXPECT_EQ(d.read("B.mp3"), "b");
+        EXPECT_FALSE(fs::exists(d.path("Undo.TMP")));
+
+        EXPECT_EQ(undojournal::markieren(j, d.win("A.mp3"), {}, s), Markierung::Markiert);
+        EXPECT_TRUE(undojournal::loeschen(j, {}, s).gelesen);
+        EXPECT_FALSE(fs::exists(d.path("A.mp3(d)")));
+        EXPECT_FALSE(fs::exists(d.path("Undo.TMP")));
+
+        EXPECT_EQ(undojournal::markieren(j, d.win("B.mp3"), {}, s), Markierung::Markiert);
+        EXPECT_TRUE(undojournal::entfernen(j, s));
+        EXPECT_FALSE(fs::exists(d.path("Undo.TMP")));
+
+        // One line for the debug log each time the journal went without its lock.
+        ASSERT_EQ(notiert.size(), 7u);
+        EXPECT_EQ(notiert[0], "Lowlevel: undo without lock: " + j + " (" + plat::errorText(fehler) + ")");
+        plat::clearFileFaults();
+    }
+}
+
+TEST_F(Journal, ALockThatFailsOtherwiseFailsEveryOperationAsBefore) {
+    dir.write("A.mp3", "a");
+    dir.write("B.mp3(d)", "b");
+    dir.write("Undo.TMP", dir.win("B.mp3") + "\r\n");
+    plat::failFileOperation(plat::FileOp::Lock, 0, journal(), EIO);
+    bool notiert = false;
+    undojournal::Sperre s;
+    s.ohneSperre = [&](const std::string&) { notiert = true; };
+    EXPECT_EQ(undojournal::markieren(journal(), dir.win("A.mp3"), {}, s), Markierung::Journalfehler);
+    EXPECT_TRUE(da("A.mp3"));
+    EXPECT_FALSE(undojournal::rueckgaengig(journal(), {}, s).gelesen);
+    EXPECT_FALSE(undojournal::loeschen(journal(), {}, s).gelesen);
+    EXPECT_TRUE(da("B.mp3(d)"));
+    EXPECT_FALSE(undojournal::entfernen(journal(), s));
+    EXPECT_EQ(text(), dir.win("B.mp3") + "\r\n");
+    EXPECT_FALSE(notiert);
+}
+
+struct JournalLockBound {
+    explicit JournalLockBound(int64_t ms) : alt(plat::lockWaitBound()) { plat::setLockWaitBound(ms); }
+    ~JournalLockBound() { plat::setLockWaitBound(alt); }
+    int64_t alt;
+};
+
+TEST_F(Journal, AnotherProgramHoldingTheLockBeyondTheBoundFailsEveryOperationAndChangesNothing) {
+    dir.write("A.mp3", "a");
+    dir.write("B.mp3(d)", "b");
+    dir.write("Undo.TMP", dir.win("B.mp3") + "\r\n");
+    FremdeSperre andere(dir.path("Undo.TMP"));
+    ASSERT_TRUE(andere.haelt());
+    const JournalLockBound grenze(300);
+    int gewartet = 0, fertig = 0;
+    undojournal::Sperre s;
+    s.warten = [&](int64_t) { return ++gewartet > 0; };
+    s.gewartet = [&] { ++fertig; };
+    const auto dauert = [](const auto& f) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<int64_t> dauern;
+    dauern.push_back(dauert([&] {
+        EXPECT_EQ(undojournal::markieren(journal(), dir.win("A.mp3"), {}, s), Markierung::Journalfehler);
+    }));
+    dauern.push_back(dauert([&] { EXPECT_FALSE(undojournal::rueckgaengig(journal(), {}, s).gelesen); }));
+    dauern.push_back(dauert([&] { EXPECT_FALSE(undojournal::loeschen(journal(), {}, s).gelesen); }));
+    dauern.push_back(dauert([&] { EXPECT_FALSE(undojournal::entfernen(journal(), s)); }));
+    for (int64_t ms : dauern) {
+        EXPECT_GE(ms, 300);
+        EXPECT_LT(ms, 5000) << "the wait is bounded";
+    }
+    EXPECT_GT(gewartet, 4);
+    EXPECT_EQ(fertig, 4) << "each wait is told when it is over";
+    EXPECT_TRUE(da("A.mp3"));
+    EXPECT_TRUE(da("B.mp3(d)"));
+    EXPECT_EQ(text(), dir.win("B.mp3") + "\r\n");
+
+    // Once the other program lets go, all works again, without a wait.
+    andere.loslassen();
+    fertig = 0;
+    EXPECT_EQ(undojournal::markieren(journal(), dir.win("A.mp3"), {}, s), Markierung::Markiert);
+    EXPECT_TRUE(undojournal::rueckgaengig(journal(), {}, s).uebrig.empty());
+    EXPECT_TRUE(da("A.mp3"));
+    EXPECT_TRUE(da("B.mp3"));
+    EXPECT_EQ(fertig, 0);
 }
 
 // ---- every failure in turn, and kill -9: the invariant of the marked files

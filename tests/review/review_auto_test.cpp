@@ -4,11 +4,18 @@
 // "letztes Erg.": undo, delete and the journal view.
 #include "review_fixture.h"
 
+#include "common/fremdsperre.h"
 #include "maintenance/undojournal.h"
+#include "platform/errortext.h"
+#include "platform/text.h"
+
+#include <QTimer>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <sstream>
 
@@ -276,6 +283,151 @@ TEST_F(LastResult, BetrachtenCopiesTheJournalToLogTxtAndOpensIt) {
     klicke(*spezialfunktionen->Betrachten);
     EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Fehler beim kopieren der LOG!"}));
     EXPECT_EQ(geoeffnet.size(), 1u) << "opened in both cases";
+}
+
+// ---- the journal's lock: held by another program, or not offered at all
+
+struct AutoLockBound {
+    explicit AutoLockBound(int64_t ms) : alt(plat::lockWaitBound()) { plat::setLockWaitBound(ms); }
+    ~AutoLockBound() { plat::setLockWaitBound(alt); }
+    int64_t alt;
+};
+
+// What the progress window showed while the program waited.
+struct WarteBlick {
+    bool sichtbar = false;
+    std::string aktion, datei;
+};
+
+TEST_F(LastResult, UndoAndDeleteWhileAnotherProgramHoldsTheJournalShowTheWaitThenFailAsAnUnreadableJournal) {
+    for (const bool zurueck : {true, false}) {
+        SCOPED_TRACE(zurueck ? "undo" : "delete");
+        markiert("a.mp3", "a");
+        journal({"a.mp3"});
+        const std::string vorher = dir.read("Undo.TMP");
+        FremdeSperre andere(dir.path("Undo.TMP"));
+        ASSERT_TRUE(andere.haelt());
+        const AutoLockBound grenze(1500);
+        WarteBlick blick;
+        QTimer::singleShot(400, [&] {
+            blick.sichtbar = statusframe->isVisible();
+            blick.aktion = std::string(plat::text::trimRightView(statusframe->aktion->caption()));
+            blick.datei = statusframe->aktuelledatei->caption();
+        });
+        dialogs.clear();
+        dialogs.answers = {"Yes"};
+        const auto start = std::chrono::steady_clock::now();
+        klicke(zurueck ? *spezialfunktionen->undolast : *spezialfunktionen->delete_d);
+        const auto dauer =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(dauer, 1500);
+        EXPECT_LT(dauer, 6000) << "the wait is bounded";
+        EXPECT_TRUE(blick.sichtbar) << "the progress window shows the wait";
+        EXPECT_EQ(blick.aktion, "Vorgang l\xE4uft ...");
+        EXPECT_EQ(blick.datei, "Undo.TMP");
+        ASSERT_EQ(dialogs.shown.size(), 3u);
+        EXPECT_EQ(dialogs.shown[1].kind, "Warning");
+        EXPECT_EQ(dialogs.shown[1].text, std::string(zurueck ? "Datei konnte nicht umbenannt werden!"
+                                                             : "Datei konnte nicht gel\xF6scht werden!") +
+                                             "\n\r" + dir.win("Undo.TMP"));
+        EXPECT_EQ(dialogs.shown[2].text, kFertig);
+        EXPECT_FALSE(statusframe->isVisible());
+        EXPECT_FALSE(Status->isVisible());
+        EXPECT_EQ(dir.read("Musik/a.mp3(d)"), "a");
+        EXPECT_EQ(dir.read("Undo.TMP"), vorher);
+    }
+}
+
+TEST_F(LastResult, ClosingTheProgressWindowStopsTheWaitAtOnce) {
+    markiert("a.mp3", "a");
+    journal({"a.mp3"});
+    FremdeSperre andere(dir.path("Undo.TMP"));
+    ASSERT_TRUE(andere.haelt());
+    const AutoLockBound grenze(20000);
+    QTimer::singleShot(300, [&] { drive::klicke(*statusframe->Abbruch); });
+    dialogs.answers = {"Yes"};
+    const auto start = std::chrono::steady_clock::now();
+    klicke(*spezialfunktionen->undolast);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
+              10000);
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{dialogs.shown[0].text,
+                                                          "Datei konnte nicht umbenannt werden!\n\r" +
+                                                              dir.win("Undo.TMP"),
+                                                          kFertig}));
+    EXPECT_EQ(dir.read("Musik/a.mp3(d)"), "a");
+}
+
+TEST_F(LastResult, WhereTheFileSystemOffersNoLockUndoAndDeleteWorkAndTheDebugLogSaysSo) {
+    for (int fehler : {ENOLCK, EOPNOTSUPP, ENOSYS}) {
+        SCOPED_TRACE(fehler);
+        plat::failFileOperation(plat::FileOp::Lock, 0, dir.win("Undo.TMP"), fehler);
+        const std::string zeile = "Lowlevel: undo without lock: " + dir.win("Undo.TMP") + " (" +
+                                  plat::errorText(fehler) + ")";
+        markiert("a.mp3", "a");
+        journal({"a.mp3"});
+        dialogs.clear();
+        dialogs.answers = {"Yes"};
+        klicke(*spezialfunktionen->undolast);
+        EXPECT_EQ(dialogs.texts().back(), kFertig);
+        EXPECT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_EQ(dir.read("Musik/a.mp3"), "a");
+        EXPECT_FALSE(fs::exists(dir.path("Undo.TMP")));
+        EXPECT_NE(dir.read("Debug.TMP").find(zeile), std::string::npos) << dir.read("Debug.TMP");
+
+        fs::remove(dir.path("Debug.TMP"));
+        markiert("b.mp3", "b");
+        journal({"b.mp3"});
+        dialogs.clear();
+        dialogs.answers = {"Yes"};
+        klicke(*spezialfunktionen->delete_d);
+        EXPECT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_FALSE(fs::exists(dir.path("Musik/b.mp3(d)")));
+        EXPECT_FALSE(fs::exists(dir.path("Undo.TMP")));
+        EXPECT_NE(dir.read("Debug.TMP").find(zeile), std::string::npos) << dir.read("Debug.TMP");
+        plat::clearFileFaults();
+        fs::remove(dir.path("Musik/a.mp3"));
+    }
+}
+
+TEST_F(AutomaticReview, WhereTheFileSystemOffersNoLockEveryFileIsMarkedWithItsLine) {
+    for (int fehler : {ENOLCK, EOPNOTSUPP, ENOSYS}) {
+        SCOPED_TRACE(fehler);
+        fs::remove(dir.path("Undo.TMP"));
+        plat::failFileOperation(plat::FileOp::Lock, 0, dir.win("Undo.TMP"), fehler);
+        findings({datei("x.mp3"), datei("y.mp3")});
+        dialogs.clear();
+        starteReview();
+        plat::clearFileFaults();
+        EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{endmeldung()}));
+        EXPECT_TRUE(fs::exists(dir.path("Musik/x.mp3(d)")));
+        EXPECT_TRUE(fs::exists(dir.path("Musik/y.mp3(d)")));
+        EXPECT_EQ(journal(), dir.win("Musik\\x.mp3") + "\r\n" + dir.win("Musik\\y.mp3") + "\r\n");
+        fs::remove(dir.path("Musik/x.mp3(d)"));
+        fs::remove(dir.path("Musik/y.mp3(d)"));
+    }
+}
+
+TEST_F(AutomaticReview, AJournalThatAnotherProgramHoldsBeyondTheBoundLeavesEveryFileUnmarked) {
+    dir.write("Undo.TMP", "");
+    FremdeSperre andere(dir.path("Undo.TMP"));
+    ASSERT_TRUE(andere.haelt());
+    const AutoLockBound grenze(500);
+    findings({datei("x.mp3"), datei("y.mp3")});
+    WarteBlick blick;
+    QTimer::singleShot(250, [&] {
+        blick.sichtbar = statusframe->isVisible();
+        blick.aktion = std::string(plat::text::trimRightView(statusframe->aktion->caption()));
+    });
+    starteReview();
+    EXPECT_TRUE(blick.sichtbar);
+    EXPECT_EQ(blick.aktion, "Vorgang l\xE4uft ...");
+    ASSERT_GE(dialogs.texts().size(), 3u);
+    EXPECT_EQ(dialogs.texts()[0], "Datei konnte nicht umbenannt werden!");
+    EXPECT_EQ(dialogs.texts()[1], "Datei konnte nicht umbenannt werden!");
+    EXPECT_EQ(dialogs.texts()[2], endmeldung());
+    EXPECT_TRUE(fs::exists(dir.path("Musik/x.mp3")));
+    EXPECT_TRUE(fs::exists(dir.path("Musik/y.mp3")));
+    EXPECT_EQ(journal(), "");
 }
 
 } // namespace

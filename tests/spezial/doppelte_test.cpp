@@ -2,6 +2,8 @@
 // started by its button in the window, findings read from StringGrid3.
 #include "spezial_fixture.h"
 
+#include "common/fremdsperre.h"
+
 #include "platform/fileident.h"
 #include "platform/files.h"
 
@@ -166,6 +168,28 @@ TEST_F(Doppelte, TheJournalQuestion) {
     EXPECT_TRUE(fs::exists(dir.path("Undo.TMP")));
     EXPECT_EQ(funde().size(), 1u);
 
+    dialogs.clear();
+    suche({R}, {"Yes", "Yes"});
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{kFrage, kUndoFrage}));
+    EXPECT_FALSE(fs::exists(dir.path("Undo.TMP")));
+}
+
+TEST_F(Doppelte, AJournalThatAnotherProgramHoldsBeyondTheBoundIsNotDeletedAndTheSearchGoesOn) {
+    lieder();
+    dir.write("Undo.TMP", "C:\\alt.mp3\r\n");
+    FremdeSperre andere(dir.path("Undo.TMP"));
+    ASSERT_TRUE(andere.haelt());
+    const int64_t alt = plat::lockWaitBound();
+    plat::setLockWaitBound(300);
+    suche({R}, {"Yes", "Yes", "OK"});
+    plat::setLockWaitBound(alt);
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{kFrage, kUndoFrage,
+                                                         "Fehler beim l\xF6schen der Datei Undo.TMP !"}));
+    EXPECT_EQ(dir.read("Undo.TMP"), "C:\\alt.mp3\r\n");
+    EXPECT_EQ(funde().size(), 1u);
+
+    // Let go, the journal goes as asked.
+    andere.loslassen();
     dialogs.clear();
     suche({R}, {"Yes", "Yes"});
     EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{kFrage, kUndoFrage}));

@@ -1,6 +1,7 @@
 // The whole program started with the terminal set to open at start: the
 // device gets its answers once the start sequence has run.
 #include "app/app_fixture.h"
+#include "common/fremdsperre.h"
 #include "app/sonbrixkonfig_unit.h"
 #include "app/windows.h"
 #include "links/comunit.h"
@@ -55,6 +56,23 @@ TEST_F(TerminalStart, APortThatIsMissingAtStartIsReported) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Fehler beim \xF6" "ffnen von COM250 !");
     EXPECT_EQ(sonbrixkonfig->remotestatus->caption(), "nicht aktiv");
+}
+
+TEST_F(TerminalStart, APortThatAnotherProgramHoldsIsReportedAndOpensOnceItLetsGo) {
+    ASSERT_TRUE(geraet.ok());
+    char name[128] = {};
+    ASSERT_EQ(ptsname_r(geraet.master(), name, sizeof name), 0);
+    FremdeSperre andere(name);
+    ASSERT_TRUE(andere.haelt());
+    starte(geraet.port(), true);
+    EXPECT_FALSE(comport->isopen());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Fehler beim \xF6" "ffnen von " + Mainform->einstellungen.REMOTEDEVICE + " !");
+    EXPECT_EQ(sonbrixkonfig->remotestatus->caption(), "nicht aktiv");
+
+    andere.loslassen();
+    EXPECT_TRUE(comport->comopen(Mainform->einstellungen.REMOTEDEVICE));
+    EXPECT_TRUE(comport->isopen());
 }
 
 TEST_F(TerminalStart, WithoutTheSettingThePortStaysClosed) {
