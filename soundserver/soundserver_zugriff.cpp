@@ -168,6 +168,19 @@ bool nochDasGepruefte(const Oeffnen& o) {
     return plat::fileIdentity(o.dokument, jetzt) && jetzt == o.identitaet;
 }
 
+bool uebergeben(Oeffnen& o, plat::HeldFiles& gehalten) {
+    if (!o.erlaubt) return false;
+    if (!o.geprueft) return true;
+    if (artVon(o.dokument) != Art::Playliste) {
+        const std::string fest = gehalten.hold(o.geprueft, o.dokument);
+        if (!fest.empty()) {
+            o.anfrage.file = "\"" + fest + "\"";
+            return true;
+        }
+    }
+    return nochDasGepruefte(o);
+}
+
 Oeffnen shellexecutePruefen(const plat::ShellRequest& r, const std::vector<std::string>& player) {
     const std::string op = plat::text::lowerAscii(plat::text::trimSpaceTabView(r.operation));
     if (!op.empty() && op != "open") return abgelehnt();

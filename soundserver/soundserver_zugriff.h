@@ -5,6 +5,7 @@
 // an open request must never start any other program.
 #include "platform/fileident.h"
 #include "platform/files.h"
+#include "platform/heldfiles.h"
 #include "platform/shellopen.h"
 
 #include <memory>
@@ -61,6 +62,14 @@ struct Oeffnen {
 // was checked (a peer that can write into the music folder could otherwise
 // put another file under the name in between). Always true for a program.
 bool nochDasGepruefte(const Oeffnen& o);
+
+// The hand-over of an allowed request. A music file goes on by a path that
+// leads to the checked file itself (see plat::HeldFiles), so that nothing
+// put under its name after the check reaches the desktop's opener. A
+// playlist goes on by its own path, since its relative entries are read
+// from its folder, and only while that path still names the checked file;
+// so does a music file when no such path can be made. False: refused.
+bool uebergeben(Oeffnen& o, plat::HeldFiles& gehalten);
 
 // The request as shell open would take it, checked: a program runs only
 // when it is one of `player`; anything else must be an existing music or

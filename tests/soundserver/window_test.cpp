@@ -378,8 +378,16 @@ TEST_F(AccessView, APlayerOfTheListStartsAndAMusicFileOpensAsADocument) {
     EXPECT_EQ(opened[0].file, ordner.win("Spieler"));
     EXPECT_EQ(opened[0].parameters, "/CLASS=\"Winamp v1.x\" \"Z:\\a.mp3\"");
     EXPECT_EQ(opened[0].showCmd, 1);
-    // Handed on in quotes, as a document, under the name it has on disk.
-    EXPECT_EQ(opened[1].file, "\"" + ordner.win("Lied.MP3") + "\"");
+    // Handed on in quotes, as a document, under the name it has on disk, by
+    // a path of the server's own that leads to the checked file.
+    const std::string datei = opened[1].file;
+    ASSERT_GE(datei.size(), 2u);
+    EXPECT_EQ(datei.front(), '"');
+    EXPECT_EQ(datei.back(), '"');
+    const std::string win = datei.substr(1, datei.size() - 2);
+    EXPECT_EQ(win.substr(win.rfind('\\') + 1), "Lied.MP3");
+    EXPECT_NE(win, ordner.win("Lied.MP3"));
+    EXPECT_EQ(lesen(plat::hostPath(win)), mpegFrames(3));
     EXPECT_EQ(opened[1].parameters, "");
     EXPECT_EQ(form->abgelehnt_liste->count(), 0);
 }
