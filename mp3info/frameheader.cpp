@@ -3,6 +3,7 @@
 #include "mp3info/frameheader.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -165,17 +166,17 @@ namespace {
 
 // A candidate of the damaged-file scan is a frame when the next header, one
 // frame length behind it, decodes with the same version, layer and sampling
-// rate, or when the file ends there. Accidental sync bytes in junk rarely
-// have such a successor. -1 on an I/O error.
-int confirmed(Frameheadersource& src, int64_t at, const unsigned char* h, int64_t size) {
+// rate, or (with `endCounts`) when the file ends there. Accidental sync
+// bytes in junk rarely have such a successor. -1 on an I/O error.
+int confirmed(Frameheadersource& src, int64_t at, const unsigned char* h, int64_t size, bool endCounts = true) {
     const int64_t len = framelength(h);
     if (len <= 0) return 0;
     const int64_t next = at + len;
-    if (next + 4 > size) return 1;
+    if (next + 4 > size) return endCounts ? 1 : 0;
     unsigned char n[4];
     const long got = src.readAt(next, n, sizeof n);
     if (got < 0) return -1;
-    if (got < 4) return 1;
+    if (got < 4) return endCounts ? 1 : 0;
     TFrameheaderinfo probe;
     if (!decodeframeheader(n, 0, size, probe)) return 0;
     const auto same = [&](unsigned shift, unsigned byte, unsigned mask) {
@@ -185,6 +186,27 @@ int confirmed(Frameheadersource& src, int64_t at, const unsigned char* h, int64_
 }
 
 } // namespace
+
+int64_t erstesframe(Frameheadersource& src, int64_t from, int64_t window) {
+    const int64_t size = src.size();
+    if (size < 0) return -2;
+    if (from < 0 || from >= size || window <= 0) return -1;
+    // The last candidate's header bytes too.
+    std::string buf(static_cast<size_t>(std::min(window, size - from) + 3), '\0');
+    const long got = src.readAt(from, buf.data(), buf.size());
+    if (got < 0) return -2;
+    const auto* p = reinterpret_cast<const unsigned char*>(buf.data());
+    const int64_t last = std::min<int64_t>(got - 4, window - 1);
+    for (int64_t i = 0; i <= last; ++i) {
+        if (p[i] != 0xFF || (p[i + 1] & 0xE0) != 0xE0) continue;
+        TFrameheaderinfo probe;
+        if (!decodeframeheader(p + i, 0, size, probe)) continue;
+        const int ok = confirmed(src, from + i, p + i, size, false);
+        if (ok < 0) return -2;
+        if (ok) return from + i;
+    }
+    return -1;
+}
 
 bool locateframeheader(Frameheadersource& src, TFrameheaderinfo& info,
                        const Frameheaderaktion& setaktion, bool& ioerror) {

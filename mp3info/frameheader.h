@@ -55,6 +55,15 @@ public:
 bool locateframeheader(Frameheadersource& src, TFrameheaderinfo& info,
                        const Frameheaderaktion& setaktion, bool& ioerror);
 
+// The first MPEG audio frame of `src` that begins at `from` or up to
+// `window` bytes behind it, as the damaged-file scan confirms a candidate:
+// a usable header followed, one frame length on, by the header of a frame
+// of the same version, layer and sampling rate. Here the successor must be
+// there (the scan also takes a candidate that the file ends behind), so
+// that a few bytes that merely decode as a header never pass for MPEG
+// audio. -1 when there is none, -2 when the source failed.
+int64_t erstesframe(Frameheadersource& src, int64_t from, int64_t window);
+
 // Reads the first frame header of a file (Windows path). False only when the
 // file cannot be examined; `exception` (optional) then receives the reason
 // when it was an I/O failure, for the "Get-Header-Exception: " report.

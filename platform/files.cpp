@@ -673,6 +673,7 @@ FileHandle& FileHandle::operator=(FileHandle&& o) noexcept {
 bool FileHandle::open(std::string_view winPath, Mode mode) {
     close();
     int flags = mode == Read ? O_RDONLY : mode == ReadWrite ? O_RDWR : (O_RDWR | O_CREAT | O_TRUNC);
+    if (mode == ReadRegular) flags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
     struct stat st;
     bool found = false;
     std::string h = hostPathStat(winPath, &st, &found);
@@ -693,6 +694,15 @@ bool FileHandle::open(std::string_view winPath, Mode mode) {
             ::close(fd_);
             fd_ = -1;
             errno = EISDIR;
+        }
+    }
+    if (fd_ >= 0 && mode == ReadRegular) {
+        // The name may have changed since it was looked at: only what the
+        // descriptor itself shows counts.
+        const int fl = ::fcntl(fd_, F_GETFL);
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || fl < 0 || ::fcntl(fd_, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+            close();
+            errno = EINVAL;
         }
     }
     return fd_ >= 0;

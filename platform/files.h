@@ -74,7 +74,11 @@ std::vector<DirEntry> listDirectory(std::string_view path, std::string_view mask
 // for reading with other programs, as Windows' deny-none mode.
 class FileHandle {
 public:
-    enum Mode { Read, ReadWrite, CreateTruncate };
+    // ReadRegular: for a name that someone else may have put anything under.
+    // The open never waits (a FIFO or a device answers at once) and takes
+    // no controlling terminal; anything but a regular file, as that
+    // descriptor shows it, is closed again and refused (EINVAL).
+    enum Mode { Read, ReadWrite, CreateTruncate, ReadRegular };
     FileHandle() = default;
     ~FileHandle();
     FileHandle(FileHandle&& o) noexcept;

@@ -456,7 +456,7 @@ void TMainform::command(int n) {
         anfrage.directory = daten.item(6);
         anfrage.showCmd = show;
         soundserver::Oeffnen o = soundserver::shellexecutePruefen(anfrage, player_);
-        if (o.erlaubt && !soundserver::nochDasGepruefte(o)) {
+        if (o.erlaubt && !soundserver::uebergeben(o, gehalten_)) {
             o.erlaubt = false;
             o.abgelehnt = true;
             o.fehler = plat::SE_ERR_ACCESSDENIED;

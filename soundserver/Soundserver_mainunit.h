@@ -2,6 +2,7 @@
 // Soundserver_mainunit: the sound server's one window. It listens on the
 // port of its port field and, tick by tick, carries out the main program's
 // requests on this computer: find a window, send it a message, open a file.
+#include "platform/heldfiles.h"
 #include "ui/form.h"
 
 #include <cstdint>
@@ -108,6 +109,8 @@ private:
     void playerlisteSpeichern(std::vector<std::string> neu);
 
     std::vector<std::string> player_;
+    // The music files handed to the desktop's opener, held open for it.
+    plat::HeldFiles gehalten_;
 
     int aktivitaet_ = 0;
     bool verbose_ = false;

@@ -1,5 +1,6 @@
 #include "soundserver/soundserver_zugriff.h"
 
+#include "mp3info/frameheader.h"
 #include "platform/fileident.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -73,15 +74,44 @@ bool playlistePasst(const plat::FileHandle& f, int64_t groesse) {
     return !(t.size() >= eintrag.size() && plat::text::lowerAscii(t.substr(0, eintrag.size())) == eintrag);
 }
 
+class Quelle : public Frameheadersource {
+public:
+    Quelle(const plat::FileHandle& f, int64_t groesse) : f_(f), groesse_(groesse) {}
+    int64_t size() override { return groesse_; }
+    long readAt(int64_t offset, void* buf, size_t len) override { return f_.readAt(offset, buf, len); }
+
+private:
+    const plat::FileHandle& f_;
+    int64_t groesse_;
+};
+
+// How far behind the tag (or the start) the first frame may lie: players
+// skip some junk there, and bytes that merely begin like a frame header
+// never pass without a second header where the first frame ends.
+constexpr int64_t kMp3Suchbereich = 64 * 1024;
+
+bool mp3Passt(const plat::FileHandle& f, int64_t groesse) {
+    unsigned char kopf[10] = {};
+    const long n = f.readAt(0, kopf, sizeof kopf);
+    if (n < 4) return false;
+    int64_t ab = 0;
+    if (n == 10 && std::memcmp(kopf, "ID3", 3) == 0)
+        ab = (int64_t(kopf[6] & 0x7F) << 21 | int64_t(kopf[7] & 0x7F) << 14 | int64_t(kopf[8] & 0x7F) << 7 |
+              int64_t(kopf[9] & 0x7F)) + 10;
+    Quelle q(f, groesse);
+    return erstesframe(q, ab, kMp3Suchbereich) >= 0;
+}
+
 bool inhaltPasst(Art art, const plat::FileHandle& f, int64_t groesse) {
     if (art == Art::Playliste) return playlistePasst(f, groesse);
+    if (art == Art::Mp3) return mp3Passt(f, groesse);
     unsigned char kopf[4] = {};
     const long n = f.readAt(0, kopf, sizeof kopf);
     switch (art) {
-    case Art::Mp3:
-        return (n >= 3 && std::memcmp(kopf, "ID3", 3) == 0) || (n >= 2 && kopf[0] == 0xFF && (kopf[1] & 0xE0) == 0xE0);
     case Art::Wav:
-        return n == 4 && std::memcmp(kopf, "RIFF", 4) == 0;
+        // Also the 64-bit forms of files past 4 GB and of broadcast recordings.
+        return n == 4 && (std::memcmp(kopf, "RIFF", 4) == 0 || std::memcmp(kopf, "RF64", 4) == 0 ||
+                          std::memcmp(kopf, "BW64", 4) == 0);
     case Art::Ogg:
         return n == 4 && std::memcmp(kopf, "OggS", 4) == 0;
     default:
@@ -124,7 +154,7 @@ void playerlisteSchreiben(const std::string& datei, const std::vector<std::strin
 
 bool dokumentPruefen(const std::string& winPath, plat::FileHandle& datei, plat::FileIdentity& identitaet) {
     const Art art = artVon(winPath);
-    if (art == Art::Keine || !datei.open(winPath, plat::FileHandle::Read)) return false;
+    if (art == Art::Keine || !datei.open(winPath, plat::FileHandle::ReadRegular)) return false;
     plat::OpenFileFacts fakten;
     if (!plat::openFileFacts(datei, fakten) || !fakten.regular || fakten.executableByAnyone) return false;
     if (!inhaltPasst(art, datei, fakten.size)) return false;
@@ -136,6 +166,19 @@ bool nochDasGepruefte(const Oeffnen& o) {
     if (!o.geprueft) return true;
     plat::FileIdentity jetzt;
     return plat::fileIdentity(o.dokument, jetzt) && jetzt == o.identitaet;
+}
+
+bool uebergeben(Oeffnen& o, plat::HeldFiles& gehalten) {
+    if (!o.erlaubt) return false;
+    if (!o.geprueft) return true;
+    if (artVon(o.dokument) != Art::Playliste) {
+        const std::string fest = gehalten.hold(o.geprueft, o.dokument);
+        if (!fest.empty()) {
+            o.anfrage.file = "\"" + fest + "\"";
+            return true;
+        }
+    }
+    return nochDasGepruefte(o);
 }
 
 Oeffnen shellexecutePruefen(const plat::ShellRequest& r, const std::vector<std::string>& player) {

@@ -5,6 +5,7 @@
 // an open request must never start any other program.
 #include "platform/fileident.h"
 #include "platform/files.h"
+#include "platform/heldfiles.h"
 #include "platform/shellopen.h"
 
 #include <memory>
@@ -32,12 +33,15 @@ std::vector<std::string> playerlisteLesen(const std::string& datei);
 void playerlisteSchreiben(const std::string& datei, const std::vector<std::string>& player);
 
 // A document that may be opened: a regular file that nobody may run, whose
-// first bytes fit its kind: ".mp3" an ID3v2 tag or an MPEG frame sync, ".wav"
-// "RIFF", ".ogg" "OggS", ".m3u" and ".pls" text without NUL bytes that does
-// not begin (after a byte-order mark and blanks) as a script or a desktop
-// entry. The desktop's opener decides by name and content what runs, so a
-// file that only carries a music name must not reach it. `datei` stays open
-// on the checked file, so that its identity holds until it is handed over.
+// content fits its kind: ".mp3" MPEG audio frames (two in a row, as the
+// frame header reader confirms one) within 64 KiB behind an optional ID3v2
+// tag, ".wav" beginning "RIFF", "RF64" or "BW64", ".ogg" "OggS", ".m3u" and
+// ".pls" text without NUL bytes that does not begin (after a byte-order mark
+// and blanks) as a script or a desktop entry. The desktop's opener decides
+// by name and content what runs, so a file that only carries a music name
+// must not reach it. The name is opened without waiting for anybody (a FIFO
+// or a device put under it is refused at once). `datei` stays open on the
+// checked file, so that its identity holds until it is handed over.
 bool dokumentPruefen(const std::string& winPath, plat::FileHandle& datei, plat::FileIdentity& identitaet);
 
 struct Oeffnen {
@@ -58,6 +62,14 @@ struct Oeffnen {
 // was checked (a peer that can write into the music folder could otherwise
 // put another file under the name in between). Always true for a program.
 bool nochDasGepruefte(const Oeffnen& o);
+
+// The hand-over of an allowed request. A music file goes on by a path that
+// leads to the checked file itself (see plat::HeldFiles), so that nothing
+// put under its name after the check reaches the desktop's opener. A
+// playlist goes on by its own path, since its relative entries are read
+// from its folder, and only while that path still names the checked file;
+// so does a music file when no such path can be made. False: refused.
+bool uebergeben(Oeffnen& o, plat::HeldFiles& gehalten);
 
 // The request as shell open would take it, checked: a program runs only
 // when it is one of `player`; anything else must be an existing music or

@@ -1,6 +1,8 @@
 // Decoding of frame headers and the search for the first one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "mp3fixtures.h"
@@ -254,6 +256,49 @@ TEST_F(Search, AnAccidentalSyncIsNoFrameWithoutAFrameOfItsKindBehindIt) {
     andere += bytes({0xFF, 0xFB, 0x94, 0x64}) + std::string(380, '\x55'); // 384 bytes at 48 kHz
     ASSERT_TRUE(read(bytes({0x11, 0x22, 0x33, 0x44}) + andere));
     EXPECT_EQ(info.headerposition.substr(0, 4), "421 ") << "the second frame ends the file";
+}
+
+// The bytes of a buffer as a source.
+class Puffer : public Frameheadersource {
+public:
+    explicit Puffer(std::string d) : d_(std::move(d)) {}
+    int64_t size() override { return static_cast<int64_t>(d_.size()); }
+    long readAt(int64_t offset, void* buf, size_t len) override {
+        if (offset >= size()) return 0;
+        const size_t n = std::min(len, d_.size() - static_cast<size_t>(offset));
+        std::memcpy(buf, d_.data() + offset, n);
+        return static_cast<long>(n);
+    }
+
+private:
+    std::string d_;
+};
+
+int64_t erstes(const std::string& d, int64_t from, int64_t window) {
+    Puffer p(d);
+    return erstesframe(p, from, window);
+}
+
+TEST(FirstFrame, NeedsASecondFrameOfItsKindWhereTheFirstEnds) {
+    EXPECT_EQ(erstes(cbrFrames(2), 0, 65536), 0);
+    EXPECT_EQ(erstes(std::string(7, 'j') + cbrFrames(2), 0, 65536), 7);
+    // One frame that ends the file, as the damaged-file scan would take it: here no frame.
+    EXPECT_EQ(erstes(cbrFrames(1), 0, 65536), -1);
+    EXPECT_EQ(erstes(bytes({0xFF, 0xFB, 0x90, 0x64}) + "#!/bin/sh", 0, 65536), -1);
+    // An accidental sync in the junk is passed over.
+    EXPECT_EQ(erstes(bytes({0, 0xFF, 0xFF, 0x60, 0x00, 0x12}) + cbrFrames(3), 0, 65536), 6);
+    // A successor of another sampling rate confirms nothing.
+    EXPECT_EQ(erstes(cbrFrames(1) + bytes({0xFF, 0xFB, 0x94, 0x64}) + std::string(380, '\x55'), 0, 65536), -1);
+}
+
+TEST(FirstFrame, IsLookedForFromTheGivenOffsetWithinTheWindow) {
+    const std::string d = std::string(1000, 'j') + cbrFrames(3);
+    EXPECT_EQ(erstes(d, 0, 1001), 1000);
+    EXPECT_EQ(erstes(d, 0, 1000), -1);
+    EXPECT_EQ(erstes(d, 600, 401), 1000);
+    // Frames in front of the offset (a tag's bytes) are not looked at.
+    EXPECT_EQ(erstes(cbrFrames(3), 1, 65536), 417);
+    EXPECT_EQ(erstes(d, static_cast<int64_t>(d.size()), 65536), -1);
 }
 
 TEST_F(Search, WavWithAnMpegStream) {

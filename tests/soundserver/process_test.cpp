@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -34,6 +36,15 @@ namespace {
 
 using porttest::kPort;
 using porttest::PortLock;
+
+// `n` MPEG 1 Layer III frames of 128 kbit/s at 44.1 kHz (417 bytes each), silent.
+std::string mpegFrames(int n) {
+    std::string frame("\xFF\xFB\x90\x64", 4);
+    frame.resize(417, '\0');
+    std::string s;
+    for (int i = 0; i < n; ++i) s += frame;
+    return s;
+}
 
 bool portFree() {
     Peer probe(kPort);
@@ -298,7 +309,7 @@ TEST_F(SoundserverProcess, ADocumentOpensThroughTheDesktopOnlyWhenItIsMusicOrAPl
     pathPrefix = bin;
     const std::string musik = root + "/Musik";
     fs::create_directories(musik + "/Ordner.mp3");
-    std::ofstream(musik + "/Lied.mp3") << "ID3\x03";
+    std::ofstream(musik + "/Lied.mp3", std::ios::binary) << mpegFrames(3);
     std::ofstream(musik + "/Liste.M3U") << "#EXTM3U\r\n";
     std::ofstream(musik + "/Skript.sh") << "#!/bin/sh\ntouch '" << root << "/ran'\n";
     fs::permissions(musik + "/Skript.sh", fs::perms::owner_all);
@@ -318,8 +329,127 @@ TEST_F(SoundserverProcess, ADocumentOpensThroughTheDesktopOnlyWhenItIsMusicOrAPl
     roundTrip(p);
     ASSERT_TRUE(pumpUntil([&] { return lines(opened).size() >= 2; }, 5000));
     pump(200);
-    EXPECT_EQ(lines(opened), (std::vector<std::string>{musik + "/Lied.mp3", musik + "/Liste.M3U"}));
+    const std::vector<std::string> offen = lines(opened);
+    ASSERT_EQ(offen.size(), 2u);
+    // The music file by a path of the server's own (in its runtime folder)
+    // under its own name, which leads to the checked file; the playlist by
+    // its path, for its relative entries.
+    EXPECT_EQ(offen[0].rfind(runtime + "/", 0), 0u) << offen[0];
+    EXPECT_EQ(offen[0].substr(offen[0].rfind('/')), "/Lied.mp3");
+    EXPECT_EQ(dialogs(offen[0]), mpegFrames(3));
+    EXPECT_EQ(offen[1], musik + "/Liste.M3U");
     EXPECT_FALSE(fs::exists(root + "/ran"));
+}
+
+// A program that can write into the music folder swaps a script in under
+// the name of a music file, over and over: the desktop's opener only ever
+// gets the file that was checked.
+TEST_F(SoundserverProcess, AFileSwappedInAfterTheCheckNeverReachesTheOpener) {
+    const std::string bin = root + "/bin";
+    fs::create_directories(bin);
+    const std::string got = root + "/got";
+    fs::create_directories(got);
+    // What the opener reads of what it is handed, one file per call.
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nhead -c 16 \"$1\" > '" << got << "'/$$.part && mv '" << got
+                                     << "'/$$.part '" << got << "'/$$\n";
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    pathPrefix = bin;
+    const std::string musik = root + "/Musik";
+    fs::create_directories(musik);
+    const std::string echt = mpegFrames(20);
+    std::ofstream(musik + "/echt.mp3", std::ios::binary) << echt;
+    std::ofstream(musik + "/skript.mp3") << "#!/bin/sh\ntouch '" << root << "/ran'\n";
+    const std::string name = musik + "/Lied.mp3";
+    fs::copy_file(musik + "/echt.mp3", name);
+    startListening();
+    std::atomic<bool> stop{false};
+    std::thread tauscher([&] {
+        const std::string neu = musik + "/neu.tmp";
+        for (int i = 0; !stop; ++i) {
+            ::unlink(neu.c_str());
+            if (::link((musik + (i % 2 ? "/echt.mp3" : "/skript.mp3")).c_str(), neu.c_str()) == 0)
+                ::rename(neu.c_str(), name.c_str());
+        }
+    });
+    Peer p(kPort);
+    ASSERT_TRUE(p.ok());
+    const std::string oeffnen =
+        "Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1\"" + plat::winPath(name) + "\"\xA1\xA1\xA1" "5\xA1Playmp3(1)\xA1\r";
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(p.send(oeffnen));
+        roundTrip(p);
+    }
+    stop = true;
+    tauscher.join();
+    // Every opener that was started has written what it read.
+    auto gelesen = [&] {
+        std::vector<std::string> v;
+        for (const auto& e : fs::directory_iterator(got))
+            if (e.path().extension() != ".part") v.push_back(dialogs(e.path().string()));
+        return v;
+    };
+    pump(1000);
+    const std::vector<std::string> alle = gelesen();
+    int fremd = 0;
+    for (const std::string& g : alle)
+        if (g != echt.substr(0, 16)) ++fremd;
+    // The checks let many through: the swapped name was really tried.
+    EXPECT_GE(alle.size(), 20u);
+    EXPECT_EQ(fremd, 0) << fremd << " of " << alle.size() << " openers read another file than the checked one";
+    EXPECT_FALSE(fs::exists(root + "/ran"));
+}
+
+// A FIFO swapped with a music file at the name of a command 3, as a program
+// that can write into the music folder can do: the server never waits for a
+// writer, so the handshake right behind each command is answered.
+TEST_F(SoundserverProcess, AFifoSwappedInUnderADocumentsNameNeverHoldsTheServer) {
+    const std::string bin = root + "/bin";
+    fs::create_directories(bin);
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    pathPrefix = bin;
+    const std::string musik = root + "/Musik";
+    fs::create_directories(musik);
+    std::ofstream(musik + "/echt.mp3", std::ios::binary) << mpegFrames(20);
+    const std::string rohr = musik + "/rohr";
+    ASSERT_EQ(::mkfifo(rohr.c_str(), 0644), 0);
+    const std::string name = musik + "/Lied.mp3";
+    fs::copy_file(musik + "/echt.mp3", name);
+    startListening();
+
+    std::atomic<bool> stop{false};
+    std::thread tauscher([&] {
+        const std::string neu = musik + "/neu.tmp";
+        for (int i = 0; !stop; ++i) {
+            ::unlink(neu.c_str());
+            if (::link((i % 2 ? musik + "/echt.mp3" : rohr).c_str(), neu.c_str()) == 0) ::rename(neu.c_str(), name.c_str());
+        }
+    });
+    // Should the server wait on the FIFO after all, a writer sets it free
+    // for the rest of the test.
+    auto befreien = [&] {
+        for (int i = 0; i < 50; ++i) {
+            const int w = ::open(rohr.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (w >= 0) ::close(w);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    Peer p(kPort);
+    ASSERT_TRUE(p.ok());
+    const std::string oeffnen =
+        "Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1\"" + plat::winPath(name) + "\"\xA1\xA1\xA1" "5\xA1Playmp3(1)\xA1\r";
+    const std::string antwort = "SonbrixSoundServer\xA1" + handshakenummer + "\xA1" "1.00\xA1" + caption() + "\r";
+    int beantwortet = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (!p.send(oeffnen) || !p.send("Sonbrix\xA1" "0\r")) break;
+        // A hang test: the bound is generous.
+        if (p.receive(3000) != antwort) break;
+        ++beantwortet;
+    }
+    stop = true;
+    tauscher.join();
+    if (beantwortet < 200) befreien();
+    EXPECT_EQ(beantwortet, 200) << "the server stopped answering after a command 3 on the swapped name";
 }
 
 // The real player of the program folder, started through command 3 with

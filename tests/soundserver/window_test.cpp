@@ -26,13 +26,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -241,6 +250,16 @@ struct Ordner {
     std::string host;
 };
 
+// `n` MPEG 1 Layer III frames of 128 kbit/s at 44.1 kHz (417 bytes each),
+// silent: the least that passes for MP3 audio.
+std::string mpegFrames(int n) {
+    std::string frame("\xFF\xFB\x90\x64", 4);
+    frame.resize(417, '\0');
+    std::string s;
+    for (int i = 0; i < n; ++i) s += frame;
+    return s;
+}
+
 std::string lesen(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -348,7 +367,7 @@ TEST_F(AccessView, TheListOfRefusalsIsBounded) {
 TEST_F(AccessView, APlayerOfTheListStartsAndAMusicFileOpensAsADocument) {
     std::ofstream(ordner.path("Spieler")) << "#!/bin/sh\n";
     fs::permissions(ordner.path("Spieler"), fs::perms::owner_all);
-    std::ofstream(ordner.path("Lied.MP3")) << "ID3";
+    std::ofstream(ordner.path("Lied.MP3"), std::ios::binary) << mpegFrames(3);
     form->player_edit->setText(ordner.win("spieler"));  // Windows names ignore case
     form->player_hinzuClick();
     Peer p(port);
@@ -359,8 +378,16 @@ TEST_F(AccessView, APlayerOfTheListStartsAndAMusicFileOpensAsADocument) {
     EXPECT_EQ(opened[0].file, ordner.win("Spieler"));
     EXPECT_EQ(opened[0].parameters, "/CLASS=\"Winamp v1.x\" \"Z:\\a.mp3\"");
     EXPECT_EQ(opened[0].showCmd, 1);
-    // Handed on in quotes, as a document, under the name it has on disk.
-    EXPECT_EQ(opened[1].file, "\"" + ordner.win("Lied.MP3") + "\"");
+    // Handed on in quotes, as a document, under the name it has on disk, by
+    // a path of the server's own that leads to the checked file.
+    const std::string datei = opened[1].file;
+    ASSERT_GE(datei.size(), 2u);
+    EXPECT_EQ(datei.front(), '"');
+    EXPECT_EQ(datei.back(), '"');
+    const std::string win = datei.substr(1, datei.size() - 2);
+    EXPECT_EQ(win.substr(win.rfind('\\') + 1), "Lied.MP3");
+    EXPECT_NE(win, ordner.win("Lied.MP3"));
+    EXPECT_EQ(lesen(plat::hostPath(win)), mpegFrames(3));
     EXPECT_EQ(opened[1].parameters, "");
     EXPECT_EQ(form->abgelehnt_liste->count(), 0);
 }
@@ -382,7 +409,7 @@ protected:
         fs::create_symlink(ordner.path("Sonbrix_Player"), ordner.path("Verweis"));
         std::ofstream(ordner.path("Anderer")) << "#!/bin/sh\n";
         fs::permissions(ordner.path("Anderer"), fs::perms::owner_all);
-        std::ofstream(ordner.path("a.mp3")) << "ID3";
+        std::ofstream(ordner.path("a.mp3"), std::ios::binary) << mpegFrames(3);
         std::ofstream(ordner.path("b.ogg")) << "OggS";
         std::ofstream(ordner.path("c.txt")) << "Text";
         std::ofstream(ordner.path("elf.wav")) << "\x7F" "ELF";
@@ -479,6 +506,24 @@ const std::string kBom = "\xEF\xBB\xBF";
 const std::string kShell = "#!/bin/sh\ntouch /tmp/ran\n";
 const std::string kDesktop = "[Desktop Entry]\nType=Application\nExec=touch /tmp/ran\n";
 
+// The bytes of an ASCII text as UTF-16LE with its byte-order mark FF FE,
+// which begins as an MPEG frame sync does.
+std::string utf16le(const std::string& ascii) {
+    std::string s = "\xFF\xFE";
+    for (char c : ascii) {
+        s += c;
+        s += '\0';
+    }
+    return s;
+}
+
+// An ID3v2.3 tag with `size` bytes of padding.
+std::string id3v2Tag(int size) {
+    std::string s("ID3\x03\x00\x00", 6);
+    for (int shift : {21, 14, 7, 0}) s += static_cast<char>((size >> shift) & 0x7F);
+    return s + std::string(static_cast<size_t>(size), '\0');
+}
+
 class DocumentCheck : public ::testing::TestWithParam<DocumentCase> {};
 
 TEST_P(DocumentCheck, OpensOnlyFilesThatAreWhatTheirNameSays) {
@@ -526,6 +571,25 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"ProgramAsWav", "Ton.wav", text("\x7F" "ELF\x02\x01\x01"), k644, false},
         DocumentCase{"RiffAsOgg", "Ton.ogg", text("RIFF\x24\x08\x00\x00WAVE"), k644, false},
         DocumentCase{"TooShortForAKind", "Lied.mp3", text("ID"), k644, false},
+        DocumentCase{"Utf16ScriptAsMp3", "Lied.mp3", text(utf16le(kShell)), k644, false},
+        DocumentCase{"LongUtf16ScriptAsMp3", "Lied.mp3", text(utf16le(kShell + std::string(400, '#') + "\n")), k644,
+                     false},
+        DocumentCase{"OneHeaderWithoutASecondFrame", "Lied.mp3", text(mpegFrames(1).substr(0, 200) + kShell), k644,
+                     false},
+        DocumentCase{"TagWithoutAudio", "Lied.mp3", text(id3v2Tag(20)), k644, false},
+        DocumentCase{"FramesTooFarBehindTheTag", "Lied.mp3", text(id3v2Tag(20) + std::string(70000, '\0') + mpegFrames(3)),
+                     k644, false},
+        DocumentCase{"SynthesizedFrames", "Lied.mp3", text(mpegFrames(3)), k644, true},
+        DocumentCase{"JunkBetweenTagAndFrames", "Lied.mp3", text(id3v2Tag(20) + "\x00\x00junk\xFF" + mpegFrames(3)), k644,
+                     true},
+        DocumentCase{"RealMp3AfterAZeroByte", "Lied.mp3",
+                     made("( printf '\\000'; head -c 40000 /dev/zero | lame --quiet -r - - 2>/dev/null ) | dd of=@ status=none"), k644, true},
+        DocumentCase{"RealMp3AfterJunk", "Lied.mp3",
+                     made("( printf 'JUNK\\377\\373'; head -c 40000 /dev/zero | lame --quiet -r - - 2>/dev/null ) | dd of=@ status=none"), k644,
+                     true},
+        DocumentCase{"RealRf64Wav", "Ton.wav",
+                     made("ffmpeg -v error -f lavfi -i sine=duration=0.2 -rf64 always -f wav -y @"), k644, true},
+        DocumentCase{"Bw64Wav", "Ton.wav", text(std::string("BW64\xFF\xFF\xFF\xFFWAVEds64", 16)), k644, true},
         DocumentCase{"RealMp3Runnable", "Lied.mp3", made("head -c 40000 /dev/zero | lame --quiet -r - @ 2>/dev/null"), k755,
                      false},
         DocumentCase{"RealMp3", "Lied.mp3", made("head -c 40000 /dev/zero | lame --quiet -r - @ 2>/dev/null"), k644, true},
@@ -558,6 +622,65 @@ TEST(DocumentCheckHandOver, AFileSwappedInAfterTheCheckIsNotHandedOn) {
     EXPECT_FALSE(soundserver::nochDasGepruefte(o));
     fs::remove(ordner.path("Liste.m3u"));
     EXPECT_FALSE(soundserver::nochDasGepruefte(o));
+}
+
+// A program that can write into the music folder can put a FIFO under the
+// name of a music file at any moment, also between the look at the name and
+// its opening; a blocking open would wait for a writer for good.
+TEST(DocumentCheckNoWait, AFifoAndAnMp3SwappedAtOneNameNeverHoldTheCheck) {
+    Ordner ordner;
+    const std::string echt = made("head -c 40000 /dev/zero | lame --quiet -r - @ 2>/dev/null")(ordner);
+    ASSERT_FALSE(echt.empty()) << "fixture not made";
+    std::ofstream(ordner.path("echt.mp3"), std::ios::binary) << echt;
+    ASSERT_EQ(::mkfifo(ordner.path("rohr").c_str(), 0644), 0);
+    const std::string name = ordner.path("Lied.mp3");
+    fs::copy_file(ordner.path("echt.mp3"), name);
+
+    using Uhr = std::chrono::steady_clock;
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> pruefungSeit{0};  // ns on Uhr, 0 between checks
+    std::atomic<int> befreit{0};
+    std::thread tauscher([&] {
+        const std::string neu = ordner.path("neu.tmp");
+        for (int i = 0; !stop; ++i) {
+            ::unlink(neu.c_str());
+            if (::link(ordner.path(i % 2 ? "echt.mp3" : "rohr").c_str(), neu.c_str()) == 0) ::rename(neu.c_str(), name.c_str());
+            // A check held for seconds is set free (by a writer on the FIFO),
+            // so that a failure shows as a long check, not as a hung test.
+            const int64_t seit = pruefungSeit;
+            if (seit != 0 && Uhr::now().time_since_epoch().count() - seit > std::chrono::nanoseconds(3s).count()) {
+                const int w = ::open(ordner.path("rohr").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (w >= 0) {
+                    ::close(w);
+                    ++befreit;
+                }
+            }
+        }
+    });
+    plat::ShellRequest r;
+    r.operation = "open";
+    r.file = "\"" + ordner.win("Lied.mp3") + "\"";
+    int erlaubt = 0, abgelehnt = 0, pruefungen = 0;
+    Uhr::duration laengste{};
+    const auto ende = Uhr::now() + 30s;
+    while ((pruefungen < 2000 || erlaubt < 20 || abgelehnt < 20) && Uhr::now() < ende) {
+        const auto t0 = Uhr::now();
+        pruefungSeit = t0.time_since_epoch().count();
+        const soundserver::Oeffnen o = soundserver::shellexecutePruefen(r, {});
+        pruefungSeit = 0;
+        laengste = std::max(laengste, Uhr::now() - t0);
+        ++(o.erlaubt ? erlaubt : abgelehnt);
+        ++pruefungen;
+    }
+    stop = true;
+    tauscher.join();
+    // A hang test, not a speed test: the bound is generous.
+    EXPECT_LT(laengste, 1s) << "the longest of " << pruefungen << " checks took "
+                            << std::chrono::duration_cast<std::chrono::milliseconds>(laengste).count() << " ms";
+    EXPECT_EQ(befreit, 0) << "checks waited on the FIFO until a writer came";
+    // Both files really stood under the name during the checks.
+    EXPECT_GE(erlaubt, 20);
+    EXPECT_GE(abgelehnt, 20);
 }
 
 TEST(ShellexecuteNames, FollowTheTable) {
