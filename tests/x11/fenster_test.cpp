@@ -127,6 +127,7 @@ TEST_F(OnX, TheStatusWindowOpensCentredAndShowsARun) {
     windows.make(statusframe);
     double jetzt = 0;
     statusframe->uhr = [&] { return jetzt; };
+    // Framed only after the program has placed it, as by a busy window manager.
     wm.haelt();
     statusframe->Show();
     waitUntil([] { return false; }, 300);
@@ -147,8 +148,9 @@ TEST_F(OnX, TheStatusWindowOpensCentredAndShowsARun) {
     QGuiApplication::primaryScreen()->grabWindow(0).save(bildordner() + "/statusfenster.png");
 }
 
-// Where it opens first, and where a user left it the time before: beyond
-// the screen's bottom-right corner.
+// Put beyond the screen's bottom-right corner before it first opens, and
+// opened again where it then stood; each time the window manager frames it
+// only after the program has checked its place, as a busy one does.
 TEST_F(OnX, TheTagEditorLiesWhollyOnA1600x1000Screen) {
     starte(1600, 1000);
     // Not the first start: no welcome, and the album explorer stays shut.
@@ -161,7 +163,7 @@ TEST_F(OnX, TheTagEditorLiesWhollyOnA1600x1000Screen) {
     ASSERT_EQ(flaeche, QRect(0, 0, 1600, 1000));
 
     for (const bool verschoben : {true, false}) {
-        SCOPED_TRACE(verschoben ? "left beyond the corner" : "first opening");
+        SCOPED_TRACE(verschoben ? "put beyond the corner" : "opened again");
         if (verschoben) Tageditor->move(flaeche.right() - 50, flaeche.bottom() - 40);
         QRect frame;
         bool lief = false;
