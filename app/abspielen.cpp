@@ -202,7 +202,7 @@ void TMainform::B_prevClick() {
 
 void TMainform::B_DateiClick() {
     std::string name;
-    if (ui::openFileDialog("Audio Datei \xF6" "ffen", "MP3-Datei|*.mp3|Alle Datein|*.*", "", name) && !name.empty()) {
+    if (ui::openFileDialog("Audio Datei \xF6" "ffen", "MP3-Datei|*.mp3|Alle Datein|*.*", "", name, "mp3") && !name.empty()) {
         if (einstellungen.STANDARDPLAYER) PlayMP3("", "", name, "- -", false);
         else PlayMP3(einstellungen.MP3PLAYER, playerparameter, name, "- -", false);
     }

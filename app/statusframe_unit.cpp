@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "ui/app.h"
+#include "ui/hooks.h"
 
 #include <cmath>
 #include <cstdio>
@@ -89,6 +90,7 @@ Tstatusframe::Tstatusframe() : ui::TForm("statusframe", "Lese MP3's - Bitte wart
     log_memo = std::make_unique<ui::TMemo>(this);
     log_memo->setReadOnly(true);
     log_memo->setBounds(12, 250, 396, 138);
+    ui::centerOnDesktop(*this);
 }
 
 void Tstatusframe::setaktion(std::string_view text) {

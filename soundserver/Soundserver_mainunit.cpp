@@ -1,4 +1,5 @@
 #include "soundserver/Soundserver_mainunit.h"
+#include "dist/bilder.h"
 
 #include "links/ipcom/ipcom_unit.h"
 #include "platform/clock.h"
@@ -105,6 +106,7 @@ TMainform::TMainform() : ui::TForm("Mainform", designCaption) {
     Image3 = std::make_unique<ui::TImage>(this);
     Image3->setBounds(8, 8, 70, 70);
     Image3->setStretch(true);
+    Image3->loadFromData(bilder::daten("logo"));
     plabel = std::make_unique<ui::TLabel>(this, "Soundserver f\xFCr Sonbrix");
     plabel->setBounds(88, 8, 240, 20);
     Label3 = std::make_unique<ui::TLabel>(this, "Port:");
@@ -142,7 +144,7 @@ TMainform::TMainform() : ui::TForm("Mainform", designCaption) {
     abgelehnt_liste = std::make_unique<ui::TListBox>(this);
     abgelehnt_liste->setBounds(8, 238, 476, 94);
     zugriffZeigen(false);
-    StatusBar1 = std::make_unique<ui::TStatusBar>(this, 3);
+    StatusBar1 = std::make_unique<ui::TStatusBar>(this, std::vector<int>{210, 250, 50});
 
     Starttimer = std::make_unique<ui::TTimer>(100, false);
     arbeitstimer = std::make_unique<ui::TTimer>(1, false);

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QMouseEvent>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 
 namespace ui {
 
@@ -530,22 +531,54 @@ void TPanel::setCaption(std::string_view c) { captionLabel_->setText(qs(c)); }
 
 // ---------------------------------------------------------------- TStatusBar
 
-TStatusBar::TStatusBar(QWidget* parent, int panels) : TControl(new QFrame(parent)) {
-    auto* lay = new QHBoxLayout(w_);
-    lay->setContentsMargins(2, 0, 2, 0);
-    for (int i = 0; i < panels; ++i) {
+namespace {
+class PanelRow : public QFrame {
+public:
+    PanelRow(QWidget* parent, std::vector<int> widths) : QFrame(parent), widths_(std::move(widths)) {}
+    std::vector<QLabel*> panels;
+    void place() {
+        int x = 0;
+        for (size_t i = 0; i < panels.size(); ++i) {
+            int w = widths_[i];
+            if (i + 1 == panels.size()) w = std::max(w, width() - x);
+            panels[i]->setGeometry(x, 0, w, height());
+            x += widths_[i];
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QFrame::resizeEvent(e);
+        place();
+    }
+
+private:
+    std::vector<int> widths_;
+};
+} // namespace
+
+TStatusBar::TStatusBar(QWidget* parent, std::vector<int> panelWidths) : TControl(new PanelRow(parent, panelWidths)) {
+    auto* row = static_cast<PanelRow*>(w_);
+    for (size_t i = 0; i < panelWidths.size(); ++i) {
         auto* l = new QLabel(w_);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
-        lay->addWidget(l, 1);
         panels_.push_back(l);
     }
+    row->panels = panels_;
+    row->place();
 }
 std::string TStatusBar::panelText(int i) const {
     return i >= 0 && i < static_cast<int>(panels_.size()) ? cps(panels_[static_cast<size_t>(i)]->text()) : std::string();
 }
 void TStatusBar::setPanelText(int i, std::string_view t) {
     if (i >= 0 && i < static_cast<int>(panels_.size())) panels_[static_cast<size_t>(i)]->setText(qs(t));
+}
+int TStatusBar::panelLeft(int i) const {
+    return i >= 0 && i < static_cast<int>(panels_.size()) ? panels_[static_cast<size_t>(i)]->x() : 0;
+}
+int TStatusBar::panelWidth(int i) const {
+    return i >= 0 && i < static_cast<int>(panels_.size()) ? panels_[static_cast<size_t>(i)]->width() : 0;
 }
 
 // -------------------------------------------------------------------- TGauge

@@ -266,11 +266,17 @@ private:
     QLabel* captionLabel_;
 };
 
+// A status bar: panels side by side at their widths in pixels, the last one
+// reaching at least to the bar's right edge (as the Windows status bar draws
+// its last part).
 class TStatusBar : public TControl {
 public:
-    TStatusBar(QWidget* parent, int panels);
+    TStatusBar(QWidget* parent, std::vector<int> panelWidths);
     std::string panelText(int i) const;
     void setPanelText(int i, std::string_view t);
+    // A panel's place within the bar.
+    int panelLeft(int i) const;
+    int panelWidth(int i) const;
 private:
     std::vector<QLabel*> panels_;
 };

@@ -176,6 +176,8 @@ public:
         d.setOption(QFileDialog::HideNameFilterDetails);
         if (r.kind == "Open") {
             d.setFileMode(QFileDialog::ExistingFile);
+            // Qt adds it only to a name without any suffix, as Windows does.
+            if (!r.defaultExt.empty()) d.setDefaultSuffix(qs(r.defaultExt));
         } else if (r.kind == "Save") {
             d.setAcceptMode(QFileDialog::AcceptSave);
         } else if (r.kind == "Folder") {
@@ -388,8 +390,9 @@ std::string inputBox(std::string_view caption, std::string_view prompt, std::str
 }
 
 static bool fileQuery(const char* kind, std::string_view title, std::string_view filter, std::string_view folder,
-                      std::string& fileName) {
+                      std::string& fileName, std::string_view defaultExt = {}) {
     DialogRequest r;
+    r.defaultExt = std::string(defaultExt);
     r.kind = kind;
     r.buttons = mbOKCancel;
     r.title = std::string(title);
@@ -403,8 +406,8 @@ static bool fileQuery(const char* kind, std::string_view title, std::string_view
 }
 
 bool openFileDialog(std::string_view title, std::string_view filter, std::string_view folder,
-                    std::string& fileName) {
-    return fileQuery("Open", title, filter, folder, fileName);
+                    std::string& fileName, std::string_view defaultExt) {
+    return fileQuery("Open", title, filter, folder, fileName, defaultExt);
 }
 
 bool saveFileDialog(std::string_view title, std::string_view filter, std::string_view folder,

@@ -32,6 +32,7 @@ struct DialogRequest {
     std::string text;     // CP1252, line breaks as in the program (LF CR)
     std::string value;    // input default / initial file name / filter
     std::string folder;   // initial folder of file dialogs
+    std::string defaultExt; // open dialog: the suffix given to a name typed without one ("mp3")
 };
 
 class DialogHandler {
@@ -66,8 +67,10 @@ int messageBox(std::string_view text, std::string_view caption, int buttons = mb
 bool inputQuery(std::string_view caption, std::string_view prompt, std::string& value);
 std::string inputBox(std::string_view caption, std::string_view prompt, std::string_view def);
 // File dialogs; `filter` in the class library's form "MP3-Dateien|*.mp3|Alle|*.*".
+// `defaultExt` (without the point): a name typed without an extension is
+// taken with this one, as the Windows dialog's default extension does.
 bool openFileDialog(std::string_view title, std::string_view filter, std::string_view folder,
-                    std::string& fileName);
+                    std::string& fileName, std::string_view defaultExt = {});
 bool saveFileDialog(std::string_view title, std::string_view filter, std::string_view folder,
                     std::string& fileName);
 

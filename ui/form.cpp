@@ -224,7 +224,38 @@ void TForm::closeEvent(QCloseEvent* e) {
 
 void TForm::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    frameMayBeKnown();
     guarded([&] { FormResize(); });
+}
+
+void TForm::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    frameMayBeKnown();
+}
+
+void TForm::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    frameAwaited_ = false;
+    setProperty("sonbrix_beside", QVariant());
+}
+
+void TForm::placeWithFrame() {
+    if (!isVisible()) return;
+    const QRect beside = property("sonbrix_beside").toRect();
+    if (!beside.isEmpty()) placeBeside(beside);
+    placeOnScreen();
+    // A window manager frames the window some time after the show, and
+    // only then is its whole size known: until then the place is taken
+    // again at each move.
+    frameAwaited_ = frameGeometry() == geometry() && !windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (!frameAwaited_) setProperty("sonbrix_beside", QVariant());
+}
+
+void TForm::frameMayBeKnown() {
+    if (!frameAwaited_ || !isVisible() || frameGeometry() == geometry()) return;
+    frameAwaited_ = false;
+    // Once the window system's event has been handled.
+    QMetaObject::invokeMethod(this, [this] { placeWithFrame(); }, Qt::QueuedConnection);
 }
 
 void TForm::showEvent(QShowEvent* e) {
@@ -232,15 +263,7 @@ void TForm::showEvent(QShowEvent* e) {
     // The window manager's frame is known only once the window is shown:
     // the place is checked again with it.
     if (keepOnScreen_ && this != g_mainWindow)
-        QMetaObject::invokeMethod(
-            this, [this] {
-                if (!isVisible()) return;
-                const QRect beside = property("sonbrix_beside").toRect();
-                setProperty("sonbrix_beside", QVariant());
-                if (!beside.isEmpty()) placeBeside(beside);
-                placeOnScreen();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { placeWithFrame(); }, Qt::QueuedConnection);
     guarded([&] { FormShow(); });
 }
 

@@ -61,6 +61,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -68,6 +70,11 @@ private:
     QEventLoop* loop_ = nullptr;
     bool centred_ = false;
     bool keepOnScreen_ = true;
+    // Shown, and the window manager has not framed it yet: it is placed
+    // again once its frame is known.
+    bool frameAwaited_ = false;
+    void placeWithFrame();
+    void frameMayBeKnown();
 };
 
 // The program's main window: other windows open on its screen. Its place

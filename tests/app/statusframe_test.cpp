@@ -2,6 +2,8 @@
 #include "app_fixture.h"
 #include "ui/app.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 class StatusWindow : public ProgramFolder {
@@ -71,6 +73,18 @@ TEST_F(StatusWindow, StatisticsAfterThirtySecondsNeedMoreThanTenFiles) {
     EXPECT_EQ(s().zahl4->caption(), "--");
     s().pos(20, 1000, "a", false);
     EXPECT_EQ(s().zahl4->caption(), "2.00 s");
+}
+
+// Wherever it stood, every show puts it in the middle of the screen.
+TEST_F(StatusWindow, OpensCentredOnTheDesktop) {
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    QCoreApplication::processEvents();
+    EXPECT_LE((s().frameGeometry().center() - a.center()).manhattanLength(), 1) << s().frameGeometry().x();
+    s().Hide();
+    s().move(a.left() + 3, a.top() + 5);
+    s().Show();
+    QCoreApplication::processEvents();
+    EXPECT_LE((s().frameGeometry().center() - a.center()).manhattanLength(), 1) << s().frameGeometry().x();
 }
 
 TEST(StatusTexts, TimesInTheirUnits) {

@@ -3,6 +3,7 @@
 // must really take the file.
 #include "playback_fixture.h"
 
+#include "common/dateidialog.h"
 #include "common/fallname.h"
 #include "platform/clock.h"
 
@@ -368,6 +369,17 @@ TEST_F(Playback, TheFileButtonPlaysAChosenFileWithAnEmptyMediumName) {
     w->B_DateiClick();
     EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"", medium("C:\\weg.mp3", ""), kEntfernen}));
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// In the real dialog a name typed without ".mp3" is taken with it.
+TEST_F(Playback, TheFileButtonsDialogCompletesANameTypedWithoutExtension) {
+    const std::string a = mp3("a.mp3");
+    ui::ScopedDialogHandler echt(nullptr);
+    ImDateidialogTippen t(QString::fromStdString(dir.path("a")));
+    w->B_DateiClick();
+    ASSERT_TRUE(t.getippt) << "the dialog did not come up";
+    ASSERT_EQ(opened.size(), 1u) << t.meldung.toStdString();
+    EXPECT_EQ(opened[0].parameters, "/CLASS=\"Winamp v1.x\" " + q(a));
 }
 
 struct RemoveCase {

@@ -2,6 +2,7 @@
 // the hidden key sequence and the port field, with requests over real
 // sockets on 127.0.0.1 (a free port, set before the start timer runs).
 #include "links/ipcom/ipcom_unit.h"
+#include "dist/bilder.h"
 #include "common/peer.h"
 #include "common/fallname.h"
 #include "mp3info/mp3fixtures.h"
@@ -18,6 +19,7 @@
 #include "ui/spinedit.h"
 #include "ui/timer.h"
 
+#include <QImage>
 #include <QTcpServer>
 #include <QTest>
 #include <QWidget>
@@ -123,6 +125,41 @@ TEST_F(ServerWindow, StartsCompactWithItsCaptionTextsAndHiddenViews) {
     // Each tick shows the link status; "Soundserver ready" only stands until the first.
     EXPECT_EQ(form->StatusBar1->panelText(0), "disconnected");
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The program's picture, drawn stretched to 70 x 70, and the status bar's
+// panels at 210, 250 and 50 pixels (the last reaching to the window's edge).
+TEST_F(ServerWindow, ShowsTheProgramsPictureAndThePanelsAtTheirWidths) {
+    EXPECT_EQ(form->Image3->width(), 70);
+    EXPECT_EQ(form->Image3->height(), 70);
+    ASSERT_TRUE(form->Image3->hasPicture());
+    QImage logo;
+    ASSERT_TRUE(logo.loadFromData(QByteArray::fromStdString(std::string(bilder::daten("logo")))));
+    const QImage erwartet = logo.scaled(70, 70).convertToFormat(QImage::Format_RGB32);
+    const QImage gezeigt = form->Image3->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(gezeigt.size(), QSize(70, 70));
+    // Colour by colour, the drawn picture differs from the logo only by
+    // the scaling's rounding, and from the bare window by much more.
+    const QColor grund = form->palette().color(QPalette::Window);
+    long abweichung = 0, vomGrund = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 70; ++x) {
+            const QColor a(gezeigt.pixel(x, y)), b(erwartet.pixel(x, y));
+            abweichung += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            vomGrund += std::abs(a.red() - grund.red()) + std::abs(a.green() - grund.green()) +
+                        std::abs(a.blue() - grund.blue());
+        }
+    EXPECT_LT(abweichung / (70 * 70 * 3), 12);
+    EXPECT_GT(vomGrund / (70 * 70 * 3), 30);
+
+    ui::TStatusBar& bar = *form->StatusBar1;
+    EXPECT_EQ(bar.width(), form->width());
+    EXPECT_EQ(bar.panelLeft(0), 0);
+    EXPECT_EQ(bar.panelWidth(0), 210);
+    EXPECT_EQ(bar.panelLeft(1), 210);
+    EXPECT_EQ(bar.panelWidth(1), 250);
+    EXPECT_EQ(bar.panelLeft(2), 460);
+    EXPECT_EQ(bar.panelWidth(2), 50);
 }
 
 TEST_F(ServerWindow, ShowsTheClientAndTheActivityMark) {

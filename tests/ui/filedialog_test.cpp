@@ -1,6 +1,7 @@
 // The programs' file dialogs as a user sees them: Qt's own dialog, with the
 // German translations loaded as at start, lists dates as a German desktop
 // does and widens its columns to what they hold.
+#include "common/dateidialog.h"
 #include "common/tempdir.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
@@ -13,6 +14,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 
@@ -112,5 +114,39 @@ TEST_F(FileDialog, TheSaveDialogToo) {
     EXPECT_EQ(s.daten[s.namen.indexOf("Sammlung.M3U")].toStdString(), "09.03.2021 14:05");
     EXPECT_TRUE(s.fehlt.isEmpty()) << s.fehlt.toStdString();
 }
+
+struct Getippt {
+    const char* name;
+    const char* gewaehlt; // the file name the dialog answers, "" when cancelled
+};
+void PrintTo(const Getippt& c, std::ostream* os) { *os << c.name; }
+
+class DefaultExtension : public FileDialog, public ::testing::WithParamInterface<Getippt> {};
+
+// A name typed without an extension gets the default one; a name that has
+// one keeps it, whichever it is.
+TEST_P(DefaultExtension, CompletesOnlyANameWithoutExtension) {
+    dir.write("lied.mp3", "x");
+    dir.write("notiz.txt", "x");
+    dir.write("band.live", "x");
+    ImDateidialogTippen t(QString::fromLatin1(GetParam().name));
+    std::string datei;
+    const bool offen = ui::openFileDialog("Audio Datei \xF6" "ffen", "MP3-Datei|*.mp3|Alle Datein|*.*", dir.win(),
+                                          datei, "mp3");
+    ASSERT_TRUE(t.getippt) << "the dialog did not come up";
+    const std::string gewaehlt = GetParam().gewaehlt;
+    EXPECT_EQ(offen, !gewaehlt.empty()) << t.meldung.toStdString();
+    EXPECT_EQ(datei, gewaehlt.empty() ? "" : dir.win(gewaehlt));
+}
+
+INSTANTIATE_TEST_SUITE_P(Namen, DefaultExtension,
+                         ::testing::Values(Getippt{"lied", "lied.mp3"}, Getippt{"lied.mp3", "lied.mp3"},
+                                           Getippt{"notiz.txt", "notiz.txt"}, Getippt{"band.live", "band.live"},
+                                           Getippt{"band", ""}),
+                         [](const auto& i) {
+                             std::string n;
+                             for (char c : std::string(i.param.name)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return n;
+                         });
 
 } // namespace
