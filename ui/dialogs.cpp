@@ -116,13 +116,13 @@ void germanDetails(QFileDialog& d) {
 // program's; Qt sizes a box by its text and buttons alone, so that a short
 // text ("Fertig!") gives a box whose title shows cut short. The box is made
 // wide enough for the title in a bold font a quarter larger than its own and
-// for the frame's icon and buttons beside it (eight times its line height),
+// for the frame's icon and buttons beside it (ten times its line height),
 // up to three quarters of its screen's width.
 int titleRoomWidth(const QWidget& box, const QString& title) {
     QFont bold = box.font();
     bold.setBold(true);
     const QFontMetrics fm(bold);
-    int width = fm.horizontalAdvance(title) * 5 / 4 + 8 * fm.height();
+    int width = fm.horizontalAdvance(title) * 5 / 4 + 10 * fm.height();
     if (const QScreen* s = box.screen()) width = std::min(width, s->availableGeometry().width() * 3 / 4);
     return width;
 }

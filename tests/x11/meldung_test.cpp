@@ -132,6 +132,7 @@ TEST(MessageBoxOnX, TheTitleStandsWholeInTheWindowManagersFrame) {
     TempDir lauf;
     setenv("XDG_RUNTIME_DIR", lauf.host.c_str(), 1);
     auto app = anwendungAuf<QApplication>(x);
+    ui::setUiFont(); // the program's font, as its boxes have it
     ui::setApplicationTitle("Sonbrix");
 
     struct Fall {
@@ -209,6 +210,7 @@ TEST(MessageBoxOnX, ALongTextKeepsItsOwnWidth) {
     TempDir lauf;
     setenv("XDG_RUNTIME_DIR", lauf.host.c_str(), 1);
     auto app = anwendungAuf<QApplication>(x);
+    ui::setUiFont();
 
     const QString text = QStringLiteral("Die Datei kann nicht geschrieben werden, der Datentr\u00e4ger ist voll.");
     QMessageBox qt;
