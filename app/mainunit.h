@@ -135,6 +135,7 @@ public:
     void suchverfahrenanzeige();
     void suchbegriffboxfuellen();
     void Stringgrid1KeyPress(char& key);
+    void Stringgrid1KeyDown(int& key, bool shift, bool ctrl);
     void DummybuttonKeyPress(char& key);
     void RestoretimerTimer();
     void getdateilaenge();

@@ -439,8 +439,11 @@ void TMainform::zeigeeingabesplash(bool zeigen) {
         Eingabesplash->hide();
         return;
     }
-    Eingabesplash->setBounds(Stringgrid1->left() + 2, Stringgrid1->top() + 2, Stringgrid1->width() - 4,
-                             Stringgrid1->height() - 4);
+    // Over the list's cells, inside its border: a picture inset by more
+    // than the border leaves a strip of the rows below it in view.
+    const int rand = Stringgrid1->borderWidth();
+    Eingabesplash->setBounds(Stringgrid1->left() + rand, Stringgrid1->top() + rand, Stringgrid1->width() - 2 * rand,
+                             Stringgrid1->height() - 2 * rand);
     i_eingabesplash->setBounds(0, 0, Eingabesplash->width(), Eingabesplash->height());
     Eingabesplash->show();
     Eingabesplash->bringToFront();

@@ -86,6 +86,7 @@ void TMainform::suchelementeanlegen() {
     Suchbegriffeingabe->OnChange = [this] { SuchbegriffeingabeChange(); };
     Suchbegriffeingabe->OnKeyPress = [this](char& key) { SuchbegriffeingabeKeyPress(key); };
     Stringgrid1->OnKeyPress = [this](char& key) { Stringgrid1KeyPress(key); };
+    Stringgrid1->OnKeyDown = [this](int& key, bool shift, bool ctrl) { Stringgrid1KeyDown(key, shift, ctrl); };
     mp3indexwahl->OnChange = [this] { mp3indexwahlChange(); };
     Suchtimer.OnTimer = [this] { SuchtimerTimer(); };
     Restoretimer.OnTimer = [this] { RestoretimerTimer(); };
@@ -390,6 +391,13 @@ void TMainform::Stringgrid1KeyPress(char& key) {
         Suchbegriffeingabe->setFocus();
         Suchbegriffeingabe->setSelStart(static_cast<int>(Suchbegriffeingabe->text().size()));
     }
+}
+
+void TMainform::Stringgrid1KeyDown(int& key, bool shift, bool ctrl) {
+    // After a search the list takes the keys that the user goes on typing
+    // into the search text; the text's editing keys (select all, paste,
+    // undo...) act on it as in the box itself, so the box takes them.
+    if (Suchbegriffeingabe->editKey(key, shift, ctrl)) key = 0;
 }
 
 void TMainform::DummybuttonKeyPress(char& key) {

@@ -165,6 +165,12 @@ Tremoteunit::Tremoteunit() : ui::TForm("remoteunit", "COM-Trace") {
     ui::centerOnDesktop(*this);
 }
 
+void Tremoteunit::FormResize() {
+    // The trace keeps its margins on the right: a narrower window shows its
+    // right border and scroll bar instead of cutting them off.
+    if (StringGrid1) StringGrid1->setBounds(4, 30, std::max(0, width() - 8), StringGrid1->height());
+}
+
 Tremoteunit::~Tremoteunit() = default;
 
 void Tremoteunit::remotefirst() {

@@ -43,6 +43,7 @@ public:
     static std::string zeichenconv(std::string_view daten);
 
     void FormClose() override;
+    void FormResize() override;
 
     std::unique_ptr<ui::TStringGrid> StringGrid1;
     std::unique_ptr<ui::TLabel> Label1;

@@ -405,6 +405,25 @@ int TComboBox::selStart() const { return c_->isEditable() ? c_->lineEdit()->curs
 void TComboBox::setSelStart(int pos) {
     if (c_->isEditable()) c_->lineEdit()->setCursorPosition(pos);
 }
+bool TComboBox::editKey(int vk, bool shift, bool ctrl) {
+    if (!c_->isEditable()) return false;
+    int key = 0;
+    if (vk >= 'A' && vk <= 'Z') key = Qt::Key_A + (vk - 'A');
+    else if (vk == VK_INSERT) key = Qt::Key_Insert;
+    else if (vk == VK_DELETE) key = Qt::Key_Delete;
+    else return false;
+    Qt::KeyboardModifiers mods;
+    if (shift) mods |= Qt::ShiftModifier;
+    if (ctrl) mods |= Qt::ControlModifier;
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    static constexpr QKeySequence::StandardKey kEditing[] = {QKeySequence::SelectAll, QKeySequence::Cut,
+                                                             QKeySequence::Paste, QKeySequence::Undo,
+                                                             QKeySequence::Redo};
+    if (std::none_of(std::begin(kEditing), std::end(kEditing), [&](auto k) { return e.matches(k); })) return false;
+    c_->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(c_->lineEdit(), &e);
+    return true;
+}
 std::vector<std::string> TComboBox::items() const {
     std::vector<std::string> v;
     for (int i = 0; i < c_->count(); ++i) v.push_back(cps(c_->itemText(i)));

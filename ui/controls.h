@@ -209,6 +209,11 @@ public:
     // Caret position in the edit field (0 for a fixed list).
     int selStart() const;
     void setSelStart(int pos);
+    // A standard editing key of the edit field (select all, cut, paste, undo,
+    // redo, in the desktop's bindings: Ctrl+A, Ctrl+X, Ctrl+V, Ctrl+Z...)
+    // pressed elsewhere: the field takes the focus and the key acts in it.
+    // False, and nothing done, for any other key and for a fixed list.
+    bool editKey(int vk, bool shift, bool ctrl);
     std::function<void()> OnChange;             // user choice or typing
     KeyHandler OnKeyDown;
     KeyPressHandler OnKeyPress;

@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIdentityProxyModel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QTreeView>
 #include <QInputDialog>
@@ -108,6 +111,30 @@ void germanDetails(QFileDialog& d) {
     QTimer::singleShot(0, &d, [&d] { fitColumns(d); });
 }
 
+// The window manager writes a box's title into its frame beside the frame's
+// buttons, in a font of its own, mostly bold and often larger than the
+// program's; Qt sizes a box by its text and buttons alone, so that a short
+// text ("Fertig!") gives a box whose title shows cut short. The box is made
+// wide enough for the title in a bold font a quarter larger than its own and
+// for the frame's icon and buttons beside it (ten times its line height),
+// up to three quarters of its screen's width.
+int titleRoomWidth(const QWidget& box, const QString& title) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    int width = fm.horizontalAdvance(title) * 5 / 4 + 10 * fm.height();
+    if (const QScreen* s = box.screen()) width = std::min(width, s->availableGeometry().width() * 3 / 4);
+    return width;
+}
+
+void keepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    // A row of no height across every column: the box's least width.
+    grid->addItem(new QSpacerItem(titleRoomWidth(box, box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 class QtDialogs : public DialogHandler {
 public:
     int message(const DialogRequest& r) override {
@@ -148,6 +175,7 @@ public:
             // stay on top.
             box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         }
+        keepTitleWhole(box);
         box.exec();
         QAbstractButton* clicked = box.clickedButton();
         if (!clicked) return (r.buttons & mbCancel) ? mrCancel : def;

@@ -300,6 +300,7 @@ int TStringGrid::left() const { return view_ ? view_->x() : 0; }
 int TStringGrid::top() const { return view_ ? view_->y() : 0; }
 int TStringGrid::width() const { return view_ ? view_->width() : 0; }
 int TStringGrid::height() const { return view_ ? view_->height() : 0; }
+int TStringGrid::borderWidth() const { return view_ ? view_->frameWidth() : 0; }
 
 void TStringGrid::setTextColor(int rgb) {
     if (!view_) return;

@@ -71,6 +71,8 @@ public:
     int top() const;
     int width() const;
     int height() const;
+    // The width of the view's border around its cells (0 without a view).
+    int borderWidth() const;
     void setTextColor(int rgb); // 0xRRGGBB
     void setFillColor(int rgb);
     // The view's colours in force (-1 for a grid without one).

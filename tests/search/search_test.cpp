@@ -4,6 +4,9 @@
 #include "search_fixture.h"
 #include "searchcore/titelfaelle.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -476,3 +479,71 @@ INSTANTIATE_TEST_SUITE_P(
                                   "#EXTALB\r\n\r\n", false},
                       OhneEintrag{"emptyPairsInAllLists", "#EXTM3U\r\n", "#EXTALB\r\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ editing keys
+
+namespace {
+
+// A key with Ctrl as the X server delivers it: its text is the control
+// character (Ctrl+A: 1).
+void strg(QWindow* fenster, char buchstabe) {
+    QTest::sendKeyEvent(QTest::Click, fenster, Qt::Key(Qt::Key_A + (buchstabe - 'a')),
+                        QString(QChar(buchstabe - 'a' + 1)), Qt::ControlModifier);
+}
+
+} // namespace
+
+TEST_F(SearchBox, TheStandardEditingKeysWorkInTheBox) {
+    suchtext("abba gold");
+    strg(fenster, 'a'); // all selected: the next letter replaces it
+    tippe("x");
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "x");
+    strg(fenster, 'z');
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "abba gold");
+    strg(fenster, 'a');
+    strg(fenster, 'c');
+    drive::taste(fenster, Qt::Key_End);
+    strg(fenster, 'v');
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "abba goldabba gold");
+}
+
+TEST_F(SearchWhileTyping, AfterTheSearchTheEditingKeysStillActOnTheSearchText) {
+    w->Suchbegriffeingabe->setFocus();
+    tippe("queen");
+    ASSERT_TRUE(waitUntil([this] { return w->count_label->caption() == "=> 2 MP3s"; }, 3000));
+    nachDerSuche();
+    ASSERT_TRUE(listeHatFokus());
+    // The user goes on as in the box: select all, type anew.
+    strg(fenster, 'a');
+    EXPECT_TRUE(w->Suchbegriffeingabe->focused());
+    tippe("abba");
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "abba");
+    ASSERT_TRUE(waitUntil([this] { return w->count_label->caption() == "=> 1 MP3s"; }, 3000));
+    nachDerSuche();
+    ASSERT_TRUE(listeHatFokus());
+    // Paste from the list puts the clipboard's text at the end; Ctrl+Z takes it back.
+    QGuiApplication::clipboard()->setText(QStringLiteral(" gold"));
+    strg(fenster, 'v');
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "abba gold");
+    EXPECT_TRUE(w->Suchtimer.enabled()); // a change, as typed
+    strg(fenster, 'z');
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "abba");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SearchBox, AfterAnEnterSearchSelectAllInTheListSelectsTheSearchText) {
+    sucheMitEnter("que");
+    nachDerSuche();
+    ASSERT_TRUE(listeHatFokus());
+    strg(fenster, 'a');
+    tippe("abba");
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "abba");
+    enter();
+    EXPECT_EQ(ergebnis(), zeilen({1}));
+    nachDerSuche();
+    // The list's own keys keep their meaning.
+    ASSERT_TRUE(listeHatFokus());
+    tippe("+");
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "abba");
+    EXPECT_TRUE(listeHatFokus());
+}

@@ -97,12 +97,14 @@ TEST_F(ShippedSkin, LoadsCompletelyAndColoursTheWindow) {
         EXPECT_EQ(farbe(eingabe->palette().color(QPalette::Base)), grund);
     }
 
-    // The input picture lies over the result list, 2 pixels inside it.
+    // The input picture lies over the result list's cells, inside its border.
     ASSERT_TRUE(w->Eingabesplash->visible());
-    EXPECT_EQ(w->Eingabesplash->left(), w->Stringgrid1->left() + 2);
-    EXPECT_EQ(w->Eingabesplash->top(), w->Stringgrid1->top() + 2);
-    EXPECT_EQ(w->Eingabesplash->width(), w->Stringgrid1->width() - 4);
-    EXPECT_EQ(w->Eingabesplash->height(), w->Stringgrid1->height() - 4);
+    const int rand = w->Stringgrid1->borderWidth();
+    EXPECT_GT(rand, 0);
+    EXPECT_EQ(w->Eingabesplash->left(), w->Stringgrid1->left() + rand);
+    EXPECT_EQ(w->Eingabesplash->top(), w->Stringgrid1->top() + rand);
+    EXPECT_EQ(w->Eingabesplash->width(), w->Stringgrid1->width() - 2 * rand);
+    EXPECT_EQ(w->Eingabesplash->height(), w->Stringgrid1->height() - 2 * rand);
     // Player 1 is the active player at start.
     EXPECT_EQ(w->I_check_Player1->pixelColor(6, 6), w->checkboxbild_2->pixelColor(6, 6));
     EXPECT_EQ(w->I_check_Player2->pixelColor(6, 6), w->checkboxbild_1->pixelColor(6, 6));
@@ -165,8 +167,9 @@ TEST_F(ShippedSkin, ShowsTheInputPictureAgainWhenAnotherIndexIsChosen) {
     // A resize places a shown picture anew.
     w->resize(700, 450);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->Eingabesplash->width(), w->Stringgrid1->width() - 4);
-    EXPECT_EQ(w->Eingabesplash->height(), w->Stringgrid1->height() - 4);
+    const int rand = w->Stringgrid1->borderWidth();
+    EXPECT_EQ(w->Eingabesplash->width(), w->Stringgrid1->width() - 2 * rand);
+    EXPECT_EQ(w->Eingabesplash->height(), w->Stringgrid1->height() - 2 * rand);
 }
 
 // ------------------------------------------------------- a second skin
@@ -577,4 +580,47 @@ TEST_F(PictureButton, CloseWithAPasswordThatCannotBeSealedWritesEveryOtherKeyAnd
     EXPECT_EQ(iniValue("MAILEMPFAENGER_ZAEHLUNG"), "zaehlung@example.org");
     EXPECT_EQ(ini().find("geheim"), std::string::npos);
     EXPECT_EQ(ini().find("postfach"), std::string::npos);
+}
+
+TEST_F(ShippedSkin, AfterASkinLoadThePictureHidesEveryRowOfTheList) {
+    // A result, its first row selected at the top of the list.
+    std::string m3u = "#EXTM3U\r\n", alb = "#EXTALB\r\n";
+    const std::string t(1, feldtrenner);
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = "Queen - Titel " + std::to_string(i);
+        m3u += "#EXTINF:252," + n + "\r\nD:\\MP3\\" + n + ".mp3\r\n";
+        alb += "Album" + t + "4:12" + t + "MPEG Version 1" + t + "Layer III" + t + "Joint stereo" + t + "44100 Hz" + t +
+               "192 kbit" + t + " " + t + "3" + t + "Rock" + t + "2004-03-21" + t + "3" + t + "\r\n";
+    }
+    dir.write("Playlists/Sammlung.M3U", m3u);
+    dir.write("Playlists/Sammlung.ALB", alb);
+    w->mp3indexwahl->addItem(dir.win("Playlists\\Sammlung.M3U"));
+    w->mp3indexwahl->setItemIndex(0);
+    w->Suchbegriffeingabe->setFocus();
+    for (char c : std::string("queen")) QTest::keyClick(fenster, c);
+    QTest::keyClick(fenster, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return !w->Restoretimer.enabled(); }, 3000));
+    ASSERT_EQ(w->Stringgrid1->rowCount(), 40);
+    ASSERT_FALSE(w->Eingabesplash->visible());
+
+    w->skinladen();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->Eingabesplash->visible());
+    const QRect liste(w->Stringgrid1->left(), w->Stringgrid1->top(), w->Stringgrid1->width(), w->Stringgrid1->height());
+    const QImage mitZeilen = w->grab(liste).toImage();
+
+    // What the list shows under the picture must not depend on its rows:
+    // drawn anew without them, it looks the same.
+    w->Stringgrid1->setRowCount(1);
+    w->Stringgrid1->clearCells();
+    QCoreApplication::processEvents();
+    const QImage ohneZeilen = w->grab(liste).toImage();
+    ASSERT_EQ(mitZeilen.size(), ohneZeilen.size());
+    int anders = 0;
+    QPoint erstes(-1, -1);
+    for (int y = 0; y < mitZeilen.height(); ++y)
+        for (int x = 0; x < mitZeilen.width(); ++x)
+            if (mitZeilen.pixel(x, y) != ohneZeilen.pixel(x, y) && anders++ == 0) erstes = QPoint(x, y);
+    EXPECT_EQ(anders, 0) << "pixels of the rows beside the picture, the first at " << erstes.x() << "," << erstes.y()
+                         << " of the list";
 }

@@ -6,6 +6,10 @@
 #include "links/remoteunit_unit.h"
 #include "mixer/mixer_fixture.h"
 #include "terminal/geraet.h"
+#include "common/driver.h"
+
+#include <QScrollBar>
+#include <QTableView>
 
 #include <termios.h>
 
@@ -193,6 +197,32 @@ TEST_F(Terminal, TheTraceLogsEveryByteInItsNotation) {
     remoteunit->Close();
     EXPECT_EQ(g.rowCount(), 1);
     EXPECT_EQ(g.cell(0, 0), "");
+}
+
+TEST_F(Terminal, TheTraceFollowsTheWindowsWidthWithItsBorderAndScrollBar) {
+    ui::TStringGrid& g = *remoteunit->StringGrid1;
+    g.setRowCount(60); // more rows than it shows: the scroll bar is there
+    for (int r = 0; r < g.rowCount(); ++r) g.setCell(0, r, "sende");
+    ASSERT_NE(drive::zeige(*remoteunit), nullptr);
+    QTableView* liste = g.view();
+    QScrollBar* leiste = liste->verticalScrollBar();
+    const int rand = remoteunit->width() - (g.left() + g.width());
+    const int hoehe = g.height();
+    EXPECT_EQ(rand, 4);
+
+    for (int breite : {500, 300, 1200}) {
+        remoteunit->resize(breite, remoteunit->height());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(remoteunit->width(), breite);
+        EXPECT_EQ(g.left(), 4);
+        EXPECT_EQ(remoteunit->width() - (g.left() + g.width()), rand) << breite;
+        EXPECT_EQ(g.height(), hoehe);
+        // The scroll bar stands whole inside the list and the window.
+        EXPECT_TRUE(leiste->isVisible());
+        const QRect l(leiste->mapTo(remoteunit, QPoint(0, 0)), leiste->size());
+        EXPECT_LE(l.right(), g.left() + g.width() - 1) << breite;
+        EXPECT_LT(l.right(), remoteunit->width()) << breite;
+    }
 }
 
 TEST_F(Terminal, TheTraceNotation) {

@@ -33,30 +33,6 @@
 
 namespace {
 
-struct Openbox {
-    pid_t pid = -1;
-    bool start() {
-        pid = ::fork();
-        if (pid == 0) {
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        return waitUntil([] { return fx::capture("wmctrl -m 2>/dev/null").find("Openbox") != std::string::npos; },
-                         10000);
-    }
-    // A busy window manager: it frames a window only after the program has
-    // placed it.
-    void haelt() const { ::kill(pid, SIGSTOP); }
-    void weiter() const { ::kill(pid, SIGCONT); }
-    ~Openbox() {
-        if (pid > 0) {
-            ::kill(pid, SIGCONT);
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
 // Once the window manager has framed the window and left it in peace (the
 // same frame for 300 ms): its frame; empty when that does not come in 5 s.
 QRect gerahmt(QWidget& w) {
@@ -96,7 +72,7 @@ std::string text(const QRect& r) {
 class OnX : public ProgramFolder {
 protected:
     XServer x;
-    Openbox wm;
+    Fenstermanager wm;
     TempDir lauf;
     std::unique_ptr<QApplication> app;
 

@@ -54,25 +54,6 @@ bool klick(const QPoint& p) {
     return std::system(cmd.c_str()) == 0;
 }
 
-struct Fenstermanager {
-    pid_t pid = -1;
-    bool start() {
-        pid = ::fork();
-        if (pid == 0) {
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        return waitUntil([] { return fx::capture("wmctrl -m 2>/dev/null").find("Openbox") != std::string::npos; },
-                         10000);
-    }
-    ~Fenstermanager() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
 } // namespace
 
 TEST(ModalOnX, AWindowShownFromAModalOneStandsAboveItAndTakesClicksAndKeys) {

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/warten.h"
+#include "mp3info/mp3fixtures.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -38,6 +41,32 @@ struct XServer {
     }
     ~XServer() {
         if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// A window manager (openbox with its default theme) on the server of DISPLAY,
+// ended with the test.
+struct Fenstermanager {
+    pid_t pid = -1;
+    bool start() {
+        pid = ::fork();
+        if (pid == 0) {
+            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return waitUntil([] { return fx::capture("wmctrl -m 2>/dev/null").find("Openbox") != std::string::npos; },
+                         10000);
+    }
+    // A busy window manager: it frames a window only after the program has
+    // placed it.
+    void haelt() const { ::kill(pid, SIGSTOP); }
+    void weiter() const { ::kill(pid, SIGCONT); }
+    ~Fenstermanager() {
+        if (pid > 0) {
+            ::kill(pid, SIGCONT);
             ::kill(pid, SIGTERM);
             ::waitpid(pid, nullptr, 0);
         }
