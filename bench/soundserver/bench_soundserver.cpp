@@ -10,6 +10,8 @@
 // fires whenever Qt lets it. Goal: the program well under half of the
 // reference: a timer below the system tick fires at most once per tick, so
 // what stays is mostly the repaint of the turning activity mark each tick.
+#include "server_process.h"
+
 #include "common/port1309.h"
 #include "links/ipcom/ipcom_unit.h"
 #include "soundserver/Soundserver_mainunit.h"
@@ -26,35 +28,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <signal.h>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-double clockTicks() { return static_cast<double>(::sysconf(_SC_CLK_TCK)); }
-
-// User plus system time of a process in seconds, from /proc/<pid>/stat.
-double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = all.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(all.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    // Fields 3 to 13, then utime (14) and stime (15).
-    for (int i = 3; i <= 13; ++i) rest >> field;
-    rest >> utime >> stime;
-    return static_cast<double>(utime + stime) / clockTicks();
-}
 
 double ownCpuSeconds() {
     rusage u{};
@@ -68,19 +48,6 @@ void pump(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // The reference: the window in this process with the poll as a bare 1 ms timer.
@@ -103,7 +70,7 @@ double referencePercent(int seconds) {
         Mainform->arbeitstimer->setInterval(1);
         Mainform->arbeitstimer->setEnabled(true);
     };
-    const int fd = connectTo(port);
+    const int fd = benchserver::connectTo(port);
     pump(1000);
     const double c0 = ownCpuSeconds();
     QElapsedTimer t;
@@ -123,52 +90,22 @@ double programPercent(int seconds, const std::string& root, const std::string& e
         std::fprintf(stderr, "port 1309 lock not obtained\n");
         return -1;
     }
-    const std::string progdir = root + "/Sonbrix", runtime = root + "/run";
-    fs::create_directories(progdir);
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-    const std::string program = progdir + "/Sonbrix_Soundserver";
-    fs::copy_file(exe, program);
-    // The environment is built before the fork: the child only execs.
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string v = *e;
-        if (v.rfind("SONBRIX_DIALOGS=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0) continue;
-        env.push_back(v);
-    }
-    env.push_back("SONBRIX_DIALOGS=" + root + "/dialogs.txt");
-    env.push_back("XDG_RUNTIME_DIR=" + runtime);
-    std::vector<char*> envp;
-    for (std::string& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string p = program;
-    char* args[] = {p.data(), nullptr};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(progdir.c_str()) != 0) ::_exit(126);
-        ::execve(args[0], args, envp.data());
-        ::_exit(127);
-    }
-    int fd = -1;
-    for (int i = 0; i < 200 && fd < 0; ++i) {
-        QThread::msleep(50);
-        fd = connectTo(porttest::kPort);
-    }
+    const benchserver::Server server = benchserver::startServer(root, exe);
+    const int fd = benchserver::awaitListening();
     double percent = -1;
     if (fd >= 0) {
         QThread::sleep(1);
-        const double c0 = cpuSeconds(pid);
+        const double c0 = benchserver::cpuSeconds(server.pid);
         QElapsedTimer t;
         t.start();
         QThread::sleep(static_cast<unsigned long>(seconds));
-        const double used = cpuSeconds(pid) - c0;
+        const double used = benchserver::cpuSeconds(server.pid) - c0;
         percent = 100.0 * used / (static_cast<double>(t.elapsed()) / 1000.0);
         ::close(fd);
     } else {
         std::fprintf(stderr, "the sound server does not listen\n");
     }
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
+    benchserver::stopServer(server);
     return percent;
 }
 

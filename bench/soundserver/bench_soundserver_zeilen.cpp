@@ -13,64 +13,31 @@
 // and a batch shaped as the robustness test's flood. Goal: a garbage line
 // costs about what a short line costs (ratios near 1). The server runs on
 // the X display of the environment when there is one, else off screen.
+#include "server_process.h"
+
 #include "common/port1309.h"
 #include "platform/winreg.h"
 
 #include <QCoreApplication>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Uhr = std::chrono::steady_clock;
-
-double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = all.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(all.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 13; ++i) rest >> field;
-    rest >> utime >> stime;
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-int connectTo(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 bool sendAll(int fd, const std::string& s) {
     size_t done = 0;
@@ -112,7 +79,7 @@ struct Messung {
 // its own, since the server reads one line per pass and the socket fills.
 Messung batch(int fd, pid_t pid, const std::string& lines, double handshakeAlone) {
     Messung m;
-    const double c0 = cpuSeconds(pid);
+    const double c0 = benchserver::cpuSeconds(pid);
     const auto t0 = Uhr::now();
     bool sent = false;
     std::thread sender([&] { sent = sendAll(fd, lines) && sendAll(fd, "\r" + gMarker); });
@@ -121,7 +88,7 @@ Messung batch(int fd, pid_t pid, const std::string& lines, double handshakeAlone
     sender.join();
     if (!sent || !answered) return m;
     m.wall = std::chrono::duration<double>(t1 - t0).count() - handshakeAlone;
-    m.cpu = cpuSeconds(pid) - c0;
+    m.cpu = benchserver::cpuSeconds(pid) - c0;
     return m;
 }
 
@@ -181,45 +148,19 @@ int main(int argc, char** argv) {
     }
     char tmpl[] = "/tmp/bench-soundserver-zeilen-XXXXXX";
     const std::string root = ::mkdtemp(tmpl);
-    const std::string progdir = root + "/Sonbrix", runtime = root + "/run";
-    fs::create_directories(progdir);
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-    const std::string program = progdir + "/Sonbrix_Soundserver";
-    fs::copy_file(exe, program);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string v = *e;
-        if (v.rfind("SONBRIX_DIALOGS=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0) continue;
-        env.push_back(v);
-    }
-    env.push_back("SONBRIX_DIALOGS=" + root + "/dialogs.txt");
-    env.push_back("XDG_RUNTIME_DIR=" + runtime);
     // On the X display of the environment, as a user runs it; without one,
     // off screen.
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) env.push_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> envp;
-    for (std::string& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string p = program;
-    char* args[] = {p.data(), nullptr};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(progdir.c_str()) != 0) ::_exit(126);
-        ::execve(args[0], args, envp.data());
-        ::_exit(127);
-    }
+    std::vector<std::string> offscreen;
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) offscreen.push_back("QT_QPA_PLATFORM=offscreen");
+    const benchserver::Server server = benchserver::startServer(root, exe, offscreen);
+    const pid_t pid = server.pid;
     // Registered where the server looks for windows.
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", server.runtime.c_str(), 1);
     plat::WindowRegistration marker;
     const plat::HWND h = marker.registerWindow("BenchMarker", "", [](uint32_t, int64_t, int64_t) { return 0; });
     gMarker = "Sonbrix\xA1" "1\xA1" "BenchMarker\xA1\xA1T\r";
     gMarkerAnswer = "SonbrixSoundServer\xA1" + std::to_string(h) + "\r";
-    int fd = -1;
-    for (int i = 0; i < 200 && fd < 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        fd = connectTo(porttest::kPort);
-    }
+    const int fd = benchserver::awaitListening();
     int rc = 1;
     if (fd < 0) {
         std::fprintf(stderr, "the sound server does not listen\n");
@@ -258,8 +199,7 @@ int main(int argc, char** argv) {
         }
         ::close(fd);
     }
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
+    benchserver::stopServer(server);
     std::error_code ec;
     fs::remove_all(root, ec);
     return rc;
