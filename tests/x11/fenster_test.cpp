@@ -71,17 +71,10 @@ std::string text(const QRect& r) {
 // server of the given size under openbox.
 class OnX : public ProgramFolder {
 protected:
-    XServer x;
-    Fenstermanager wm;
-    TempDir lauf;
-    std::unique_ptr<QApplication> app;
+    UnterOpenbox openbox;
 
     void starte(int breite, int hoehe) {
-        ASSERT_TRUE(x.start(breite, hoehe)) << "Xvfb could not start (scripts/install-deps installs it)";
-        setenv("DISPLAY", x.display.c_str(), 1);
-        ASSERT_TRUE(wm.start()) << "openbox did not come up";
-        setenv("XDG_RUNTIME_DIR", lauf.host.c_str(), 1);
-        app = anwendungAuf<QApplication>(x);
+        ASSERT_TRUE(openbox.start(breite, hoehe));
         ui::setUiFont();
     }
     bool alleFenster = false;
@@ -92,7 +85,7 @@ protected:
     void TearDown() override {
         if (alleFenster) destroyAllWindows();
         ProgramFolder::TearDown();
-        app.reset();
+        openbox.app.reset();
     }
 };
 
@@ -104,10 +97,10 @@ TEST_F(OnX, TheStatusWindowOpensCentredAndShowsARun) {
     double jetzt = 0;
     statusframe->uhr = [&] { return jetzt; };
     // Framed only after the program has placed it, as by a busy window manager.
-    wm.haelt();
+    openbox.wm.haelt();
     statusframe->Show();
     waitUntil([] { return false; }, 300);
-    wm.weiter();
+    openbox.wm.weiter();
     const QRect frame = gerahmt(*statusframe);
     ASSERT_FALSE(frame.isEmpty()) << "the window manager did not frame the window";
     const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
@@ -143,11 +136,11 @@ TEST_F(OnX, TheTagEditorLiesWhollyOnA1600x1000Screen) {
         if (verschoben) Tageditor->move(flaeche.right() - 50, flaeche.bottom() - 40);
         QRect frame;
         bool lief = false;
-        wm.haelt();
+        openbox.wm.haelt();
         QTimer::singleShot(0, [&] {
             lief = true;
             waitUntil([] { return false; }, 300);
-            wm.weiter();
+            openbox.wm.weiter();
             frame = gerahmt(*Tageditor);
             if (verschoben)
                 QGuiApplication::primaryScreen()->grabWindow(0).save(bildordner() + "/tageditor_1600x1000.png");
@@ -167,7 +160,7 @@ TEST_F(OnX, TheSoundServerShowsTheProgramsPicture) {
     porttest::PortLock port;
     ASSERT_TRUE(port.held());
     porttest::SoundserverProcess server;
-    ASSERT_TRUE(server.start(SOUNDSERVER_EXE, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + x.display}))
+    ASSERT_TRUE(server.start(SOUNDSERVER_EXE, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + openbox.x.display}))
         << "the sound server did not listen";
     // Its window, once framed and at rest: the client's place on the screen.
     std::string id, lage, vorher;

@@ -6,7 +6,6 @@
 // is kept as build/screenshots/fertig_openbox.png.
 #include "x11/xserver.h"
 
-#include "common/tempdir.h"
 #include "common/warten.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
@@ -124,14 +123,8 @@ bool stehtDarin(const Schriftbild& s, const QImage& leiste) {
 } // namespace
 
 TEST(MessageBoxOnX, TheTitleStandsWholeInTheWindowManagersFrame) {
-    XServer x;
-    ASSERT_TRUE(x.start(1280, 1024)) << "Xvfb could not start (scripts/install-deps installs it)";
-    setenv("DISPLAY", x.display.c_str(), 1);
-    Fenstermanager wm;
-    ASSERT_TRUE(wm.start()) << "openbox did not come up";
-    TempDir lauf;
-    setenv("XDG_RUNTIME_DIR", lauf.host.c_str(), 1);
-    auto app = anwendungAuf<QApplication>(x);
+    UnterOpenbox openbox;
+    ASSERT_TRUE(openbox.start(1280, 1024));
     ui::setUiFont(); // the program's font, as its boxes have it
     ui::setApplicationTitle("Sonbrix");
 
@@ -202,14 +195,8 @@ TEST(MessageBoxOnX, TheTitleStandsWholeInTheWindowManagersFrame) {
 TEST(MessageBoxOnX, ALongTextKeepsItsOwnWidth) {
     // The title's room is a least width: a box that is wider for its text
     // keeps the width the text gives it.
-    XServer x;
-    ASSERT_TRUE(x.start(1280, 1024)) << "Xvfb could not start (scripts/install-deps installs it)";
-    setenv("DISPLAY", x.display.c_str(), 1);
-    Fenstermanager wm;
-    ASSERT_TRUE(wm.start()) << "openbox did not come up";
-    TempDir lauf;
-    setenv("XDG_RUNTIME_DIR", lauf.host.c_str(), 1);
-    auto app = anwendungAuf<QApplication>(x);
+    UnterOpenbox openbox;
+    ASSERT_TRUE(openbox.start(1280, 1024));
     ui::setUiFont();
 
     const QString text = QStringLiteral("Die Datei kann nicht geschrieben werden, der Datentr\u00e4ger ist voll.");

@@ -4,7 +4,6 @@
 // still takes its clicks.
 #include "x11/xserver.h"
 
-#include "common/tempdir.h"
 #include "common/warten.h"
 #include "mp3info/mp3fixtures.h"
 #include "ui/controls.h"
@@ -57,14 +56,8 @@ bool klick(const QPoint& p) {
 } // namespace
 
 TEST(ModalOnX, AWindowShownFromAModalOneStandsAboveItAndTakesClicksAndKeys) {
-    XServer x;
-    ASSERT_TRUE(x.start(1024, 768)) << "Xvfb could not start (scripts/install-deps installs it)";
-    setenv("DISPLAY", x.display.c_str(), 1);
-    Fenstermanager wm;
-    ASSERT_TRUE(wm.start()) << "openbox did not come up";
-    TempDir lauf;
-    setenv("XDG_RUNTIME_DIR", lauf.host.c_str(), 1);
-    auto app = anwendungAuf<QApplication>(x);
+    UnterOpenbox openbox;
+    ASSERT_TRUE(openbox.start(1024, 768));
 
     // A modal dialog and, opened from it, a window that lies over it.
     ui::TForm dialog("dialog", "Dialog");

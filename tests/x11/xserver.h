@@ -5,8 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/tempdir.h"
 #include "common/warten.h"
 #include "mp3info/mp3fixtures.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -85,3 +90,24 @@ std::unique_ptr<App> anwendungAuf(const XServer& x) {
     static char* argv[] = {name, nullptr};
     return std::make_unique<App>(argc, argv);
 }
+
+// What the tests under a window manager stand on: a private X server of
+// w x h with openbox on it, a runtime folder of the test's own (the
+// program's windows publish their places there) and this process's
+// QApplication drawing on the server.
+struct UnterOpenbox {
+    XServer x;
+    Fenstermanager wm;
+    TempDir lauf;
+    std::unique_ptr<QApplication> app;
+
+    ::testing::AssertionResult start(int w, int h) {
+        if (!x.start(w, h))
+            return ::testing::AssertionFailure() << "Xvfb could not start (scripts/install-deps installs it)";
+        setenv("DISPLAY", x.display.c_str(), 1);
+        if (!wm.start()) return ::testing::AssertionFailure() << "openbox did not come up";
+        setenv("XDG_RUNTIME_DIR", lauf.host.c_str(), 1);
+        app = anwendungAuf<QApplication>(x);
+        return ::testing::AssertionSuccess();
+    }
+};
