@@ -127,4 +127,12 @@ std::string audioOf(const std::string& data) {
     return from <= to ? data.substr(from, to - from) : std::string();
 }
 
+std::string mpegFrames(int n) {
+    std::string frame("\xFF\xFB\x90\x64", 4);
+    frame.resize(417, '\0');
+    std::string s;
+    for (int i = 0; i < n; ++i) s += frame;
+    return s;
+}
+
 } // namespace fx

@@ -1,6 +1,6 @@
 #pragma once
 // MP3 fixtures made at test time by independent tools (lame, id3v2, mutagen,
-// eyeD3, ffprobe) in a private temporary folder.
+// eyeD3, ffprobe) in a private temporary folder, and bare frames built here.
 #include "common/tempdir.h"
 
 #include <QJsonObject>
@@ -36,5 +36,9 @@ double ffprobeDuration(const std::string& hostPath);
 
 // The audio of a file: every byte after an ID3v2 tag and before an ID3v1 block.
 std::string audioOf(const std::string& data);
+
+// `n` MPEG 1 Layer III frames of 128 kbit/s at 44.1 kHz (417 bytes each),
+// silent: the least that passes for MP3 audio.
+std::string mpegFrames(int n);
 
 } // namespace fx

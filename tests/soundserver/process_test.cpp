@@ -4,6 +4,7 @@
 #include "links/ipcom/ipcom_unit.h"
 #include "common/peer.h"
 #include "common/port1309.h"
+#include "mp3info/mp3fixtures.h"
 #include "platform/files.h"
 #include "platform/winpath.h"
 #include "platform/winreg.h"
@@ -37,14 +38,7 @@ namespace {
 using porttest::kPort;
 using porttest::PortLock;
 
-// `n` MPEG 1 Layer III frames of 128 kbit/s at 44.1 kHz (417 bytes each), silent.
-std::string mpegFrames(int n) {
-    std::string frame("\xFF\xFB\x90\x64", 4);
-    frame.resize(417, '\0');
-    std::string s;
-    for (int i = 0; i < n; ++i) s += frame;
-    return s;
-}
+using fx::mpegFrames;
 
 bool portFree() {
     Peer probe(kPort);
@@ -80,6 +74,30 @@ struct Process {
             if (l.rfind("VmRSS:", 0) == 0) return std::atol(l.c_str() + 6);
         return -1;
     }
+};
+
+// A program that can write into the folder of `name` puts `a` and `b` under
+// that name by turns, over and over, from a thread of its own (each through
+// a link beside it and a rename over it), until it is stopped.
+class NameSwapper {
+public:
+    NameSwapper(const std::string& a, const std::string& b, const std::string& name)
+        : thread_([this, a, b, name] {
+              const std::string neu = fs::path(name).parent_path().string() + "/neu.tmp";
+              for (int i = 0; !stop_; ++i) {
+                  ::unlink(neu.c_str());
+                  if (::link((i % 2 ? a : b).c_str(), neu.c_str()) == 0) ::rename(neu.c_str(), name.c_str());
+              }
+          }) {}
+    ~NameSwapper() { stop(); }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 class SoundserverProcess : public ::testing::Test {
@@ -176,6 +194,19 @@ protected:
         std::vector<std::string> v;
         for (std::string l; std::getline(in, l);) v.push_back(l);
         return v;
+    }
+    // The desktop's opener of this test: `script` as xdg-open, first on the
+    // server's search path.
+    void opener(const std::string& script) {
+        const std::string bin = root + "/bin";
+        fs::create_directories(bin);
+        std::ofstream(bin + "/xdg-open") << script;
+        fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+        pathPrefix = bin;
+    }
+    // A command 3 that opens the document at the host path `file`, quoted.
+    static std::string openDocument(const std::string& file) {
+        return "Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1\"" + plat::winPath(file) + "\"\xA1\xA1\xA1" "5\xA1Playmp3(1)\xA1\r";
     }
     // A handshake round trip: the server has weighed every request sent
     // before it on this connection (it reads them in order).
@@ -301,12 +332,8 @@ TEST_F(SoundserverProcess, AProgramAddedToTheListInTheSettingsFileStarts) {
 
 TEST_F(SoundserverProcess, ADocumentOpensThroughTheDesktopOnlyWhenItIsMusicOrAPlaylist) {
     // The desktop's opener of this test records what it is asked to open.
-    const std::string bin = root + "/bin";
-    fs::create_directories(bin);
     const std::string opened = root + "/opened.txt";
-    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened << "'\n";
-    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
-    pathPrefix = bin;
+    opener("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened + "'\n");
     const std::string musik = root + "/Musik";
     fs::create_directories(musik + "/Ordner.mp3");
     std::ofstream(musik + "/Lied.mp3", std::ios::binary) << mpegFrames(3);
@@ -320,8 +347,7 @@ TEST_F(SoundserverProcess, ADocumentOpensThroughTheDesktopOnlyWhenItIsMusicOrAPl
     Peer p(kPort);
     for (const char* name : {"Skript.sh", "Verkleidet.mp3", "Start.desktop", "Verweis.mp3", "Ordner.mp3", "Lied.mp3",
                              "Liste.M3U"}) {
-        const std::string file = plat::winPath(musik + "/" + name);
-        ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1\"" + file + "\"\xA1\xA1\xA1" "5\xA1Playmp3(1)\xA1\r"));
+        ASSERT_TRUE(p.send(openDocument(musik + "/" + name)));
     }
     // Unquoted, a script is no document either.
     ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1" + plat::winPath(musik + "/Skript.sh") +
@@ -345,15 +371,10 @@ TEST_F(SoundserverProcess, ADocumentOpensThroughTheDesktopOnlyWhenItIsMusicOrAPl
 // the name of a music file, over and over: the desktop's opener only ever
 // gets the file that was checked.
 TEST_F(SoundserverProcess, AFileSwappedInAfterTheCheckNeverReachesTheOpener) {
-    const std::string bin = root + "/bin";
-    fs::create_directories(bin);
     const std::string got = root + "/got";
     fs::create_directories(got);
     // What the opener reads of what it is handed, one file per call.
-    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nhead -c 16 \"$1\" > '" << got << "'/$$.part && mv '" << got
-                                     << "'/$$.part '" << got << "'/$$\n";
-    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
-    pathPrefix = bin;
+    opener("#!/bin/sh\nhead -c 16 \"$1\" > '" + got + "'/$$.part && mv '" + got + "'/$$.part '" + got + "'/$$\n");
     const std::string musik = root + "/Musik";
     fs::create_directories(musik);
     const std::string echt = mpegFrames(20);
@@ -362,25 +383,15 @@ TEST_F(SoundserverProcess, AFileSwappedInAfterTheCheckNeverReachesTheOpener) {
     const std::string name = musik + "/Lied.mp3";
     fs::copy_file(musik + "/echt.mp3", name);
     startListening();
-    std::atomic<bool> stop{false};
-    std::thread tauscher([&] {
-        const std::string neu = musik + "/neu.tmp";
-        for (int i = 0; !stop; ++i) {
-            ::unlink(neu.c_str());
-            if (::link((musik + (i % 2 ? "/echt.mp3" : "/skript.mp3")).c_str(), neu.c_str()) == 0)
-                ::rename(neu.c_str(), name.c_str());
-        }
-    });
+    NameSwapper tauscher(musik + "/echt.mp3", musik + "/skript.mp3", name);
     Peer p(kPort);
     ASSERT_TRUE(p.ok());
-    const std::string oeffnen =
-        "Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1\"" + plat::winPath(name) + "\"\xA1\xA1\xA1" "5\xA1Playmp3(1)\xA1\r";
+    const std::string oeffnen = openDocument(name);
     for (int i = 0; i < 200; ++i) {
         ASSERT_TRUE(p.send(oeffnen));
         roundTrip(p);
     }
-    stop = true;
-    tauscher.join();
+    tauscher.stop();
     // Every opener that was started has written what it read.
     auto gelesen = [&] {
         std::vector<std::string> v;
@@ -403,11 +414,7 @@ TEST_F(SoundserverProcess, AFileSwappedInAfterTheCheckNeverReachesTheOpener) {
 // that can write into the music folder can do: the server never waits for a
 // writer, so the handshake right behind each command is answered.
 TEST_F(SoundserverProcess, AFifoSwappedInUnderADocumentsNameNeverHoldsTheServer) {
-    const std::string bin = root + "/bin";
-    fs::create_directories(bin);
-    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nexit 0\n";
-    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
-    pathPrefix = bin;
+    opener("#!/bin/sh\nexit 0\n");
     const std::string musik = root + "/Musik";
     fs::create_directories(musik);
     std::ofstream(musik + "/echt.mp3", std::ios::binary) << mpegFrames(20);
@@ -417,14 +424,7 @@ TEST_F(SoundserverProcess, AFifoSwappedInUnderADocumentsNameNeverHoldsTheServer)
     fs::copy_file(musik + "/echt.mp3", name);
     startListening();
 
-    std::atomic<bool> stop{false};
-    std::thread tauscher([&] {
-        const std::string neu = musik + "/neu.tmp";
-        for (int i = 0; !stop; ++i) {
-            ::unlink(neu.c_str());
-            if (::link((i % 2 ? musik + "/echt.mp3" : rohr).c_str(), neu.c_str()) == 0) ::rename(neu.c_str(), name.c_str());
-        }
-    });
+    NameSwapper tauscher(musik + "/echt.mp3", rohr, name);
     // Should the server wait on the FIFO after all, a writer sets it free
     // for the rest of the test.
     auto befreien = [&] {
@@ -436,8 +436,7 @@ TEST_F(SoundserverProcess, AFifoSwappedInUnderADocumentsNameNeverHoldsTheServer)
     };
     Peer p(kPort);
     ASSERT_TRUE(p.ok());
-    const std::string oeffnen =
-        "Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1\"" + plat::winPath(name) + "\"\xA1\xA1\xA1" "5\xA1Playmp3(1)\xA1\r";
+    const std::string oeffnen = openDocument(name);
     const std::string antwort = "SonbrixSoundServer\xA1" + handshakenummer + "\xA1" "1.00\xA1" + caption() + "\r";
     int beantwortet = 0;
     for (int i = 0; i < 200; ++i) {
@@ -446,8 +445,7 @@ TEST_F(SoundserverProcess, AFifoSwappedInUnderADocumentsNameNeverHoldsTheServer)
         if (p.receive(3000) != antwort) break;
         ++beantwortet;
     }
-    stop = true;
-    tauscher.join();
+    tauscher.stop();
     if (beantwortet < 200) befreien();
     EXPECT_EQ(beantwortet, 200) << "the server stopped answering after a command 3 on the swapped name";
 }

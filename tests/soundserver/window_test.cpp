@@ -287,15 +287,7 @@ struct Ordner {
     std::string host;
 };
 
-// `n` MPEG 1 Layer III frames of 128 kbit/s at 44.1 kHz (417 bytes each),
-// silent: the least that passes for MP3 audio.
-std::string mpegFrames(int n) {
-    std::string frame("\xFF\xFB\x90\x64", 4);
-    frame.resize(417, '\0');
-    std::string s;
-    for (int i = 0; i < n; ++i) s += frame;
-    return s;
-}
+using fx::mpegFrames;
 
 std::string lesen(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
