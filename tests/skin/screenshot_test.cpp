@@ -10,16 +10,6 @@
 
 #include <QDir>
 
-namespace {
-
-std::string albzeile(const std::string& album, int wertung, const std::string& gruppe) {
-    const std::string t(1, feldtrenner);
-    return album + t + "4:12" + t + "MPEG Version 1" + t + "Layer III" + t + "Joint stereo" + t + "44100 Hz" + t +
-           "192 kbit" + t + " " + t + std::to_string(wertung) + t + gruppe + t + "2004-03-21" + t + "3" + t;
-}
-
-} // namespace
-
 class Screenshot : public SkinWindow {
 protected:
     std::string iniZeilen() const override { return "LEFT=0\r\nTOP=0\r\nWIDTH=640\r\nHEIGHT=420\r\n"; }
@@ -37,21 +27,12 @@ TEST_F(Screenshot, MainWindowWithASearchResult) {
         {"Queen - We Will Rock You", "News of the World", "Rock"},
         {"Mot\xF6rhead - Ace of Spades", "Ace of Spades", "Metal"},
     };
-    std::string m3u = "#EXTM3U\r\n", alb = "#EXTALB\r\n";
-    int n = 0;
-    for (const auto& t : titel) {
-        m3u += "#EXTINF:252," + std::string(t[0]) + "\r\nD:\\MP3\\" + t[0] + ".mp3\r\n";
-        alb += albzeile(t[1], 3 + (n++ % 3), t[2]) + "\r\n";
-    }
-    dir.write("Playlists/Sammlung.M3U", m3u);
-    dir.write("Playlists/Sammlung.ALB", alb);
-    w->mp3indexwahl->addItem(dir.win("Playlists\\Sammlung.M3U"));
-    w->mp3indexwahl->setItemIndex(0);
+    std::vector<Indexeintrag> eintraege;
+    for (const auto& t : titel) eintraege.push_back({t[0], t[1], 3 + static_cast<int>(eintraege.size() % 3), t[2]});
+    sammlungWaehlen(eintraege);
 
     // Typed and searched as a user does.
-    w->Suchbegriffeingabe->setFocus();
-    for (char c : std::string("queen")) QTest::keyClick(fenster, c);
-    QTest::keyClick(fenster, Qt::Key_Return);
+    suche("queen");
     ASSERT_TRUE(waitUntil([] { return getlengththread && getlengththread->threadbeendet.load(); }, 10000));
     ASSERT_TRUE(waitUntil([this] { return !w->Restoretimer.enabled(); }, 3000));
     QCoreApplication::processEvents();

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class SkinWindow : public ProgramFolder {
 protected:
@@ -67,4 +68,34 @@ protected:
     }
     // The window as drawn.
     QImage gezeichnet() const { return w->grab().toImage(); }
+
+    // An entry of the index to search: its title and what its album line
+    // holds of it.
+    struct Indexeintrag {
+        std::string titel, album;
+        int wertung;
+        std::string gruppe;
+    };
+    // The index Playlists\Sammlung.M3U (with its album lines) of these
+    // entries, chosen as the one to search.
+    void sammlungWaehlen(const std::vector<Indexeintrag>& eintraege) {
+        const std::string t(1, feldtrenner);
+        std::string m3u = "#EXTM3U\r\n", alb = "#EXTALB\r\n";
+        for (const Indexeintrag& e : eintraege) {
+            m3u += "#EXTINF:252," + e.titel + "\r\nD:\\MP3\\" + e.titel + ".mp3\r\n";
+            alb += e.album + t + "4:12" + t + "MPEG Version 1" + t + "Layer III" + t + "Joint stereo" + t + "44100 Hz" +
+                   t + "192 kbit" + t + " " + t + std::to_string(e.wertung) + t + e.gruppe + t + "2004-03-21" + t +
+                   "3" + t + "\r\n";
+        }
+        dir.write("Playlists/Sammlung.M3U", m3u);
+        dir.write("Playlists/Sammlung.ALB", alb);
+        w->mp3indexwahl->addItem(dir.win("Playlists\\Sammlung.M3U"));
+        w->mp3indexwahl->setItemIndex(0);
+    }
+    // Typed into the search field and searched, as a user does.
+    void suche(const std::string& begriff) {
+        w->Suchbegriffeingabe->setFocus();
+        for (char c : begriff) QTest::keyClick(fenster, c);
+        QTest::keyClick(fenster, Qt::Key_Return);
+    }
 };

@@ -584,21 +584,10 @@ TEST_F(PictureButton, CloseWithAPasswordThatCannotBeSealedWritesEveryOtherKeyAnd
 
 TEST_F(ShippedSkin, AfterASkinLoadThePictureHidesEveryRowOfTheList) {
     // A result, its first row selected at the top of the list.
-    std::string m3u = "#EXTM3U\r\n", alb = "#EXTALB\r\n";
-    const std::string t(1, feldtrenner);
-    for (int i = 0; i < 40; ++i) {
-        const std::string n = "Queen - Titel " + std::to_string(i);
-        m3u += "#EXTINF:252," + n + "\r\nD:\\MP3\\" + n + ".mp3\r\n";
-        alb += "Album" + t + "4:12" + t + "MPEG Version 1" + t + "Layer III" + t + "Joint stereo" + t + "44100 Hz" + t +
-               "192 kbit" + t + " " + t + "3" + t + "Rock" + t + "2004-03-21" + t + "3" + t + "\r\n";
-    }
-    dir.write("Playlists/Sammlung.M3U", m3u);
-    dir.write("Playlists/Sammlung.ALB", alb);
-    w->mp3indexwahl->addItem(dir.win("Playlists\\Sammlung.M3U"));
-    w->mp3indexwahl->setItemIndex(0);
-    w->Suchbegriffeingabe->setFocus();
-    for (char c : std::string("queen")) QTest::keyClick(fenster, c);
-    QTest::keyClick(fenster, Qt::Key_Return);
+    std::vector<Indexeintrag> eintraege;
+    for (int i = 0; i < 40; ++i) eintraege.push_back({"Queen - Titel " + std::to_string(i), "Album", 3, "Rock"});
+    sammlungWaehlen(eintraege);
+    suche("queen");
     ASSERT_TRUE(waitUntil([this] { return !w->Restoretimer.enabled(); }, 3000));
     ASSERT_EQ(w->Stringgrid1->rowCount(), 40);
     ASSERT_FALSE(w->Eingabesplash->visible());
