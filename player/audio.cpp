@@ -26,6 +26,14 @@ bool needsPacing(const char* driver) {
 
 std::string textOf(const char* s) { return s ? std::string(s) : std::string(); }
 
+// libout123's own default order without its last module, OpenAL. OpenAL
+// reaches no sound system that the modules before it do not, and on a
+// machine without any it still "opens" a device that never plays a sample:
+// its module then waits for a free buffer in a loop that never ends and
+// spins a core, and no pause or close gets the worker out. Without it a
+// machine without sound output fails the open, and the player says so.
+constexpr const char* kDefaultModules = "pulse,alsa,oss,jack,portaudio,nas";
+
 } // namespace
 
 AudioEngine::AudioEngine(std::string output, std::function<void()> finished) : finished_(std::move(finished)) {
@@ -95,7 +103,7 @@ bool AudioEngine::openOutput(std::string& error) {
         return false;
     }
     out123_param_int(ao(out_), OUT123_FLAGS, OUT123_QUIET);
-    if (out123_open(ao(out_), module_.empty() ? nullptr : module_.c_str(),
+    if (out123_open(ao(out_), module_.empty() ? kDefaultModules : module_.c_str(),
                     device_.empty() ? nullptr : device_.c_str()) != OUT123_OK) {
         error = "Tonausgabe: " + textOf(out123_strerror(ao(out_)));
         return false;

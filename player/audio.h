@@ -24,8 +24,8 @@ struct TrackReport {
 class AudioEngine {
 public:
     // `output` chooses libout123's module, optionally with a device after a
-    // colon ("pulse", "test", "wav:/tmp/out.wav"); empty takes libout123's
-    // default order.
+    // colon ("pulse", "test", "wav:/tmp/out.wav"); empty tries libout123's
+    // default order of modules, less OpenAL.
     // `finished` runs on the worker thread each time a track has ended or
     // failed, after its report says so.
     explicit AudioEngine(std::string output, std::function<void()> finished = {});

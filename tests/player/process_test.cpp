@@ -444,9 +444,11 @@ TEST_F(PlayerProcess, VolumeScalesTheSamplesThatReachTheOutput) {
 
 // Every thread sleeps while there is nothing to do, with the default output
 // (no SONBRIX_AUDIO_OUT: libout123 picks what the machine has) and with the
-// dummy one; SIGTERM and WM_CLOSE end the player in every state. The figures
-// are the benchmark's; here only a spinning core (far above a few per cent)
-// fails.
+// dummy one; SIGTERM and WM_CLOSE end the player in every state. A machine
+// without any sound output plays nothing through the default: there the
+// player has to say so at once, stop on the entry and stay as quiet. The
+// figures are the benchmark's; here only a spinning core (far above a few
+// per cent) fails.
 struct OutputCase {
     const char* name;
     const char* output;  // nullptr: the default
@@ -464,35 +466,63 @@ protected:
         const double share = coreShare(pid, 1500);
         EXPECT_LT(share, 0.3) << "the player spins while " << state;
     }
+    // The failure of an output that does not exist: stopped on the entry,
+    // nothing decoded, the reason in German with the library's own words.
+    static void expectOutputFailure(const PlayerState& s, const std::string& file, const char* when) {
+        EXPECT_EQ(s.state, "stopped") << when;
+        EXPECT_EQ(s.error.rfind("Tonausgabe: ", 0), 0u) << when << ": " << s.error;
+        EXPECT_GT(s.error.size(), std::string("Tonausgabe: ").size()) << when;
+        EXPECT_EQ(s.file, file) << when << ": the list is not run through";
+        EXPECT_EQ(s.frames, 0) << when;
+        EXPECT_FALSE(s.ended) << when;
+    }
 };
 
 TEST_P(Quiet, NoThreadSpinsAndSigtermOrCloseEndItInEveryState) {
     useOutput();
     const std::string a = mp3("a.mp3", 40);
     const std::string b = mp3("b.mp3", 1);
-    const pid_t p = start("/CLASS=\"Q\" \"" + win(a) + "\"");
+    const pid_t p = start("/CLASS=\"Q\" \"" + win(a) + "\" \"" + win(b) + "\"");
     const plat::HWND h = window("Q");
     ASSERT_NE(h, 0);
-    // The default output is found by trying the modules in turn.
+    // The default output is found by trying the modules in turn; a network
+    // module waits a few seconds for its server.
     PlayerState s = until(h, [](const PlayerState& s) { return s.frames > 0 || !s.error.empty(); }, 20000);
-    ASSERT_EQ(s.error, "") << "no output to play through";
-    expectQuiet(p, "playing");
+    ASSERT_TRUE(s.frames > 0 || !s.error.empty()) << "neither playing nor failed: hangs in the output";
+    const bool silentMachine = !s.error.empty();
+    if (silentMachine) {
+        ASSERT_EQ(GetParam().output, nullptr) << "the output fails: " << s.error;
+        // No sound output on this machine.
+        expectOutputFailure(s, win(a), "at the start");
+        expectQuiet(p, "stopped on the failed output");
+        // Play tries the output again and fails the same way.
+        plat::sendMessage(h, player::WM_COMMAND, player::kPlayCommand, 0);
+        s = until(h, [](const PlayerState& s) { return s.state == "stopped"; }, 20000);
+        expectOutputFailure(s, win(a), "after play");
+        plat::sendMessage(h, player::WM_COMMAND, player::kPauseCommand, 0);
+        EXPECT_EQ(query(h).state, "stopped") << "nothing plays that a pause could hold";
+        expectQuiet(p, "stopped after play");
+        ::kill(p, SIGTERM);
+        EXPECT_EQ(exitOf(p, 2000), 0) << "SIGTERM did not end the player";
+    } else {
+        expectQuiet(p, "playing");
 
-    plat::sendMessage(h, player::WM_COMMAND, player::kPauseCommand, 0);
-    ASSERT_EQ(query(h).state, "paused");
-    expectQuiet(p, "paused");
+        plat::sendMessage(h, player::WM_COMMAND, player::kPauseCommand, 0);
+        ASSERT_EQ(query(h).state, "paused");
+        expectQuiet(p, "paused");
 
-    plat::sendMessage(h, player::WM_COMMAND, player::kPlayCommand, 0);
-    const long resumedAt = query(h).frames;
-    expectQuiet(p, "playing again");
-    s = query(h);
-    EXPECT_EQ(s.state, "playing");
-    EXPECT_GT(s.frames, resumedAt) << "playing again goes on";
+        plat::sendMessage(h, player::WM_COMMAND, player::kPlayCommand, 0);
+        const long resumedAt = query(h).frames;
+        expectQuiet(p, "playing again");
+        s = query(h);
+        EXPECT_EQ(s.state, "playing");
+        EXPECT_GT(s.frames, resumedAt) << "playing again goes on";
 
-    // Paused again, then the system's close.
-    plat::sendMessage(h, player::WM_COMMAND, player::kPauseCommand, 0);
-    ::kill(p, SIGTERM);
-    EXPECT_EQ(exitOf(p, 2000), 0) << "SIGTERM did not end the paused player";
+        // Paused again, then the system's close.
+        plat::sendMessage(h, player::WM_COMMAND, player::kPauseCommand, 0);
+        ::kill(p, SIGTERM);
+        EXPECT_EQ(exitOf(p, 2000), 0) << "SIGTERM did not end the paused player";
+    }
 
     // Stopped without having played: /ADD alone.
     const pid_t q = start("/CLASS=\"Q\" /ADD \"" + win(a) + "\"");
@@ -501,11 +531,17 @@ TEST_P(Quiet, NoThreadSpinsAndSigtermOrCloseEndItInEveryState) {
     ASSERT_EQ(query(g).state, "stopped");
     expectQuiet(q, "stopped");
 
-    // At the end of the list: a short file has played out.
+    // At the end of the list: a short file has played out, or on a machine
+    // without sound it has failed at once.
     EXPECT_EQ(exitOf(start("/CLASS=\"Q\" \"" + win(b) + "\""), 10000), 0);
-    s = until(g, [](const PlayerState& s) { return s.state == "stopped" && s.ended; }, 20000);
-    ASSERT_TRUE(s.ended) << s.error;
-    expectQuiet(q, "stopped at the end of the list");
+    s = until(g, [](const PlayerState& s) { return s.state == "stopped" && (s.ended || !s.error.empty()); }, 20000);
+    if (silentMachine) {
+        expectOutputFailure(s, win(b), "at the end of the list");
+    } else {
+        EXPECT_TRUE(s.ended) << s.error;
+        EXPECT_EQ(s.error, "");
+    }
+    expectQuiet(q, "at the end of the list");
     plat::sendMessage(g, player::WM_CLOSE, 0, 0);
     EXPECT_EQ(exitOf(q, 2000), 0) << "WM_CLOSE did not end the player";
 }

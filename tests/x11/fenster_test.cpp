@@ -92,7 +92,7 @@ protected:
 } // namespace
 
 TEST_F(OnX, TheStatusWindowOpensCentredAndShowsARun) {
-    starte(1600, 1000);
+    ASSERT_NO_FATAL_FAILURE(starte(1600, 1000));
     windows.make(statusframe);
     double jetzt = 0;
     statusframe->uhr = [&] { return jetzt; };
@@ -121,7 +121,7 @@ TEST_F(OnX, TheStatusWindowOpensCentredAndShowsARun) {
 // opened again where it then stood; each time the window manager frames it
 // only after the program has checked its place, as a busy one does.
 TEST_F(OnX, TheTagEditorLiesWhollyOnA1600x1000Screen) {
-    starte(1600, 1000);
+    ASSERT_NO_FATAL_FAILURE(starte(1600, 1000));
     // Not the first start: no welcome, and the album explorer stays shut.
     writeIni("PROGVERS=" + programmversion + "\r\nERSTERSTART=0\r\nALBENEXPLORER=0\r\n");
     alleFensterMachen();
@@ -156,7 +156,7 @@ TEST_F(OnX, TheTagEditorLiesWhollyOnA1600x1000Screen) {
 // The built sound server on the X server: its picture stands at Image3's
 // place, stretched to 70 x 70.
 TEST_F(OnX, TheSoundServerShowsTheProgramsPicture) {
-    starte(1600, 1000);
+    ASSERT_NO_FATAL_FAILURE(starte(1600, 1000));
     porttest::PortLock port;
     ASSERT_TRUE(port.held());
     porttest::SoundserverProcess server;

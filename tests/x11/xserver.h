@@ -62,8 +62,30 @@ struct Fenstermanager {
             ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        return waitUntil([] { return fx::capture("wmctrl -m 2>/dev/null").find("Openbox") != std::string::npos; },
-                         10000);
+        if (!waitUntil([] { return fx::capture("wmctrl -m 2>/dev/null").find("Openbox") != std::string::npos; },
+                       10000))
+            return false;
+        // Openbox names itself before it takes over the mapping of windows; a
+        // window mapped in between stays unframed for good. Only a window it
+        // lists as managed shows that it has taken over; a probe mapped too
+        // early is itself never listed, so a probe that is not listed soon gives
+        // way to the next one.
+        const std::string titel = "sonbrix-probe-" + std::to_string(::getpid());
+        for (int versuch = 0; versuch < 10; ++versuch) {
+            const pid_t probe = ::fork();
+            if (probe == 0) {
+                ::execlp("xmessage", "xmessage", "-title", titel.c_str(), "probe", static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            if (probe < 0) return false;
+            const bool verwaltet =
+                waitUntil([&] { return fx::capture("wmctrl -l 2>/dev/null").find(titel) != std::string::npos; },
+                          1000 + 500 * versuch);
+            ::kill(probe, SIGTERM);
+            ::waitpid(probe, nullptr, 0);
+            if (verwaltet) return true;
+        }
+        return false;
     }
     // A busy window manager: it frames a window only after the program has
     // placed it.
