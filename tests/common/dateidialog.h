@@ -30,17 +30,26 @@ private:
         }
         auto* d = qobject_cast<QFileDialog*>(m);
         if (!d) return;
-        if (getippt || ++runden_ > 300) {
+        // A message came (the dialog refused the name), or it never took it.
+        if (!meldung.isEmpty() || ++runden_ > 300) {
             d->reject();
             return;
         }
         auto* feld = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (!feld) return;
-        feld->setFocus();
-        QTest::keyClicks(feld, name_);
-        // The folder's completion list that typing opens stays unused.
+        // The folder's completion list that typing opens stays unused; it is
+        // filled from a thread and may open late, and a Return it gets only
+        // closes it, so the dialog still stands then and Return comes again.
         if (QWidget* vorschlaege = feld->completer() ? feld->completer()->popup() : nullptr) vorschlaege->hide();
-        getippt = true;
+        if (!getippt) {
+            feld->setFocus();
+            QTest::keyClicks(feld, name_);
+            if (QWidget* vorschlaege = feld->completer() ? feld->completer()->popup() : nullptr) vorschlaege->hide();
+            getippt = true;
+        } else if (++druecke_ > 20) {
+            d->reject();
+            return;
+        }
         // Pressed after this step returns: a message that the dialog shows
         // then runs a loop of its own, in which this timer must fire again.
         QMetaObject::invokeMethod(feld, [feld] { QTest::keyClick(feld, Qt::Key_Return); }, Qt::QueuedConnection);
@@ -48,4 +57,5 @@ private:
     QString name_;
     QTimer poll_;
     int runden_ = 0;
+    int druecke_ = 0;
 };

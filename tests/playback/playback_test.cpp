@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 using namespace playtest;
@@ -371,11 +372,19 @@ TEST_F(Playback, TheFileButtonPlaysAChosenFileWithAnEmptyMediumName) {
     EXPECT_EQ(opened.size(), 1u);
 }
 
-// In the real dialog a name typed without ".mp3" is taken with it.
+// In the real dialog a name typed without ".mp3" is taken with it. The
+// dialog opens in the current folder, where the user types the bare name (a
+// whole path typed key by key races the dialog's completion of its folders).
 TEST_F(Playback, TheFileButtonsDialogCompletesANameTypedWithoutExtension) {
     const std::string a = mp3("a.mp3");
     ui::ScopedDialogHandler echt(nullptr);
-    ImDateidialogTippen t(QString::fromStdString(dir.path("a")));
+    const std::filesystem::path vorher = std::filesystem::current_path();
+    std::filesystem::current_path(dir.host);
+    struct Zurueck {
+        std::filesystem::path p;
+        ~Zurueck() { std::filesystem::current_path(p); }
+    } zurueck{vorher};
+    ImDateidialogTippen t(QStringLiteral("a"));
     w->B_DateiClick();
     ASSERT_TRUE(t.getippt) << "the dialog did not come up";
     ASSERT_EQ(opened.size(), 1u) << t.meldung.toStdString();
