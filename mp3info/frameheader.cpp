@@ -1,6 +1,7 @@
 // Decoding of MPEG audio frame headers and the search for the first one;
 // works on bytes only, the file comes in through a Frameheadersource.
 #include "mp3info/frameheader.h"
+#include "mp3info/id3v2.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -187,6 +188,12 @@ int confirmed(Frameheadersource& src, int64_t at, const unsigned char* h, int64_
 
 } // namespace
 
+int64_t id3v2laenge(const unsigned char* kopf) {
+    int64_t n = int64_t(TID3v2Tag::tagsize(kopf)) + 10;
+    if (kopf[3] == 4 && (kopf[5] & 0x10)) n += 10;
+    return n;
+}
+
 int64_t erstesframe(Frameheadersource& src, int64_t from, int64_t window) {
     const int64_t size = src.size();
     if (size < 0) return -2;
@@ -239,11 +246,7 @@ bool locateframeheader(Frameheadersource& src, TFrameheaderinfo& info,
         const long got = src.readAt(0, h, sizeof h);
         if (got < 0) { ioerror = true; return false; }
         if (got < 10) return false;
-        position = (int64_t(h[6] & 0x7F) << 21 | int64_t(h[7] & 0x7F) << 14 |
-                    int64_t(h[8] & 0x7F) << 7 | int64_t(h[9] & 0x7F)) + 10;
-        // An ID3v2.4 footer (flag 0x10) repeats the header behind the frames,
-        // outside the size.
-        if (h[3] == 4 && (h[5] & 0x10)) position += 10;
+        position = id3v2laenge(h);
         // A damaged file is searched behind the tag: tag bytes are no frames.
         scanstart = position;
         if (!readFrame(position)) return false;

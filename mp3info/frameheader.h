@@ -55,6 +55,12 @@ public:
 bool locateframeheader(Frameheadersource& src, TFrameheaderinfo& info,
                        const Frameheaderaktion& setaktion, bool& ioerror);
 
+// The bytes that an ID3v2 tag at a file's start takes, from its 10-byte
+// header: the header, the frames and padding its size counts, and the
+// footer of an ID3v2.4 tag (flag 0x10), which repeats the header outside
+// the size.
+int64_t id3v2laenge(const unsigned char* kopf);
+
 // The first MPEG audio frame of `src` that begins at `from` or up to
 // `window` bytes behind it, as the damaged-file scan confirms a candidate:
 // a usable header followed, one frame length on, by the header of a frame

@@ -96,8 +96,7 @@ bool mp3Passt(const plat::FileHandle& f, int64_t groesse) {
     if (n < 4) return false;
     int64_t ab = 0;
     if (n == 10 && std::memcmp(kopf, "ID3", 3) == 0)
-        ab = (int64_t(kopf[6] & 0x7F) << 21 | int64_t(kopf[7] & 0x7F) << 14 | int64_t(kopf[8] & 0x7F) << 7 |
-              int64_t(kopf[9] & 0x7F)) + 10;
+        ab = id3v2laenge(kopf);
     Quelle q(f, groesse);
     return erstesframe(q, ab, kMp3Suchbereich) >= 0;
 }
