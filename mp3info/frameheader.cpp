@@ -188,10 +188,13 @@ int confirmed(Frameheadersource& src, int64_t at, const unsigned char* h, int64_
 
 } // namespace
 
-int64_t id3v2laenge(const unsigned char* kopf) {
-    int64_t n = int64_t(TID3v2Tag::tagsize(kopf)) + 10;
-    if (kopf[3] == 4 && (kopf[5] & 0x10)) n += 10;
-    return n;
+int64_t id3v2laenge(Frameheadersource& src, const unsigned char* kopf) {
+    const int64_t n = int64_t(TID3v2Tag::tagsize(kopf)) + 10;
+    if (kopf[3] != 4 || !(kopf[5] & 0x10)) return n;
+    char fuss[3];
+    const long got = src.readAt(n, fuss, sizeof fuss);
+    if (got < 0) return -1;
+    return got == 3 && std::memcmp(fuss, "3DI", 3) == 0 ? n + 10 : n;
 }
 
 int64_t erstesframe(Frameheadersource& src, int64_t from, int64_t window) {
@@ -246,7 +249,8 @@ bool locateframeheader(Frameheadersource& src, TFrameheaderinfo& info,
         const long got = src.readAt(0, h, sizeof h);
         if (got < 0) { ioerror = true; return false; }
         if (got < 10) return false;
-        position = id3v2laenge(h);
+        position = id3v2laenge(src, h);
+        if (position < 0) { ioerror = true; return false; }
         // A damaged file is searched behind the tag: tag bytes are no frames.
         scanstart = position;
         if (!readFrame(position)) return false;

@@ -55,11 +55,24 @@ public:
 bool locateframeheader(Frameheadersource& src, TFrameheaderinfo& info,
                        const Frameheaderaktion& setaktion, bool& ioerror);
 
-// The bytes that an ID3v2 tag at a file's start takes, from its 10-byte
-// header: the header, the frames and padding its size counts, and the
-// footer of an ID3v2.4 tag (flag 0x10), which repeats the header outside
-// the size.
-int64_t id3v2laenge(const unsigned char* kopf);
+// The bytes that an ID3v2 tag at the start of `src` takes, from its 10-byte
+// header: the header, the frames and padding its size counts, and the footer
+// of an ID3v2.4 tag (flag 0x10), which repeats the header as "3DI" outside
+// the size. The footer counts only where "3DI" stands: writers set the flag
+// without one, and then the bytes there are audio. -1 when `src` fails.
+int64_t id3v2laenge(Frameheadersource& src, const unsigned char* kopf);
+
+namespace plat { class FileHandle; }
+// An open file as a source.
+class Frameheaderdatei : public Frameheadersource {
+public:
+    explicit Frameheaderdatei(const plat::FileHandle& f) : f_(f) {}
+    int64_t size() override;
+    long readAt(int64_t offset, void* buf, size_t len) override;
+
+private:
+    const plat::FileHandle& f_;
+};
 
 // The first MPEG audio frame of `src` that begins at `from` or up to
 // `window` bytes behind it, as the damaged-file scan confirms a candidate:

@@ -3,21 +3,14 @@
 #include "mp3info/mp3read.h"
 #include "platform/files.h"
 
+int64_t Frameheaderdatei::size() { return f_.size(); }
+long Frameheaderdatei::readAt(int64_t offset, void* buf, size_t len) { return f_.readAt(offset, buf, len); }
+
 namespace {
-
-class FileSource : public Frameheadersource {
-public:
-    explicit FileSource(plat::FileHandle& f) : f_(f) {}
-    int64_t size() override { return f_.size(); }
-    long readAt(int64_t offset, void* buf, size_t len) override { return f_.readAt(offset, buf, len); }
-
-private:
-    plat::FileHandle& f_;
-};
 
 bool headerOf(plat::FileHandle& f, TFrameheaderinfo& info, const Frameheaderaktion& setaktion,
               std::string* exception) {
-    FileSource src(f);
+    Frameheaderdatei src(f);
     bool ioerror = false;
     const bool ok = locateframeheader(src, info, setaktion, ioerror);
     if (ioerror) {

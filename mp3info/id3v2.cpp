@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "mp3info/frameheader.h"
 #include "platform/files.h"
 
 TID3v2Tag* id3v2tag = nullptr;
@@ -124,10 +125,11 @@ bool TID3v2Tag::rewritefile(const std::string& filename, bool deletemode) {
         if (!isId3(header)) {
             if (deletemode) return true;
         } else {
-            oldlen = int64_t(tagsize(header)) + 10;
-            // An ID3v2.4 footer (flag 0x10) repeats the header behind the
-            // frames, outside the size: it goes with the old tag.
-            if (header[3] == 4 && (header[5] & 0x10)) oldlen += 10;
+            // An ID3v2.4 footer repeats the header behind the frames,
+            // outside the size: it goes with the old tag, where it stands.
+            Frameheaderdatei quelle(in);
+            oldlen = id3v2laenge(quelle, header);
+            if (oldlen < 0) throw TagIoFailure{};
         }
         // A header that claims more than the file holds would leave no audio
         // to copy: refuse before anything is written.

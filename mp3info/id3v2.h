@@ -1,6 +1,7 @@
 #pragma once
 // The ID3v2 tag at the start of an MP3 file: thirteen known frames, written
-// as ID3v2.3 with Latin-1 (Windows-1252) text.
+// as ID3v2.3; a text that ISO-8859-1 can hold goes as Latin-1, any other
+// (the dashes, quotes and euro sign of Windows-1252) as UTF-16.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -105,8 +105,8 @@ std::string normalised(std::string_view id, const std::string& d) {
         const std::string_view rest = std::string_view(d).substr(4);
         size_t after = 0;
         terminated(enc, rest, after);
-        // Without a terminator there is no description: the rest is the comment.
-        if (after == std::string_view::npos && enc == 0) return d;
+        // Without a terminator there is no description: the rest is the
+        // comment, all of it (none of its letters is a terminator).
         std::string r;
         r += '\0';
         r.append(d, 1, 3);
@@ -129,19 +129,55 @@ std::string normalised(std::string_view id, const std::string& d) {
     return d;
 }
 
-// Whether a COMM frame's description is empty (a frame without a
-// terminated description has none). Taggers write an empty UTF-16
+// A COMM frame's description as text; empty when it has none (a frame
+// without a terminated description has none). Taggers write an empty UTF-16
 // description as a lone byte-order mark (FF FE 00 00 or FE FF 00 00).
-bool commohnebeschreibung(const std::string& d) {
-    if (d.size() < 4) return true;
+std::string commbeschreibung(const std::string& d) {
+    if (d.size() < 4) return {};
     const unsigned char enc = static_cast<unsigned char>(d[0]);
-    if (enc > 3) return true;
+    if (enc > 3) return {};
     size_t after = 0;
     const std::string_view rest = std::string_view(d).substr(4);
     const size_t len = terminated(enc, rest, after);
-    if (after == std::string_view::npos) return true;
-    if ((enc == 1 || enc == 2) && len > 0) return fromUtf16(rest.substr(0, len), enc == 2).empty();
-    return len == 0;
+    if (after == std::string_view::npos) return {};
+    return decodeText(enc, rest.substr(0, len));
+}
+
+// The genre that a TCON of an ID3v2.3 reference alone names: "(17)" is the
+// ID3v1 genre 17, "(RX)" and "(CR)" are "Remix" and "Cover". Empty for any
+// other text.
+std::string genreverweis(std::string_view t) {
+    if (t.size() < 3 || t.front() != '(' || t.back() != ')') return {};
+    const std::string_view code = t.substr(1, t.size() - 2);
+    if (code == "RX") return "Remix";
+    if (code == "CR") return "Cover";
+    if (code.empty() || code.size() > 3) return {};
+    int n = 0;
+    for (char c : code) {
+        if (c < '0' || c > '9') return {};
+        n = n * 10 + (c - '0');
+    }
+    return n <= id3maxgenre ? id3genres[n] : std::string();
+}
+
+// A character that ISO-8859-1 lacks: Windows-1252 puts its dashes, quotes
+// and the euro sign where ISO-8859-1 has control codes, so such a value read
+// as encoding 00 shows those codes in every other program.
+bool ausserhalbLatin1(std::string_view v) {
+    for (char c : v)
+        if (plat::cp1252ToUnicode(static_cast<unsigned char>(c)) > 0xFF) return true;
+    return false;
+}
+
+// Encoding 01 of ID3v2.3: UTF-16 with a byte-order mark (little-endian).
+std::string alsUtf16(std::string_view v) {
+    std::string r = "\xFF\xFE";
+    for (char c : v) {
+        const char32_t u = plat::cp1252ToUnicode(static_cast<unsigned char>(c));
+        r += static_cast<char>(u & 0xFF);
+        r += static_cast<char>(u >> 8);
+    }
+    return r;
 }
 
 } // namespace
@@ -225,7 +261,12 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
         }
         if (id == "COMM") {
             // A compressed frame's description cannot be read: it counts as described.
-            const bool ohne = !compressed && commohnebeschreibung(d);
+            const std::string beschreibung = compressed ? std::string() : commbeschreibung(d);
+            const bool ohne = !compressed && beschreibung.empty();
+            // iTunes files its normalisation, gapless and padding data
+            // ("iTunNORM", "iTunSMPB", "iTunPGAP") as described comments:
+            // data, never the comment.
+            if (beschreibung.rfind("iTun", 0) == 0) continue;
             if (kommentarohnebeschreibung && !ohne) continue;
             kommentarohnebeschreibung = kommentarohnebeschreibung || ohne;
         }
@@ -245,11 +286,18 @@ void TID3v2Tag::parsebody(const unsigned char* header, std::string_view raw) {
             for (size_t i = 0; i < 5 && i < d.size(); ++i) d[i] = ' ';
         } else if (id == "PRIV" && d.size() > 1) {
             d[0] = ' ';
-        } else if (id == "TCON" && d.size() > 4) {
-            const size_t p = d.find(')');
-            if (p != std::string::npos) {
-                d.erase(0, p);
-                d[0] = ' ';
+        } else if (id == "TCON") {
+            // A reference alone names its genre; text behind a reference is
+            // the genre's own text.
+            std::string genre = genreverweis(txt::trim(d));
+            if (!genre.empty()) {
+                d = std::move(genre);
+            } else if (d.size() > 4) {
+                const size_t p = d.find(')');
+                if (p != std::string::npos) {
+                    d.erase(0, p);
+                    d[0] = ' ';
+                }
             }
         }
         std::string value = cleanstring(txt::trim(d));
@@ -278,11 +326,19 @@ std::string TID3v2Tag::maketag() {
     for (const char* id : order) {
         const std::string& v = *field(id);
         if (v.empty()) continue;
+        // Text that ISO-8859-1 can hold stays in encoding 00, byte for byte;
+        // other text goes as UTF-16. The URL is Latin-1 by the standard, the
+        // private frame's payload is bytes.
+        const bool utf16 = (id[0] == 'T' || std::strcmp(id, "COMM") == 0) && ausserhalbLatin1(v);
         std::string d;
         if (std::strcmp(id, "WXXX") == 0)
             d = std::string(2, '\0') + v;
+        else if (std::strcmp(id, "COMM") == 0 && utf16)
+            d = std::string("\x01" "ENG" "\xFF\xFE\0\0", 8) + alsUtf16(v);
         else if (std::strcmp(id, "COMM") == 0)
             d = std::string(1, '\0') + "ENG" + '\0' + v;
+        else if (utf16)
+            d = "\x01" + alsUtf16(v);
         else
             d = std::string(1, '\0') + v;
         if (d.size() > 0xFFFFFFFFu) throw std::length_error("ID3v2-Frame zu gro\xDF");

@@ -94,10 +94,10 @@ bool mp3Passt(const plat::FileHandle& f, int64_t groesse) {
     unsigned char kopf[10] = {};
     const long n = f.readAt(0, kopf, sizeof kopf);
     if (n < 4) return false;
+    Quelle q(f, groesse);
     int64_t ab = 0;
     if (n == 10 && std::memcmp(kopf, "ID3", 3) == 0)
-        ab = id3v2laenge(kopf);
-    Quelle q(f, groesse);
+        ab = id3v2laenge(q, kopf);
     return erstesframe(q, ab, kMp3Suchbereich) >= 0;
 }
 

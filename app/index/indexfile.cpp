@@ -291,8 +291,10 @@ bool readPair(std::string_view m3uName, std::string_view albNameText, const Entr
             return false;
         }
     }
+    // Title lines after the last entry name no file either: no entry is
+    // left over while only they and blank lines follow.
     while (leser.naechste(line, art)) {
-        if (!blankOnly(line)) {
+        if (art == M3UArt::Eintrag) {
             if (lesefehlerGemeldet()) return false;
             err = m3u + " ist passt nicht zur ALB Datei! (M3U ist zu lang)";
             return false;

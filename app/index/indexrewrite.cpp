@@ -9,6 +9,7 @@
 #include "platform/winpath.h"
 
 #include <ctime>
+#include <vector>
 
 namespace mp3index {
 
@@ -103,9 +104,14 @@ Umschreibung umschreiben(std::string_view m3uName, std::string_view albName, int
     if (altALB.readLine(line)) neu.albZeile(line);
     else neu.albZeile("");
 
-    // The title line directly before the entry line goes or stays with it.
-    std::string titel;
-    bool hatTitel = false;
+    // Every title line since the previous entry belongs to the entry after
+    // it: on a removal they all go with it, on a change the last one (the
+    // entry's title) is the one replaced.
+    std::vector<std::string> titel;
+    auto titelSchreiben = [&](size_t bis) {
+        for (size_t i = 0; i < bis && i < titel.size(); ++i) neu.m3uZeile(titel[i]);
+        titel.clear();
+    };
     int j = 0;
     bool gefunden = false;
     std::string record;
@@ -113,15 +119,12 @@ Umschreibung umschreiben(std::string_view m3uName, std::string_view albName, int
     M3UArt art;
     while (leser.naechste(line, art)) {
         if (art == M3UArt::Titel) {
-            if (hatTitel) neu.m3uZeile(titel);
-            titel = std::move(line);
-            hatTitel = true;
+            titel.push_back(std::move(line));
             continue;
         }
         if (art == M3UArt::Nachlauf) {
             // No entry: it stays as it is and gets no ".ALB" line.
-            if (hatTitel) neu.m3uZeile(titel);
-            hatTitel = false;
+            titelSchreiben(titel.size());
             neu.m3uZeile(line);
             continue;
         }
@@ -131,19 +134,24 @@ Umschreibung umschreiben(std::string_view m3uName, std::string_view albName, int
         if (j == k) {
             gefunden = true;
             if (aenderung) {
-                if (!aenderung->titel.empty()) neu.m3uZeile("#EXTINF:0," + aenderung->titel);
-                else if (hatTitel) neu.m3uZeile(titel);
+                if (!aenderung->titel.empty()) {
+                    titelSchreiben(titel.empty() ? 0 : titel.size() - 1);
+                    neu.m3uZeile("#EXTINF:0," + aenderung->titel);
+                } else {
+                    titelSchreiben(titel.size());
+                }
                 neu.m3uZeile(aenderung->pfad.empty() ? line : aenderung->pfad);
                 neu.albZeile(aenderung->record);
             }
+            titel.clear();
         } else {
-            if (hatTitel) neu.m3uZeile(titel);
+            titelSchreiben(titel.size());
             neu.m3uZeile(line);
             neu.albZeile(record);
         }
-        hatTitel = false;
     }
-    if (hatTitel) neu.m3uZeile(titel);
+    // Title lines after the last entry name no entry: they stay as they are.
+    titelSchreiben(titel.size());
 
     // A read that failed ended the copy early: it must never replace the
     // pair, however the rest looks.

@@ -199,6 +199,33 @@ TEST_F(Pair, ExtraM3uLinesPassOnlyWhenEmpty) {
     EXPECT_EQ(entries.size(), 1u);
 }
 
+// Title lines after the last entry (other programs leave one, and so did a
+// removal that left a title line behind) name no file: no row, no ".ALB"
+// line, whatever follows in the ".ALB" of blank lines.
+struct TitleTailCase {
+    const char* name;
+    std::string tail, albTail;
+};
+void PrintTo(const TitleTailCase& c, std::ostream* os) { *os << c.name; }
+class TitleLinesAfterTheLastEntry : public Pair, public ::testing::WithParamInterface<TitleTailCase> {};
+
+TEST_P(TitleLinesAfterTheLastEntry, AreNoEntries) {
+    const TitleTailCase& c = GetParam();
+    EXPECT_TRUE(read("#EXTM3U\r\n#EXTINF:0,One\r\nD:\\1.mp3\r\n" + c.tail, "#EXTALB\r\nR1\r\n" + c.albTail)) << err;
+    EXPECT_EQ(entries, (std::vector<Gelesen>{{"One", "D:\\1.mp3", "R1"}}));
+    // An entry after them is still one too many for an ".ALB" of one line.
+    EXPECT_FALSE(read("#EXTM3U\r\n#EXTINF:0,One\r\nD:\\1.mp3\r\n" + c.tail + "D:\\2.mp3\r\n",
+                      "#EXTALB\r\nR1\r\n"));
+    EXPECT_EQ(err, dir.win("x.M3U") + " ist passt nicht zur ALB Datei! (M3U ist zu lang)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pair, TitleLinesAfterTheLastEntry,
+                         ::testing::Values(TitleTailCase{"One", "#EXTINF:1,X1\r\n", ""},
+                                           TitleTailCase{"TwoInAnyCase", "#EXTINF:1,X1\r\n#extinf:2,X2\r\n", ""},
+                                           TitleTailCase{"AmongEmptyLines", "\r\n#EXTINF:0,x\r\n \r\n", ""},
+                                           TitleTailCase{"WithAnEmptyAlbLine", "#EXTINF:1,X1\r\n", "\r\n"}),
+                         Fallname());
+
 TEST_F(Pair, AnAlbWithOnlyItsHeaderGivesTheFirstEntryAnEmptyRecord) {
     EXPECT_TRUE(read("#EXTM3U\r\nD:\\a.mp3\r\n", "#EXTALB\r\n")) << err;
     EXPECT_EQ(entries, (std::vector<Gelesen>{{"a", "D:\\a.mp3", ""}}));
@@ -326,6 +353,33 @@ TEST_F(Pair, AnEmptyLineBeforeAnotherEntryStaysAnEntry) {
     ASSERT_TRUE(mp3index::writeDummyAlb(dir.win("x.M3U"), dir.win("x.ALB")));
     EXPECT_EQ(dir.read("x.ALB"), "#EXTALB\r\n" + d);
 }
+
+// The dummy writer tells title lines from entries in any letter case, as
+// the loader does: a lower-case or mixed-case title line gets no dummy line,
+// between entries and after the last one (where it follows an empty line,
+// which is no entry only while no entry comes after it).
+class DummyTitleCase : public Pair, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DummyTitleCase, TitleLinesInAnyCaseGetNoLine) {
+    const std::string& marke = GetParam();
+    const std::string m3u = "#EXTM3U\r\n" + marke + ":0,One\r\nD:\\1.mp3\r\n\r\n" + marke + ":0,x\r\n";
+    dir.write("x.M3U", m3u);
+    ASSERT_TRUE(mp3index::writeDummyAlb(dir.win("x.M3U"), dir.win("x.ALB")));
+    const std::string d = std::string(mp3index::kDummyAlbum) + "\r\n";
+    EXPECT_EQ(dir.read("x.ALB"), "#EXTALB\r\n" + d);
+    EXPECT_TRUE(readAgain()) << err;
+    EXPECT_EQ(entries, (std::vector<Gelesen>{{"One", "D:\\1.mp3", std::string(mp3index::kDummyAlbum)}}));
+
+    const std::string zwei = "#EXTM3U\r\nD:\\1.mp3\r\n\r\n" + marke + ":0,Zwei\r\nD:\\2.mp3\r\n";
+    dir.write("x.M3U", zwei);
+    ASSERT_TRUE(mp3index::writeDummyAlb(dir.win("x.M3U"), dir.win("x.ALB")));
+    EXPECT_EQ(dir.read("x.ALB"), "#EXTALB\r\n" + d + d + d);
+    EXPECT_TRUE(readAgain()) << err;
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[2].titel, "Zwei");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pair, DummyTitleCase, ::testing::Values("#EXTINF", "#extinf", "#ExtInf"), Fallname());
 
 TEST_F(Pair, ADummyThatCannotBeWrittenReportsFalseAndLeavesNoFile) {
     dir.write("x.M3U", "#EXTM3U\r\nD:\\1.mp3\r\n");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <sys/stat.h>
 
 #include "failing_io.h"
@@ -106,7 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FrameCase{"TCON_number_and_name", tag(frame("TCON", Z + "(17)Rock")), "", "", "Rock"},
         FrameCase{"TCON_name", tag(frame("TCON", Z + "Rock")), "", "", "Rock"},
-        FrameCase{"TCON_number_alone", tag(frame("TCON", Z + "(17)")), "", "", ""},
+        // A reference alone, as id3lib and many taggers write ID3v2.3 genres,
+        // names the ID3v1 genre; RX and CR are Remix and Cover.
+        FrameCase{"TCON_number_alone", tag(frame("TCON", Z + "(17)")), "", "", "Rock"},
+        FrameCase{"TCON_one_digit", tag(frame("TCON", Z + "(1)")), "", "", "Classic Rock"},
+        FrameCase{"TCON_last_genre_with_terminator", tag(frame("TCON", Z + "(125)" + Z)), "", "", "Dance Hall"},
+        FrameCase{"TCON_remix", tag(frame("TCON", Z + "(RX)")), "", "", "Remix"},
+        FrameCase{"TCON_cover", tag(frame("TCON", Z + "(CR)")), "", "", "Cover"},
+        FrameCase{"TCON_UTF16_number_alone", tag(frame("TCON", "\x01" + utf16le("(17)"))), "", "", "Rock"},
+        FrameCase{"TCON_number_beyond_the_list", tag(frame("TCON", Z + "(126)")), "", "", ""},
+        FrameCase{"TCON_number_and_text_in_the_brackets", tag(frame("TCON", Z + "(17x)")), "", "", ""},
         FrameCase{"tab_becomes_eight_blanks", tag(frame("TIT2", Z + "a\tb")), "a        b", "", ""},
         FrameCase{"second_TIT2_wins", tag(frame("TIT2", Z + "Eins") + frame("TIT2", Z + "Zwei")),
                   "Zwei", "", ""},
@@ -163,6 +173,21 @@ INSTANTIATE_TEST_SUITE_P(
                   tag(frame("COMM", Z + "eng" + Z + "Eins") + frame("COMM", Z + "deu" + Z + "Zwei") +
                       frame("COMM", Z + "eng" + "d" + Z + "Drei")),
                   "", "Zwei", ""},
+        // iTunes' data is never the comment, also where it is the only COMM.
+        FrameCase{"COMM_iTunNORM_alone", tag(frame("COMM", Z + "eng" + "iTunNORM" + Z + " 00000A1B 00000C2D")),
+                  "", "", ""},
+        FrameCase{"COMM_iTunSMPB_and_iTunPGAP_alone",
+                  tag(frame("COMM", Z + "eng" + "iTunSMPB" + Z + " 00000000 00000210 000009C0 0000000000C1F3B0") +
+                      frame("COMM", "\x01" "eng" + utf16le("iTunPGAP") + Z + Z + utf16le("0"))),
+                  "", "", ""},
+        FrameCase{"COMM_described_comment_before_iTunes_data",
+                  tag(frame("COMM", Z + "eng" + "ID3v1 Comment" + Z + "Mein Text") +
+                      frame("COMM", Z + "eng" + "iTunNORM" + Z + " 00000A1B")),
+                  "", "Mein Text", ""},
+        // Without a terminator there is no description: the text after the
+        // language code is the comment, with its first letter.
+        FrameCase{"COMM_without_description_terminator", tag(frame("COMM", Z + "eng" + "Kommentar")), "",
+                  "Kommentar", ""},
         FrameCase{"COMM_only_described_ones_give_the_last",
                   tag(frame("COMM", Z + "eng" + "a" + Z + "Eins") + frame("COMM", Z + "eng" + "b" + Z + "Zwei")),
                   "", "Zwei", ""},
@@ -366,6 +391,18 @@ TEST_F(Id3v2, TheFooterOfAVersion24TagGoesWithTheTag) {
     ASSERT_TRUE(t.deletetag(f)) << t.error;
     EXPECT_EQ(content(), audio);
 
+    // With the flag but no "3DI" behind the frames (writers set it so) the
+    // ten bytes there are audio: they stay with it.
+    file(header + audio);
+    ASSERT_TRUE(t.readtag(f));
+    EXPECT_EQ(t.TIT2, "Alt");
+    t.TIT2 = "Neu";
+    ASSERT_TRUE(t.writetag(f)) << t.error;
+    EXPECT_EQ(content(), t.maketag() + audio);
+    file(header + audio);
+    ASSERT_TRUE(t.deletetag(f)) << t.error;
+    EXPECT_EQ(content(), audio);
+
     // Without the flag the same ten bytes belong to the audio.
     const std::string ohne = tag(frames, 4, 0);
     file(ohne + footer + audio);
@@ -388,6 +425,41 @@ TEST_F(Id3v2, WrittenTagLayout) {
     const std::string want = std::string("ID3\x03\0\0", 6) + syncsafe(frames.size() + 30) + frames +
                              std::string(30, '\0');
     EXPECT_EQ(content(), want + audio); // a file without tag gets one in front
+}
+
+// Text that ISO-8859-1 cannot hold (the dashes, quotes and euro sign of
+// Windows-1252, which ISO-8859-1 has as control codes) goes as UTF-16 with
+// byte-order mark; every other text stays in encoding 00 byte for byte.
+TEST_F(Id3v2, TextOutsideLatin1IsWrittenAsUtf16) {
+    auto utf16 = [](std::initializer_list<char16_t> units) {
+        std::string r = "\xFF\xFE";
+        for (char16_t u : units) r += std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        return r;
+    };
+    const std::string f = file(audio);
+    TID3v2Tag t;
+    t.TIT2 = "a\x96" "b";              // a – b
+    t.TPE1 = "Gr\xFC\xDF" "e";         // Latin-1: as before
+    t.TCON = "\x84Live\x93";          // „Live“
+    t.COMM = "5 \x80";                 // 5 €
+    t.WXXX = "http://a/\x80";          // the URL stays Latin-1
+    t.PRIV = wertunggruppe(3, "\x80"); // the payload stays bytes
+    ASSERT_TRUE(t.writetag(f)) << t.error;
+    const std::string frames =
+        frame("TIT2", "\x01" + utf16({u'a', 0x2013, u'b'})) + frame("TPE1", Z + "Gr\xFC\xDF" "e") +
+        frame("TCON", "\x01" + utf16({0x201E, u'L', u'i', u'v', u'e', 0x201C})) +
+        frame("WXXX", Z + Z + "http://a/\x80") +
+        frame("COMM", "\x01" "ENG" + utf16({}) + Z + Z + utf16({u'5', u' ', 0x20AC})) +
+        frame("PRIV", Z + "SONBRIX\xA1" "3\xA1\x80");
+    EXPECT_EQ(content(), std::string("ID3\x03\0\0", 6) + syncsafe(frames.size() + 30) + frames +
+                             std::string(30, '\0') + audio);
+    // This program's reader decodes them again (its filter keeps letters).
+    TID3v2Tag r;
+    ASSERT_TRUE(r.readtag(f)) << r.error;
+    EXPECT_EQ(r.TPE1, "Gr\xFC\xDF" "e");
+    EXPECT_EQ(r.TIT2, "a" "b");
+    EXPECT_EQ(r.TCON, "Live");
+    EXPECT_EQ(r.COMM, "5");
 }
 
 TEST_F(Id3v2, WriteWithAllFieldsBlankRemovesTheTag) {

@@ -12,6 +12,7 @@
 #include "mp3info/id3v1.h"
 #include "mp3info/id3v2.h"
 #include "mp3info/mp3read.h"
+#include "platform/cp1252.h"
 #include "platform/winpath.h"
 
 namespace {
@@ -109,12 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Tools, GenreTextsAsThisProgramReadsThem) {
-    // id3lib writes the genre as "(17)", which this reader shows as empty; lame
-    // and mutagen write the name.
+    // id3lib writes the genre as "(17)", which names the ID3v1 genre Rock as
+    // mutagen reads it; lame and mutagen write the name.
     TID3v2Tag t;
     ASSERT_TRUE(t.readtag(plat::winPath(tagged("id3v2 -2 -t T -g 17 %f", "a.mp3"))));
     EXPECT_EQ(fx::mutagen(dir.path("a.mp3"))["frames"].toObject()["TCON"].toString(), "(17)");
-    EXPECT_EQ(t.TCON, "");
+    EXPECT_EQ(fx::capture("/usr/bin/python3 -c 'import sys; from mutagen.id3 import ID3; "
+                          "print(ID3(sys.argv[1])[\"TCON\"].genres[0])' " + fx::quote(dir.path("a.mp3"))),
+              "Rock\n");
+    EXPECT_EQ(t.TCON, "Rock");
     ASSERT_TRUE(t.readtag(plat::winPath(tagged("mid3v2 -t T -g Rock %f", "b.mp3"))));
     EXPECT_EQ(t.TCON, "Rock");
 }
@@ -163,6 +167,44 @@ TEST_F(Tools, TheCommentIsNotITunesDataAndTheUrlNotItsDescription) {
     ASSERT_TRUE(t.readtag(plat::winPath(g))) << t.error;
     EXPECT_EQ(t.WXXX, "http://example.org/x");
     EXPECT_EQ(t.WXXX, asRead(fx::mutagen(g)["frames"].toObject()["WXXX"]));
+}
+
+TEST_F(Tools, ITunesDataAloneIsNoComment) {
+    // iTunes' normalisation, gapless and padding data as the only comments.
+    const std::string f = tagged("mid3v2 -t T -c 'iTunNORM: 00000000 00000210 000009C0 0000000000C1F3B0:eng' "
+                                 "-c 'iTunSMPB: 00000000 00000210:eng' -c 'iTunPGAP:0:eng' %f");
+    ASSERT_NE(fx::readHost(f).find("iTunSMPB"), std::string::npos);
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(plat::winPath(f))) << t.error;
+    EXPECT_EQ(t.COMM, "");
+    EXPECT_EQ(t.TIT2, "T");
+    // A comment that another program filed under a description of its own
+    // is the comment while there is no undescribed one.
+    const std::string g = tagged("mid3v2 -c 'ID3v1 Comment:Mein Text:eng' -c 'iTunNORM: 00000A1B:eng' %f", "g.mp3");
+    ASSERT_TRUE(t.readtag(plat::winPath(g))) << t.error;
+    EXPECT_EQ(t.COMM, "Mein Text");
+}
+
+// Windows-1252 text outside ISO-8859-1 as UTF-16, read back by mutagen as it
+// was; Latin-1 text as before, byte for byte.
+TEST_F(Tools, TextOutsideLatin1ReadsBackInMutagenAsItWas) {
+    const std::string titel = "B\xFC" "ckeburg \x96 Gro\xDF \x84Live\x93 \x80";
+    const std::string f = tagged("true");
+    TID3v2Tag t;
+    t.TIT2 = titel;
+    t.TPE1 = "Gr\xFC\xDF" "e";
+    t.COMM = "Kein \x80 mehr";
+    t.TCON = "Rock";
+    ASSERT_TRUE(t.writetag(plat::winPath(f))) << t.error;
+    const QJsonObject m = fx::mutagen(f)["frames"].toObject();
+    EXPECT_EQ(m["TIT2"].toString().toStdString(), plat::cp1252ToUtf8(titel));
+    EXPECT_EQ(fx::cp1252(m["TIT2"]), titel);
+    EXPECT_EQ(fx::cp1252(m["COMM"]), "Kein \x80 mehr");
+    EXPECT_EQ(fx::cp1252(m["TPE1"]), "Gr\xFC\xDF" "e");
+    const std::string data = fx::readHost(f);
+    EXPECT_NE(data.find(std::string("TPE1\0\0\0\x06\0\0\0Gr\xFC\xDF" "e", 16)), std::string::npos)
+        << "Latin-1 text stays encoding 00";
+    EXPECT_NE(data.find(std::string("TCON\0\0\0\x05\0\0\0Rock", 15)), std::string::npos);
 }
 
 TEST_F(Tools, TheCommentOfEyed3InUtf16BeforeITunesData) {
@@ -576,6 +618,39 @@ TEST_F(Tools, HeaderBehindAVersion24TagWithFooter) {
     EXPECT_TRUE(readmp3file(plat::winPath(f), v1, v2, h).header);
     EXPECT_EQ(h.headerposition, info.headerposition);
     EXPECT_EQ(v2.TIT2, "Titel");
+}
+
+TEST_F(Tools, AVersion24FooterFlagWithoutFooterLeavesTheAudioWhole) {
+    // Writers set flag 0x10 without the "3DI" footer: the audio begins right
+    // behind the frames, and neither the header search nor a save may take
+    // its first ten bytes for a footer.
+    auto syncsafe = [](uint32_t v) {
+        return std::string{static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
+                           static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
+    };
+    const std::string text = std::string(1, '\3') + "Titel";
+    const std::string frames = "TIT2" + syncsafe(static_cast<uint32_t>(text.size())) + std::string(2, '\0') + text;
+    const std::string tag = "ID3" + std::string("\x04\x00\x10", 3) + syncsafe(static_cast<uint32_t>(frames.size())) +
+                            frames;
+    const std::string audio = fx::mpegFrames(300);
+    const std::string f = dir.path("flag.mp3");
+    fx::writeHost(f, tag + audio);
+    ASSERT_EQ(fx::mutagen(f)["frames"].toObject()["TIT2"].toString(), "Titel");
+
+    TFrameheaderinfo info;
+    ASSERT_TRUE(getframeheader(plat::winPath(f), info));
+    EXPECT_EQ(info.headerposition, std::to_string(tag.size()) + " (FF FB 90 64)");
+    TID3Tag v1;
+    TID3v2Tag v2;
+    TFrameheaderinfo h;
+    EXPECT_TRUE(readmp3file(plat::winPath(f), v1, v2, h).header);
+    EXPECT_EQ(h.headerposition, info.headerposition);
+
+    v2.TIT2 = "Neu";
+    ASSERT_TRUE(v2.writetag(plat::winPath(f))) << v2.error;
+    const std::string after = fx::readHost(f);
+    EXPECT_EQ(fx::audioOf(after), audio) << "all 300 frames";
+    EXPECT_EQ(fx::mutagen(f)["frames"].toObject()["TIT2"].toString(), "Neu");
 }
 
 } // namespace

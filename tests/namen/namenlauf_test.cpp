@@ -2,6 +2,7 @@
 // "(n)" numbering and never over a file, and tags written from the name, as
 // mutagen reads them.
 #include "namen/namenlauf_fixture.h"
+#include "platform/cp1252.h"
 
 #include "platform/text.h"
 
@@ -179,6 +180,18 @@ TEST_F(TagsAusNamen, MutagenReadsTitleAndArtistFromBothTags) {
     EXPECT_EQ(alt["TPE1"].toString(), "Abba");
     EXPECT_EQ(alt["TCON"].toString(), "Blues") << "the empty genre is genre 0";
     EXPECT_EQ(fx::audioOf(musik.read("Abba - Waterloo.mp3")), audio);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TagsAusNamen, ATitleOutsideLatin1ReadsBackInMutagenAsTheNameHasIt) {
+    // Dash, quotes and euro sign: Windows-1252 characters that ISO-8859-1 lacks.
+    const std::string titel = "B\xFC" "ckeburg \x96 Gro\xDF \x84Live\x93 \x80";
+    const std::string name = "Abba - " + titel + ".mp3";
+    mp3(plat::cp1252ToUtf8(name));
+    nachtragen(name);
+    const QJsonObject f = v2frames(plat::cp1252ToUtf8(name));
+    EXPECT_EQ(f["TIT2"].toString().toStdString(), plat::cp1252ToUtf8(titel));
+    EXPECT_EQ(f["TPE1"].toString(), "Abba");
     EXPECT_TRUE(log.empty());
 }
 

@@ -55,10 +55,25 @@ INSTANTIATE_TEST_SUITE_P(
         RemovalCase{"ALongAlbLosesItsSurplus", kDrei, kDreiAlb + "r4\r\nr5\r\n", "C:\\c.mp3",
                     "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n",
                     "#EXTALB\r\nra\xA1\r\nrb\xA1\r\n"},
-        RemovalCase{"AForeignLineIsAnEntryAndATitleOnlyGoesWithTheLineAfterIt",
+        RemovalCase{"AForeignLineIsAnEntryAndEveryTitleLineBeforeAnEntryGoesWithIt",
                     "#EXTM3U\r\n#EXTINF:9,lost\r\n#EXTINF:1,A\r\nRock\\a.mp3\r\n\r\n#extinf:2,b\r\nC:\\b.mp3\r\n",
                     "#EXTALB\r\nra\r\nleer\r\nklein\r\n", "rock\\a.mp3",
-                    "#EXTM3U\r\n#EXTINF:9,lost\r\n\r\n#extinf:2,b\r\nC:\\b.mp3\r\n", "#EXTALB\r\nleer\r\nklein\r\n"},
+                    "#EXTM3U\r\n\r\n#extinf:2,b\r\nC:\\b.mp3\r\n", "#EXTALB\r\nleer\r\nklein\r\n"},
+        // Every title line since the previous entry belongs to the entry
+        // after it: left behind, one would become the last line of the list
+        // or the title of the next entry.
+        RemovalCase{"TwoTitleLinesOfTheLastEntryGoWithIt",
+                    "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\nC:\\b.mp3\r\n#EXTINF:1,X1\r\n#EXTINF:1,X2\r\nC:\\c.mp3\r\n",
+                    "#EXTALB\r\nra\r\nrb\r\nrc\r\n", "C:\\c.mp3",
+                    "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\nC:\\b.mp3\r\n", "#EXTALB\r\nra\r\nrb\r\n"},
+        RemovalCase{"TheNextEntryWithoutTitleGetsNoneOfTheRemovedOnes",
+                    "#EXTM3U\r\n#EXTINF:1,X1\r\n#EXTINF:1,X2\r\nC:\\a.mp3\r\nC:\\b.mp3\r\n", "#EXTALB\r\nra\r\nrb\r\n",
+                    "C:\\a.mp3", "#EXTM3U\r\nC:\\b.mp3\r\n", "#EXTALB\r\nrb\r\n"},
+        // Title lines after the last entry name no entry: they stay as they
+        // are and get no record.
+        RemovalCase{"TitleLinesAfterTheLastEntryStay",
+                    "#EXTM3U\r\nC:\\a.mp3\r\nC:\\b.mp3\r\n\r\n#EXTINF:0,x\r\n#extinf:0,y\r\n", "#EXTALB\r\nra\r\nrb\r\n",
+                    "C:\\b.mp3", "#EXTM3U\r\nC:\\a.mp3\r\n\r\n#EXTINF:0,x\r\n#extinf:0,y\r\n", "#EXTALB\r\nra\r\n"},
         // Lists of other programs often end in an empty line: it stays, but
         // it is no entry, so it gets no record.
         RemovalCase{"EmptyLinesAfterTheLastEntryStayWithoutRecord",

@@ -139,6 +139,31 @@ TEST_F(Journal, DeleteRemovesTheMarkedFilesAndKeepsTheLinesOfThoseThatStay) {
     EXPECT_FALSE(da("Undo.TMP"));
 }
 
+// A journal that cannot be read names no file for certain: undo and delete
+// fail as unread and touch neither the journal nor a marked file.
+TEST_F(Journal, UndoAndDeleteWhoseJournalReadFailsChangeNothing) {
+    const std::string zeilen = dir.win("A.mp3") + "\r\n" + dir.win("B.mp3") + "\r\n";
+    for (const bool zurueck : {true, false}) {
+        dir.write("A.mp3(d)", "a");
+        dir.write("B.mp3(d)", "b");
+        dir.write("Undo.TMP", zeilen);
+        plat::failFileOperation(plat::FileOp::Read, 1, journal());
+        const undojournal::Lauf l = zurueck ? undojournal::rueckgaengig(journal()) : undojournal::loeschen(journal());
+        plat::clearFileFaults();
+        EXPECT_FALSE(l.gelesen) << zurueck;
+        EXPECT_EQ(text(), zeilen) << zurueck;
+        EXPECT_EQ(dir.read("A.mp3(d)"), "a") << zurueck;
+        EXPECT_EQ(dir.read("B.mp3(d)"), "b") << zurueck;
+        EXPECT_FALSE(da("A.mp3")) << zurueck;
+        EXPECT_FALSE(da("B.mp3")) << zurueck;
+    }
+    // Once the journal reads again, the undo does its work.
+    const undojournal::Lauf l = undojournal::rueckgaengig(journal());
+    EXPECT_TRUE(l.gelesen);
+    EXPECT_EQ(dir.read("A.mp3"), "a");
+    EXPECT_FALSE(da("Undo.TMP"));
+}
+
 TEST_F(Journal, AnEmptyJournalCountsAsOneLine) {
     EXPECT_EQ(undojournal::zeilenzahl({}), 1);
     EXPECT_EQ(undojournal::zeilenzahl({"a", "b"}), 2);

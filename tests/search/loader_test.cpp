@@ -130,6 +130,47 @@ TEST_F(Loader, AnEmptyLastLineOfAnM3uWithoutAlbIsNoEntry) {
     EXPECT_EQ(dir.read("Playlists/x.M3U"), m3u);
 }
 
+TEST_F(Loader, ATitleLineAfterTheLastEntryOfAnM3uWithoutAlbIsNoEntry) {
+    // The dummy of such a list pairs with it, on this load and the next.
+    const std::string m3u = "#EXTM3U\r\nD:\\Eins.mp3\r\n\r\n#EXTINF:0,x\r\n";
+    dir.write("Playlists/x.M3U", m3u);
+    waehleIndex(playlist("x.M3U"));
+    dialogs.answers = {"Yes"};
+    EXPECT_EQ(sucheMitEnter("*"), (std::vector<std::string>{"  1. Eins"}));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kDummyFrage});
+    EXPECT_EQ(dir.read("Playlists/x.alb"), "#EXTALB\r\nDummy-Album (by Sonbrix Import)\r\n");
+    nachDerSuche();
+    dialogs.clear();
+    w->loescheliste();
+    EXPECT_EQ(sucheMitEnter("*"), (std::vector<std::string>{"  1. Eins"}));
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    EXPECT_EQ(dir.read("Playlists/x.M3U"), m3u);
+}
+
+// A removal takes every title line since the previous entry with its entry:
+// none is left after the last entry or lent to the next one, and every index
+// of all lists still loads after it.
+TEST_F(Loader, ARemovalLeavesNoTitleLineBehindAndAllListsStillLoad) {
+    dir.write("Playlists/A.M3U",
+              "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\nC:\\b.mp3\r\n#EXTINF:1,X1\r\n#EXTINF:1,X2\r\nC:\\c.mp3\r\n");
+    dir.write("Playlists/A.ALB", "#EXTALB\r\nra\r\nrb\r\nrc\r\n");
+    dir.write("Playlists/B.M3U", "#EXTM3U\r\n#EXTINF:1,Y1\r\n#EXTINF:1,Y2\r\nC:\\d.mp3\r\nC:\\e.mp3\r\n");
+    dir.write("Playlists/B.ALB", "#EXTALB\r\nrd\r\nre\r\n");
+    schreibeIndex(dir, "Playlists/C", titel({"C eins"}));
+    waehleIndex(playlist("A.M3U"));
+    klicke(*w->I_Check_alle);
+    nachDerSuche();
+    dialogs.clear();
+    w->M3Uchange(playlist("A.M3U"), "C:\\c.mp3", "", "");
+    w->M3Uchange(playlist("B.M3U"), "C:\\d.mp3", "", "");
+    ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    w->loescheliste();
+    EXPECT_EQ(sucheMitEnter("*"), (std::vector<std::string>{"  1. A", "  2. b", "  3. e", "  4. C eins"}));
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    EXPECT_EQ(dir.read("Playlists/A.M3U"), "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\nC:\\b.mp3\r\n");
+    EXPECT_EQ(dir.read("Playlists/B.M3U"), "#EXTM3U\r\nC:\\e.mp3\r\n");
+}
+
 // ------------------------------------------------------------ what loads
 
 TEST_F(Loader, EntriesLandInTheLoadedIndexWithTheirFileAndRecord) {

@@ -108,6 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n#EXTINF:0,Neu\r\n"
                    "C:\\c.mp3\r\n\r\n",
                    "#EXTALB\r\nra\xA1\r\nrb\xA1\r\n@\r\n"},
+        // The title lines before an entry stay with it; a new name replaces
+        // the last of them, the one the loader shows.
+        ChangeCase{"EveryTitleLineBeforeTheEntryStaysWithIt",
+                   "#EXTM3U\r\n#EXTINF:1,X1\r\n#EXTINF:1,X2\r\nC:\\a.mp3\r\nC:\\b.mp3\r\n#EXTINF:0,z\r\n",
+                   "#EXTALB\r\nra\r\nrb\r\n", "C:\\b.mp3", "Neu", "",
+                   "#EXTM3U\r\n#EXTINF:1,X1\r\n#EXTINF:1,X2\r\nC:\\a.mp3\r\n#EXTINF:0,Neu\r\nC:\\b.mp3\r\n#EXTINF:0,z\r\n",
+                   "#EXTALB\r\nra\r\n@\r\n"},
+        ChangeCase{"ANewNameReplacesOnlyTheLastOfTwoTitleLines",
+                   "#EXTM3U\r\n#EXTINF:1,X1\r\n#EXTINF:1,X2\r\nC:\\a.mp3\r\nC:\\b.mp3\r\n", "#EXTALB\r\nra\r\nrb\r\n",
+                   "C:\\a.mp3", "Neu", "",
+                   "#EXTM3U\r\n#EXTINF:1,X1\r\n#EXTINF:0,Neu\r\nC:\\a.mp3\r\nC:\\b.mp3\r\n", "#EXTALB\r\n@\r\nrb\r\n"},
         ChangeCase{"LineBreaksInNameOrPathCannotSplitALine", kDrei, kDreiAlb, "C:\\c.mp3", "Zwei\r\nZeilen",
                    "C:\\c\n.mp3",
                    "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n"

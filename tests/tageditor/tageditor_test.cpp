@@ -151,7 +151,8 @@ TEST_F(TagEditor, TypedTagsRatingAndGroupReachTheFileTheRowAndTheIndex) {
     TID3v2Tag v2;
     ASSERT_TRUE(v2.readtag(f));
     EXPECT_EQ(v2.COMM, "Zeile A\r\nZeile B");
-    EXPECT_EQ(v2.TCON, "") << "id3lib wrote the genre as (17), which reads as no text";
+    EXPECT_EQ(v2.TCON, "Rock") << "id3lib wrote the genre as (17), the ID3v1 genre Rock";
+    EXPECT_EQ(frames["TCON"].toString(), "Rock");
     TID3Tag v1;
     ASSERT_TRUE(v1.readtag(f));
     EXPECT_EQ(v1.genre, "Rock");

@@ -88,14 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < m3uLaenge; ++i) zeilen += data[2 + i] == '\n' || data[2 + i] == '\r';
     pruefe(eintraege <= zeilen + 1);
 
-    // The dummy ".ALB" of any ".M3U" pairs with it; only a wrong header or
-    // title lines after the last entry (read once the ".ALB" has ended) can
-    // make the loader refuse it.
+    // The dummy ".ALB" of any ".M3U" pairs with it, title lines after the
+    // last entry included; only a wrong header makes the loader refuse it.
     if (mp3index::writeDummyAlb(m3u, alb)) {
         size_t dummies = 0;
         err.clear();
         pruefe(mp3index::readPair(m3u, alb, [&](std::string&&, std::string&&, std::string&&) { ++dummies; }, err) ||
-               err.find("ist ung") != std::string::npos || err.find("M3U ist zu lang") != std::string::npos);
+               err.find("ist ung") != std::string::npos);
     }
     return 0;
 }
