@@ -408,6 +408,12 @@ TEST_F(Id3v2, TheFooterOfAVersion24TagGoesWithTheTag) {
     file(ohne + footer + audio);
     ASSERT_TRUE(t.deletetag(f)) << t.error;
     EXPECT_EQ(content(), footer + audio);
+
+    // ID3v2.3 has no footer: flag 0x10 there means nothing, whatever follows.
+    const std::string v23 = tag(frames, 3, 0x10);
+    file(v23 + "3DI" + v23.substr(3, 7) + audio);
+    ASSERT_TRUE(t.deletetag(f)) << t.error;
+    EXPECT_EQ(content(), "3DI" + v23.substr(3, 7) + audio);
 }
 
 TEST_F(Id3v2, WrittenTagLayout) {
