@@ -86,7 +86,6 @@ protected:
     bool iniHas(const std::string& line) const { return ini().find("\r\n" + line + "\r\n") != std::string::npos; }
 };
 
-} // namespace
 
 TEST_F(ProgramProcess, SecondInstanceIsRefusedAndAKilledFirstDoesNotBlock) {
     Program first;
@@ -243,3 +242,5 @@ TEST_F(ProgramProcess, AReadOnlyIniEndsTheProgramAndStaysAsItWas) {
     EXPECT_EQ(ini(), alt);
     EXPECT_FALSE(std::filesystem::exists(dir.path("Debug.TMP")));
 }
+
+} // namespace

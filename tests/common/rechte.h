@@ -46,9 +46,6 @@ private:
 // child takes a user id of its own for good.
 namespace benutzer {
 
-// Only root can take another user's id.
-inline bool wechselbar() { return ::geteuid() == 0; }
-
 // Two ids of no account, the same within one test process and different
 // between test processes that run at once.
 inline uid_t opfer() { return static_cast<uid_t>(61000 + (::getpid() % 2000) * 2); }
@@ -59,6 +56,22 @@ inline uid_t fremder() { return opfer() + 1; }
 // with threads.
 inline bool werden(uid_t uid) {
     return ::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0;
+}
+
+// Only root can take another user's id (and only where the system lets it:
+// a container may not); tried once in a child.
+inline bool wechselbar() {
+    static const bool geht = [] {
+        if (::geteuid() != 0) return false;
+        const pid_t pid = ::fork();
+        if (pid < 0) return false;
+        if (pid == 0) ::_exit(werden(fremder()) ? 0 : 1);
+        int st = 0;
+        while (::waitpid(pid, &st, 0) < 0)
+            if (errno != EINTR) return false;
+        return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+    }();
+    return geht;
 }
 
 // The exit status of a forked child that ran `f` as `uid`: f's answer (0

@@ -413,6 +413,32 @@ TEST_F(SoundserverProcess, AScriptAProgramOrAPdfBeforeMpegFramesNeverReachesTheO
     EXPECT_FALSE(fs::exists(root + "/ran"));
 }
 
+// No runtime folder of the user's own, and no stand-in: the server says why
+// and ends, without listening.
+TEST_F(SoundserverProcess, WithoutAnyUsableRuntimeFolderTheServerEndsWithTheReason) {
+    fs::create_directories(root + "/woanders");
+    fs::create_directory_symlink(root + "/woanders", runtime + "/sonbrix");
+    fs::create_directories(root + "/home");
+    std::ofstream(root + "/home/.cache") << "";
+    const char* home = std::getenv("HOME");
+    const std::string alterHome = home ? home : "";
+    // The child's environment is built at the start.
+    setenv("HOME", (root + "/home").c_str(), 1);
+    const std::string file = root + "/dialogs.txt";
+    Process p = start(file);
+    if (home) setenv("HOME", alterHome.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(p.waitExit(10000), 0);
+    started.back().pid = -1;
+    const std::string d = dialogs(file);
+    EXPECT_EQ(d.rfind("Warning\t", 0), 0u) << d;
+    EXPECT_NE(d.find("' wird nicht benutzt: er ist ein symbolischer Link."), std::string::npos) << d;
+    EXPECT_NE(d.find("Das Programm wird beendet."), std::string::npos) << d;
+    EXPECT_EQ(d.find("Anwendung l"), std::string::npos) << d;
+    EXPECT_TRUE(portFree());
+    EXPECT_TRUE(fs::is_empty(root + "/woanders"));
+}
+
 // A server killed with -9 leaves its folder of held links; a new server
 // that gets the same process id clears it at its start and hands music
 // over as always.
