@@ -5,6 +5,7 @@
 #include "mp3info/tagobjects.h"
 #include "platform/cp1252.h"
 #include "platform/mutex.h"
+#include "platform/winpath.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
 
@@ -42,6 +43,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) kommandozeile.push_back(plat::utf8ToCp1252(argv[i]));
 
     newtagobjects();
+    // The guard and the windows that the players find live in the runtime
+    // folder: one that another user could reach is not used.
+    const std::string laufzeit = plat::printRuntimeFolderNote("Sonbrix");
+    if (!laufzeit.empty()) {
+        ui::messageBox(laufzeit, "Sonbrix", ui::mbOK);
+        if (plat::runtimeFolder().empty()) {
+            freetagobjects();
+            return 1;
+        }
+    }
     if (!plat::acquireNamedMutex("Sonbrix")) {
         ui::messageBox("Anwendung l\xE4uft bereits!", "Sonbrix", ui::mbOK);
         freetagobjects();

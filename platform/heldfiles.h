@@ -20,15 +20,23 @@ namespace plat {
 // the runtime folder (mode 0700), to the open descriptor itself as the
 // system shows it for this process (/proc/<pid>/fd/<n>). It leads to the
 // file for as long as the file is held; the newest `keep` are held, older
-// ones (and all at the end) are closed and their links removed. Folders
-// that a process which has ended left behind are removed with the first
-// hold.
+// ones (and all at the end) are closed and their links removed.
 class HeldFiles {
 public:
     explicit HeldFiles(size_t keep = 16);
     ~HeldFiles();
     HeldFiles(const HeldFiles&) = delete;
     HeldFiles& operator=(const HeldFiles&) = delete;
+
+    // Removes the folders of held links that processes which have ended
+    // left in the runtime folder, and one of this process's own id that no
+    // holder of this process made (left by a killed process whose id came
+    // back). Only real folders of this user's are entered, each by a
+    // descriptor opened without following links, and every name is removed
+    // relative to its folder: a link is removed, never followed, at any
+    // depth. A program calls it at its start; the first hold does it when
+    // it has not run.
+    void sweep();
 
     // Takes over `file` (open on a regular file) and answers the Windows
     // path of its link, named as the last component of `winPath` (the path
@@ -45,7 +53,7 @@ private:
     std::deque<Entry> entries_;
     std::string base_;
     size_t keep_;
-    uint64_t next_ = 0;
+    bool swept_ = false;
 };
 
 } // namespace plat

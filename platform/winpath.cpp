@@ -431,23 +431,6 @@ std::string programFolder() {
     return p == std::string::npos ? w : w.substr(0, p);
 }
 
-std::string runtimeFolder() {
-    std::string dir;
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg) {
-        dir = std::string(xdg) + "/sonbrix";
-    } else {
-        dir = "/tmp/sonbrix-" + std::to_string(::getuid());
-    }
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return dir;
-    struct stat st;
-    // A folder that another user made (in /tmp) must not be trusted.
-    if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-        (st.st_mode & 0077) != 0)
-        ::chmod(dir.c_str(), 0700);
-    return dir;
-}
-
 void forgetFolderNames(const std::string& host) {
     const std::string parent = parentOf(host);
     std::lock_guard<std::mutex> lock(namesMutex);

@@ -68,7 +68,20 @@ std::string winName(std::string_view hostName);
 std::string programFolder();
 
 // The per-user runtime folder ($XDG_RUNTIME_DIR/sonbrix, else
-// /tmp/sonbrix-<uid>), created with mode 0700; a host path.
+// /tmp/sonbrix-<uid>), created with mode 0700 when missing; a host path.
+// It is used only while it is a real folder (no link) of this user's that
+// nobody else may enter: one in /tmp that another user made, or linked to
+// a folder of theirs, would hand them the programs' locks, window
+// registrations and held files. Then the private folder
+// <home>/.cache/sonbrix-<host name>, checked the same way, stands in: every
+// program of this user that meets the same folder there finds the same
+// stand-in. "" when neither can be used.
 std::string runtimeFolder();
+// Why the runtime folder is not the usual one, or cannot be had at all, for
+// a message (CP1252, lines broken LF CR); "" when all is as usual.
+std::string runtimeFolderNote();
+// The note, when there is one, also on standard error as "<program>: ..."
+// (UTF-8, a line each); answers it as runtimeFolderNote does.
+std::string printRuntimeFolderNote(const char* program);
 
 } // namespace plat

@@ -406,6 +406,7 @@ bool exchange(HWND handle, const std::string& request, int timeoutMs, int64_t& r
     result = 0;
     if (handle <= 0) return false;
     const std::string rt = runtimeFolder();
+    if (rt.empty()) return false;
     const std::string sp = sockPath(rt, handle);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;

@@ -5,6 +5,7 @@
 #include "player/query.h"
 #include "platform/cp1252.h"
 #include "platform/mutex.h"
+#include "platform/winpath.h"
 #include "platform/winreg.h"
 #include "ui/app.h"
 
@@ -47,6 +48,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     const std::string cwd = std::filesystem::current_path(ec).string();
     for (std::string& p : command.paths) p = player::playlistPath(p, cwd);
+
+    // The instance lock and the window registry live in the runtime folder.
+    plat::printRuntimeFolderNote("Sonbrix_Player");
+    if (plat::runtimeFolder().empty()) return 1;
 
     switch (claimOrHandOver(command)) {
     case Role::HandedOver:

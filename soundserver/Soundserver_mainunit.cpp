@@ -3,6 +3,7 @@
 
 #include "links/ipcom/ipcom_unit.h"
 #include "platform/clock.h"
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/text.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <ctime>
 
 TMainform* Mainform = nullptr;
@@ -201,8 +203,21 @@ std::string TMainform::Fileage2(const std::string& path) {
 
 void TMainform::StarttimerTimer() {
     Starttimer->setEnabled(false);
+    // Before the first request: what a killed server left in the runtime
+    // folder (also under this server's own process id) is cleared now.
+    gehalten_.sweep();
+    const std::string erkennung = soundserver::inhaltserkennungLaden();
     startup();
     arbeitstimer->setEnabled(true);
+    // Said while the server already works: the box's loop runs the timers.
+    if (!erkennung.empty()) {
+        const std::string text = "Die Inhaltserkennung (libmagic) kann nicht geladen werden: " + erkennung +
+                                 "\n\rMP3-Dateien werden abgewiesen.";
+        std::fprintf(stderr, "Sonbrix_Soundserver: %s\n", plat::cp1252ToUtf8(text).c_str());
+        ui::warnung(text);
+    }
+    const std::string laufzeit = plat::printRuntimeFolderNote("Sonbrix_Soundserver");
+    if (!laufzeit.empty()) ui::warnung(laufzeit);
 }
 
 void TMainform::arbeitstimerTimer() {

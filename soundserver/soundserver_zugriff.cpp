@@ -1,13 +1,19 @@
 #include "soundserver/soundserver_zugriff.h"
 
 #include "mp3info/frameheader.h"
+#include "platform/cp1252.h"
+#include "platform/errortext.h"
 #include "platform/fileident.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/text.h"
 #include "platform/winpath.h"
 
+#include <magic.h>
+
+#include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace soundserver {
 
@@ -90,6 +96,52 @@ private:
 // never pass without a second header where the first frame ends.
 constexpr int64_t kMp3Suchbereich = 64 * 1024;
 
+// The content detection of the desktop's opener, its database loaded once.
+struct Erkennung {
+    magic_t m = nullptr;
+    std::string fehler;
+    Erkennung() {
+        m = ::magic_open(MAGIC_MIME_TYPE | MAGIC_ERROR);
+        if (!m) {
+            fehler = plat::errorText(errno);
+            return;
+        }
+        if (::magic_load(m, nullptr) != 0) {
+            const char* e = ::magic_error(m);
+            fehler = e ? plat::utf8ToCp1252(e) : plat::errorText(::magic_errno(m));
+            ::magic_close(m);
+            m = nullptr;
+        }
+    }
+    ~Erkennung() {
+        if (m) ::magic_close(m);
+    }
+    Erkennung(const Erkennung&) = delete;
+    Erkennung& operator=(const Erkennung&) = delete;
+};
+
+std::mutex g_erkennungMutex;
+
+Erkennung& erkennung() {
+    static Erkennung e;
+    return e;
+}
+
+// The opener types a file by its content (libmagic, as "file --mime-type"
+// does when no desktop environment runs): what it takes for audio, or for
+// data it cannot type (junk before the frames), is music to it; a script, a
+// program or a document standing before the frames would be opened as what
+// it is.
+bool typPasst(const plat::FileHandle& f) {
+    std::lock_guard<std::mutex> lock(g_erkennungMutex);
+    const Erkennung& e = erkennung();
+    if (!e.m) return false;
+    const char* typ = ::magic_descriptor(e.m, f.nativeHandle());
+    if (!typ) return false;
+    const std::string_view t(typ);
+    return t.rfind("audio/", 0) == 0 || t == "application/octet-stream";
+}
+
 bool mp3Passt(const plat::FileHandle& f, int64_t groesse) {
     unsigned char kopf[10] = {};
     const long n = f.readAt(0, kopf, sizeof kopf);
@@ -98,7 +150,7 @@ bool mp3Passt(const plat::FileHandle& f, int64_t groesse) {
     int64_t ab = 0;
     if (n == 10 && std::memcmp(kopf, "ID3", 3) == 0)
         ab = id3v2laenge(q, kopf);
-    return erstesframe(q, ab, kMp3Suchbereich) >= 0;
+    return erstesframe(q, ab, kMp3Suchbereich) >= 0 && typPasst(f);
 }
 
 bool inhaltPasst(Art art, const plat::FileHandle& f, int64_t groesse) {
@@ -126,6 +178,11 @@ Oeffnen abgelehnt() {
 }
 
 } // namespace
+
+std::string inhaltserkennungLaden() {
+    std::lock_guard<std::mutex> lock(g_erkennungMutex);
+    return erkennung().fehler;
+}
 
 std::string einstellungsdatei() { return plat::programFolder() + "\\" + einstellungsname; }
 

@@ -32,10 +32,18 @@ std::vector<std::string> playerlisteLesen(const std::string& datei);
 // Throws plat::IniWriteError when the file cannot be written.
 void playerlisteSchreiben(const std::string& datei, const std::vector<std::string>& player);
 
+// Loads the database of the content detection (libmagic) that the check of
+// ".mp3" files uses; once, at the server's start (a check loads it itself
+// when it has not been). "" when it is loaded, else why not: then every
+// ".mp3" is refused.
+std::string inhaltserkennungLaden();
+
 // A document that may be opened: a regular file that nobody may run, whose
 // content fits its kind: ".mp3" MPEG audio frames (two in a row, as the
 // frame header reader confirms one) within 64 KiB behind an optional ID3v2
-// tag, ".wav" beginning "RIFF", "RF64" or "BW64", ".ogg" "OggS", ".m3u" and
+// tag, and content that libmagic, as the desktop's opener uses it, types as
+// audio or as unknown data (so no script, program or document with frames
+// behind it), ".wav" beginning "RIFF", "RF64" or "BW64", ".ogg" "OggS", ".m3u" and
 // ".pls" text without NUL bytes that does not begin (after a byte-order mark
 // and blanks) as a script or a desktop entry. The desktop's opener decides
 // by name and content what runs, so a file that only carries a music name

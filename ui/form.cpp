@@ -37,7 +37,11 @@ void TForm::setCaption(std::string_view c) { setWindowTitle(qs(c)); }
 namespace {
 QPointer<QWidget> g_mainWindow;
 
-std::string placeFile() { return plat::runtimeFolder() + "/hauptfenster"; }
+// "" without a runtime folder: then no place is kept.
+std::string placeFile() {
+    const std::string rt = plat::runtimeFolder();
+    return rt.empty() ? rt : rt + "/hauptfenster";
+}
 
 // Writes the main window's place at every move and resize; removes it
 // when the window goes.
@@ -45,7 +49,8 @@ class PlacePublisher : public QObject {
 public:
     explicit PlacePublisher(QWidget* w) : QObject(w), w_(w) { w->installEventFilter(this); }
     ~PlacePublisher() override {
-        if (written_) std::remove(placeFile().c_str());
+        const std::string file = placeFile();
+        if (written_ && !file.empty()) std::remove(file.c_str());
     }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (o == w_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show) &&
@@ -64,10 +69,11 @@ private:
         const QRect r = w_->frameGeometry();
         const std::string line = std::to_string(r.x()) + " " + std::to_string(r.y()) + " " +
                                  std::to_string(r.width()) + " " + std::to_string(r.height()) + "\n";
-        if (line == last_) return;
-        const std::string tmp = placeFile() + ".tmp";
+        const std::string file = placeFile();
+        if (line == last_ || file.empty()) return;
+        const std::string tmp = file + ".tmp";
         std::ofstream(tmp, std::ios::trunc) << line;
-        written_ = std::rename(tmp.c_str(), placeFile().c_str()) == 0;
+        written_ = std::rename(tmp.c_str(), file.c_str()) == 0;
         last_ = line;
     }
     bool pending_ = false;

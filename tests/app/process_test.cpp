@@ -1,6 +1,7 @@
 // The built program started as a process in a private program folder.
 #include "common/tempdir.h"
 #include "common/fallname.h"
+#include "platform/winpath.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -85,7 +86,6 @@ protected:
     bool iniHas(const std::string& line) const { return ini().find("\r\n" + line + "\r\n") != std::string::npos; }
 };
 
-} // namespace
 
 TEST_F(ProgramProcess, SecondInstanceIsRefusedAndAKilledFirstDoesNotBlock) {
     Program first;
@@ -104,6 +104,49 @@ TEST_F(ProgramProcess, SecondInstanceIsRefusedAndAKilledFirstDoesNotBlock) {
     third.start(dir, dir.path("third.txt"));
     EXPECT_TRUE(waitFor([&] { return iniHas("BEENDET=0") && std::filesystem::exists(dir.path("third.txt")) == false; }, 5000));
     EXPECT_EQ(third.waitExit(1500), -1); // it runs: the lock died with the first
+}
+
+// A runtime folder that is no real folder of the user's (here a link) is not
+// used: Sonbrix says so and works in its private stand-in, where a second
+// start finds the first one's lock.
+TEST_F(ProgramProcess, ARuntimeFolderThatIsALinkIsNotUsedAndTheStandInServes) {
+    std::filesystem::create_directory(dir.path("woanders"));
+    std::filesystem::permissions(dir.path("woanders"), std::filesystem::perms::owner_all);
+    std::filesystem::create_directory_symlink(dir.path("woanders"), dir.path("run/sonbrix"));
+    Program first;
+    first.start(dir, dir.path("first.txt"));
+    ASSERT_TRUE(waitFor([&] { return iniHas("INDEXGELADEN=1"); }, 15000));
+    const std::string d = dir.read("first.txt");
+    EXPECT_EQ(d.rfind("Message\tOK\tSonbrix\tDer Laufzeitordner '" + escaped(plat::winPath(dir.path("run/sonbrix"))) +
+                          "' wird nicht benutzt: er ist ein symbolischer Link.",
+                      0),
+              0u)
+        << d;
+    EXPECT_NE(d.find("Stattdessen dient der private Ordner '" + escaped(plat::winPath(dir.path("home/.cache/sonbrix-")))),
+                     std::string::npos)
+        << d;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path("woanders")));
+    Program second;
+    second.start(dir, dir.path("second.txt"));
+    EXPECT_EQ(second.waitExit(10000), 0);
+    EXPECT_NE(dir.read("second.txt").find("Anwendung l\u00E4uft bereits!"), std::string::npos) << dir.read("second.txt");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path("woanders")));
+}
+
+// Without any runtime folder of its own Sonbrix ends with the reason.
+TEST_F(ProgramProcess, WithoutAnyUsableRuntimeFolderItEndsWithTheReason) {
+    std::filesystem::create_directory(dir.path("woanders"));
+    std::filesystem::create_directory_symlink(dir.path("woanders"), dir.path("run/sonbrix"));
+    // No stand-in can be made: ".cache" is a file.
+    std::ofstream(dir.path("home/.cache")) << "";
+    Program p;
+    p.start(dir, dir.path("d.txt"));
+    EXPECT_EQ(p.waitExit(10000), 1);
+    const std::string d = dir.read("d.txt");
+    EXPECT_EQ(d.rfind("Message\tOK\tSonbrix\tDer Laufzeitordner '", 0), 0u) << d;
+    EXPECT_NE(d.find("Das Programm wird beendet."), std::string::npos) << d;
+    EXPECT_EQ(d.find("Anwendung l"), std::string::npos) << d;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Sonbrix.INI")));
 }
 
 TEST_F(ProgramProcess, MissingFolderEndsByItselfAndCreatesNoIni) {
@@ -199,3 +242,5 @@ TEST_F(ProgramProcess, AReadOnlyIniEndsTheProgramAndStaysAsItWas) {
     EXPECT_EQ(ini(), alt);
     EXPECT_FALSE(std::filesystem::exists(dir.path("Debug.TMP")));
 }
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/heldfiles.h"
 #include "platform/winpath.h"
+#include "common/rechte.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -106,6 +109,106 @@ TEST_F(HeldFilesTest, RemovesWhatAProcessThatHasEndedLeftBehind) {
     EXPECT_FALSE(fs::exists(left));
     // A process that still runs keeps its folder.
     EXPECT_TRUE(fs::exists(mine + "/1"));
+}
+
+// The path is for other programs: one that reads it in a process of its
+// own gets the file.
+TEST_F(HeldFilesTest, AnotherProcessReadsTheFileThroughThePath) {
+    dir.write("Lied.mp3", "im anderen Prozess gelesen");
+    plat::HeldFiles held;
+    const std::string win = held.hold(offen("Lied.mp3"), dir.win("Lied.mp3"));
+    ASSERT_FALSE(win.empty());
+    fs::remove(dir.path("Lied.mp3"));
+    std::string gelesen;
+    if (FILE* p = ::popen(("LC_ALL=C exec cat '" + plat::hostPath(win) + "' 2>/dev/null").c_str(), "r")) {
+        char buf[256];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) gelesen.append(buf, n);
+        ::pclose(p);
+    }
+    EXPECT_EQ(gelesen, "im anderen Prozess gelesen");
+}
+
+// A server killed with -9 whose process id came back finds its own old
+// folder: it is cleared, and holding works.
+TEST_F(HeldFilesTest, TheSweepClearsALeftoverOfThisProcesssOwnId) {
+    const std::string alt = plat::runtimeFolder() + "/gehalten-" + std::to_string(::getpid());
+    fs::create_directories(alt + "/1");
+    fs::create_directories(alt + "/2");
+    fs::create_symlink("/proc/" + std::to_string(::getpid()) + "/fd/9", alt + "/1/Alt.mp3");
+    plat::HeldFiles held;
+    held.sweep();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(alt)));
+    dir.write("Lied.mp3", "neu");
+    const std::string win = held.hold(offen("Lied.mp3"), dir.win("Lied.mp3"));
+    ASSERT_FALSE(win.empty());
+    EXPECT_EQ(plat::hostPath(win).rfind(alt + "/", 0), 0u) << plat::hostPath(win);
+    std::string data;
+    ASSERT_TRUE(plat::readFile(win, data));
+    EXPECT_EQ(data, "neu");
+    // Another holder of this process keeps what the first one holds.
+    plat::HeldFiles zweiter;
+    zweiter.sweep();
+    ASSERT_TRUE(plat::readFile(win, data));
+    dir.write("Zwei.mp3", "zwei");
+    EXPECT_FALSE(zweiter.hold(offen("Zwei.mp3"), dir.win("Zwei.mp3")).empty());
+    ASSERT_TRUE(plat::readFile(win, data));
+    EXPECT_EQ(data, "neu");
+}
+
+// What another user could have put into a runtime folder: links in place
+// of folders, links inside the folders of ended processes, folders of
+// theirs. The sweep, by the user, removes none of the user's files the
+// links lead to and nothing of the other user's.
+TEST(HeldFilesSweep, FollowsNoLinkAtAnyDepthAndEntersNoFolderOfAnotherUser) {
+    if (!benutzer::wechselbar()) GTEST_SKIP() << "only root can take another user's id";
+    const uid_t a = benutzer::opfer(), b = benutzer::fremder();
+    TempDir wurzel;
+    ::chmod(wurzel.host.c_str(), 0755);
+    // The runtime folder is the "sonbrix" folder in XDG_RUNTIME_DIR.
+    const std::string xdg = wurzel.path("run"), run = xdg + "/sonbrix", daten = wurzel.path("daten");
+    fs::create_directories(daten + "/unter");
+    std::ofstream(daten + "/brief.txt") << "Brief";
+    std::ofstream(daten + "/unter/bild.jpg") << "Bild";
+    auto tot = [] {
+        const pid_t p = ::fork();
+        if (p == 0) ::_exit(0);
+        ::waitpid(p, nullptr, 0);
+        return std::to_string(p);
+    };
+    const std::string t1 = tot(), t2 = tot(), t3 = tot();
+    fs::create_directories(run);
+    fs::create_symlink(daten, run + "/gehalten-0");
+    fs::create_symlink(daten + "/unter", run + "/gehalten-" + t1);
+    const std::string meins = run + "/gehalten-" + t2;
+    fs::create_directories(meins + "/2");
+    fs::create_symlink(daten, meins + "/1");
+    fs::create_symlink(daten + "/brief.txt", meins + "/2/Alt.mp3");
+    fs::create_symlink(daten + "/unter", meins + "/2/3");
+    const std::string seins = run + "/gehalten-" + t3;
+    fs::create_directories(seins + "/1");
+    std::ofstream(seins + "/1/b.txt") << "B";
+    for (const auto& e : fs::recursive_directory_iterator(wurzel.host)) ::lchown(e.path().c_str(), a, a);
+    ::chmod(run.c_str(), 0700);
+    for (const std::string& p : {seins, seins + "/1", seins + "/1/b.txt"}) ::lchown(p.c_str(), b, b);
+
+    auto lies = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const int rc = benutzer::als(a, [&] {
+        ::setenv("XDG_RUNTIME_DIR", xdg.c_str(), 1);
+        plat::HeldFiles held;
+        held.sweep();
+        return 0;
+    });
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(lies(daten + "/brief.txt"), "Brief");
+    EXPECT_EQ(lies(daten + "/unter/bild.jpg"), "Bild");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(meins))) << "the folder of an ended process stays";
+    // Links are no folders of held links: they stay, unfollowed.
+    EXPECT_TRUE(fs::is_symlink(run + "/gehalten-0"));
+    EXPECT_TRUE(fs::is_symlink(run + "/gehalten-" + t1));
+    EXPECT_EQ(lies(seins + "/1/b.txt"), "B");
 }
 
 // A FIFO with nobody writing, a folder, a regular file: only the last

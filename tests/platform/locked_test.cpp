@@ -4,12 +4,16 @@
 // a descriptor open for writing (NFS locks need one); file systems that
 // offer no lock.
 #include "common/fremdsperre.h"
+#include "common/rechte.h"
 #include "platform/files.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -84,7 +88,9 @@ TEST(LockedFile, TheWaiterLocksWhatTheNameHoldsOnceTheHolderLetsGo) {
         leser.t.join();
         schreiber.t.join();
         // Never the removed file's "neu": either nothing, or the new empty file.
-        if (leser.ok) EXPECT_EQ(leser.gelesen, "");
+        if (leser.ok) {
+            EXPECT_EQ(leser.gelesen, "");
+        }
         ASSERT_TRUE(schreiber.ok);
         EXPECT_TRUE(schreiber.erzeugt);
     }
@@ -210,6 +216,53 @@ TEST(LockedFile, AnotherProcessHoldingTheLockIsWaitedForOnlyUpToTheBound) {
     ASSERT_TRUE(h.openLocked(t.win("j.txt"), false, nullptr, [&](int64_t) { return gewartet = true; }));
     EXPECT_FALSE(gewartet);
     EXPECT_EQ(h.lockMissing(), 0);
+    EXPECT_EQ(t.read("j.txt"), "eins\r\n");
+}
+
+// What a normal user meets on another user's journal (mode 0644): it opens
+// for reading, and its lock holds all the same. In a child that runs as
+// another user, since root is let write anyway.
+TEST(LockedFile, AnotherUsersJournalOpensForReadingAndHoldsItsLock) {
+    if (!benutzer::wechselbar()) GTEST_SKIP() << "only root can take another user's id";
+    TempDir t;
+    ::chmod(t.host.c_str(), 0755);
+    t.write("j.txt", "eins\r\n");
+    ::chmod(t.path("j.txt").c_str(), 0644);
+    const std::string j = t.win("j.txt");
+    int gemeldet[2], ende[2];
+    ASSERT_EQ(::pipe2(gemeldet, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(ende, O_CLOEXEC), 0);
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        ::close(gemeldet[0]);
+        ::close(ende[1]);
+        char c = 'x';
+        if (benutzer::werden(benutzer::fremder())) {
+            plat::FileHandle h;
+            const bool offen = h.openLocked(j, false);
+            const int modus = offen ? ::fcntl(h.nativeHandle(), F_GETFL) & O_ACCMODE : -1;
+            c = !offen ? 'n' : modus != O_RDONLY ? 'w' : inhalt(h) == "eins\r\n" ? 'o' : 'i';
+            (void)!::write(gemeldet[1], &c, 1);
+            (void)!::read(ende[0], &c, 1);  // holds the lock until the test is done
+        } else {
+            (void)!::write(gemeldet[1], &c, 1);
+        }
+        ::_exit(0);
+    }
+    ::close(gemeldet[1]);
+    ::close(ende[0]);
+    char c = 0;
+    ASSERT_EQ(::read(gemeldet[0], &c, 1), 1);
+    ::close(gemeldet[0]);
+    // While the child holds it, nobody else gets the lock.
+    const int fd = ::open(t.path("j.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    const int gesperrt = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    ::close(ende[1]);
+    ::waitpid(kind, nullptr, 0);
+    EXPECT_EQ(c, 'o') << "x: no other user, n: not opened, w: opened for writing, i: read wrong";
+    EXPECT_EQ(gesperrt, EWOULDBLOCK) << "the lock of the read-only open does not hold";
     EXPECT_EQ(t.read("j.txt"), "eins\r\n");
 }
 

@@ -174,4 +174,29 @@ TEST(SerialDevice, ALineThatAnotherProgramHoldsIsRefusedUntilItLetsGo) {
     EXPECT_TRUE(dev.open(pty.port())) << dev.errorCode();
 }
 
+// Descriptors this process has open now.
+int offeneDeskriptoren() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+
+TEST(SerialDevice, ARefusedOpenOfAHeldLineKeepsNoDescriptor) {
+    Pty pty;
+    ASSERT_FALSE(pty.slave().empty());
+    FremdeSperre andere(pty.slave());
+    ASSERT_TRUE(andere.haelt());
+    plat::SerialDevice dev;
+    const int vorher = offeneDeskriptoren();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(dev.open(pty.port()));
+        EXPECT_EQ(dev.errorCode(), EBUSY);
+    }
+    EXPECT_FALSE(dev.isOpen());
+    EXPECT_EQ(offeneDeskriptoren(), vorher);
+}
+
 } // namespace

@@ -5,14 +5,17 @@
 #include "common/peer.h"
 #include "common/port1309.h"
 #include "mp3info/mp3fixtures.h"
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/winpath.h"
 #include "platform/winreg.h"
+#include "common/rechte.h"
 
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -20,6 +23,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <signal.h>
 #include <sstream>
@@ -132,7 +136,9 @@ protected:
         std::error_code ec;
         fs::remove_all(root, ec);
     }
-    Process start(const std::string& dialogFile) {
+    // `vorDemStart` runs here with the child's id before the child runs the
+    // program (to put into place what a process of that id left behind).
+    Process start(const std::string& dialogFile, const std::function<void(pid_t)>& vorDemStart = {}) {
         // The environment is built before the fork: the child only execs.
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
@@ -155,13 +161,22 @@ protected:
         for (std::string& v : env) envp.push_back(v.data());
         envp.push_back(nullptr);
         char* argv[] = {program.data(), nullptr};
+        int los[2];
+        if (::pipe2(los, O_CLOEXEC) != 0) return {};
         Process p;
         p.pid = ::fork();
         if (p.pid == 0) {
+            ::close(los[1]);
+            char c;
+            while (::read(los[0], &c, 1) < 0 && errno == EINTR) {
+            }
             if (::chdir(progdir.c_str()) != 0) ::_exit(126);
             ::execve(program.c_str(), argv, envp.data());
             ::_exit(127);
         }
+        ::close(los[0]);
+        if (p.pid > 0 && vorDemStart) vorDemStart(p.pid);
+        ::close(los[1]);
         started.push_back(p);
         return p;
     }
@@ -365,6 +380,91 @@ TEST_F(SoundserverProcess, ADocumentOpensThroughTheDesktopOnlyWhenItIsMusicOrAPl
     EXPECT_EQ(dialogs(offen[0]), mpegFrames(3));
     EXPECT_EQ(offen[1], musik + "/Liste.M3U");
     EXPECT_FALSE(fs::exists(root + "/ran"));
+}
+
+// Another file type standing before real-looking frames: the desktop's
+// opener would type it by its content and open it as what it is.
+TEST_F(SoundserverProcess, AScriptAProgramOrAPdfBeforeMpegFramesNeverReachesTheOpener) {
+    const std::string opened = root + "/opened.txt";
+    opener("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened + "'\n");
+    const std::string musik = root + "/Musik";
+    fs::create_directories(musik);
+    std::string elf(64, '\0');
+    {
+        std::ifstream in("/bin/true", std::ios::binary);
+        in.read(elf.data(), 64);
+    }
+    std::ofstream(musik + "/Skript.mp3", std::ios::binary) << "#!/bin/sh\ntouch '" << root << "/ran'\nexit 0\n"
+                                                           << mpegFrames(20);
+    std::ofstream(musik + "/Programm.mp3", std::ios::binary) << elf << mpegFrames(20);
+    std::ofstream(musik + "/Dokument.mp3", std::ios::binary) << "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n" << mpegFrames(20);
+    std::ofstream(musik + "/Lied.mp3", std::ios::binary) << mpegFrames(20);
+    startListening();
+    Peer p(kPort);
+    for (const char* name : {"Skript.mp3", "Programm.mp3", "Dokument.mp3", "Lied.mp3"})
+        ASSERT_TRUE(p.send(openDocument(musik + "/" + name)));
+    roundTrip(p);
+    ASSERT_TRUE(pumpUntil([&] { return !lines(opened).empty(); }, 5000));
+    pump(200);
+    const std::vector<std::string> offen = lines(opened);
+    ASSERT_EQ(offen.size(), 1u);
+    EXPECT_EQ(offen[0].substr(offen[0].rfind('/')), "/Lied.mp3");
+    EXPECT_EQ(dialogs(offen[0]), mpegFrames(20));
+    EXPECT_FALSE(fs::exists(root + "/ran"));
+}
+
+// No runtime folder of the user's own, and no stand-in: the server says why
+// and ends, without listening.
+TEST_F(SoundserverProcess, WithoutAnyUsableRuntimeFolderTheServerEndsWithTheReason) {
+    fs::create_directories(root + "/woanders");
+    fs::create_directory_symlink(root + "/woanders", runtime + "/sonbrix");
+    fs::create_directories(root + "/home");
+    std::ofstream(root + "/home/.cache") << "";
+    const char* home = std::getenv("HOME");
+    const std::string alterHome = home ? home : "";
+    // The child's environment is built at the start.
+    setenv("HOME", (root + "/home").c_str(), 1);
+    const std::string file = root + "/dialogs.txt";
+    Process p = start(file);
+    if (home) setenv("HOME", alterHome.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(p.waitExit(10000), 0);
+    started.back().pid = -1;
+    const std::string d = dialogs(file);
+    EXPECT_EQ(d.rfind("Warning\t", 0), 0u) << d;
+    EXPECT_NE(d.find("' wird nicht benutzt: er ist ein symbolischer Link."), std::string::npos) << d;
+    EXPECT_NE(d.find("Das Programm wird beendet."), std::string::npos) << d;
+    EXPECT_EQ(d.find("Anwendung l"), std::string::npos) << d;
+    EXPECT_TRUE(portFree());
+    EXPECT_TRUE(fs::is_empty(root + "/woanders"));
+}
+
+// A server killed with -9 leaves its folder of held links; a new server
+// that gets the same process id clears it at its start and hands music
+// over as always.
+TEST_F(SoundserverProcess, ALeftoverFolderOfItsOwnProcessIdIsClearedAtTheStart) {
+    const std::string opened = root + "/opened.txt";
+    opener("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened + "'\n");
+    const std::string lied = root + "/Lied.mp3";
+    std::ofstream(lied, std::ios::binary) << mpegFrames(20);
+    std::string alt;
+    start(root + "/dialogs.txt", [&](pid_t pid) {
+        alt = plat::runtimeFolder() + "/gehalten-" + std::to_string(pid);
+        fs::create_directories(alt + "/1");
+        fs::create_directories(alt + "/2");
+        fs::create_symlink("/proc/" + std::to_string(pid) + "/fd/9", alt + "/1/Alt.mp3");
+    });
+    ASSERT_FALSE(alt.empty());
+    ASSERT_TRUE(pumpUntil([] { return !portFree(); }, 10000)) << "the server does not listen";
+    Peer p(kPort);
+    roundTrip(p);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(alt))) << "the leftover was not cleared at the start";
+    ASSERT_TRUE(p.send(openDocument(lied)));
+    roundTrip(p);
+    ASSERT_TRUE(pumpUntil([&] { return !lines(opened).empty(); }, 5000));
+    const std::string offen = lines(opened)[0];
+    EXPECT_EQ(offen.rfind(alt + "/", 0), 0u) << "not handed over by a held path: " << offen;
+    EXPECT_EQ(dialogs(offen), mpegFrames(20));
 }
 
 // A program that can write into the music folder swaps a script in under
@@ -640,5 +740,197 @@ TEST_F(SoundserverProcess, StaysUpAndBoundedUnderHostileInput) {
     const long rssAfter = server.rssKb();
     EXPECT_LT(rssAfter - rssBefore, 32 * 1024) << rssBefore << " kB before, " << rssAfter << " kB after";
 }
+
+// Another user B takes /tmp/sonbrix-<uid of A> before A's server starts
+// without XDG_RUNTIME_DIR (from a service, cron or a remote shell): a folder
+// open to all, or a link to a folder of B's, holding "gehalten-0" and the
+// folders of ended processes as links to a folder of A's data. A's server
+// (a child that runs as A) uses its private stand-in instead: it touches
+// nothing there, says why, answers, hands a music file over, and finds the
+// player it starts.
+class ForeignRuntimeFolder : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (!benutzer::wechselbar()) GTEST_SKIP() << "only root can take another user's id";
+        ASSERT_TRUE(lock.held()) << "port 1309 lock not obtained";
+        ASSERT_TRUE(pumpUntil(portFree, 10000)) << "port 1309 is held by another program";
+        char tmpl[] = "/tmp/soundserver-fremd-XXXXXX";
+        root = mkdtemp(tmpl);
+        ::chmod(root.c_str(), 0755);
+        home = root + "/home-a";
+        progdir = home + "/Sonbrix";
+        daten = home + "/Daten";
+        fs::create_directories(progdir);
+        fs::create_directories(daten + "/Fotos");
+        fs::create_directories(home + "/offen");
+        program = progdir + "/Sonbrix_Soundserver";
+        fs::copy_file(SOUNDSERVER_EXE, program);
+        fs::copy_file(PLAYER_EXE, progdir + "/Sonbrix_Player");
+        std::ofstream(daten + "/Brief.txt") << "Brief";
+        std::ofstream(daten + "/Fotos/Bild.jpg") << "Bild";
+        std::ofstream(home + "/Lied.mp3", std::ios::binary) << mpegFrames(20);
+        // The desktop's opener records what it is handed and what it reads.
+        fs::create_directories(root + "/bin");
+        std::ofstream(root + "/bin/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << home
+                                              << "/offen/pfade.txt'\nhead -c 16 \"$1\" > '" << home
+                                              << "/offen/inhalt'\n";
+        ::chmod((root + "/bin/xdg-open").c_str(), 0755);
+        for (const auto& e : fs::recursive_directory_iterator(home)) ::lchown(e.path().c_str(), a, a);
+        ::lchown(home.c_str(), a, a);
+        ::chmod(home.c_str(), 0700);
+        usual = "/tmp/sonbrix-" + std::to_string(a);
+        std::error_code ec;
+        fs::remove_all(usual, ec);
+    }
+    void TearDown() override {
+        if (server > 0) {
+            ::kill(server, SIGTERM);
+            int st = 0;
+            if (!pumpUntil([&] { return ::waitpid(server, &st, WNOHANG) == server; }, 5000)) {
+                ::kill(server, SIGKILL);
+                ::waitpid(server, nullptr, 0);
+            }
+        }
+        std::error_code ec;
+        fs::remove_all(usual, ec);
+        // Where Qt keeps its own runtime files without XDG_RUNTIME_DIR.
+        fs::remove_all("/tmp/runtime-" + std::to_string(a), ec);
+        if (!root.empty()) fs::remove_all(root, ec);
+    }
+    // What B puts into place, as B.
+    void prepareAsB() {
+        const std::string ort = GetParam() ? root + "/ordner-b" : usual;
+        const std::vector<std::string> tot = {endedPid(), endedPid()};
+        const std::string link = usual;
+        const bool alsLink = GetParam();
+        const std::string ziel0 = daten, ziel1 = daten + "/Fotos";
+        const std::string e0 = ort + "/gehalten-0", e1 = ort + "/gehalten-" + tot[0];
+        const std::string e2 = ort + "/gehalten-" + tot[1], e2a = e2 + "/1";
+        if (alsLink) ::chmod(root.c_str(), 0777);
+        const int rc = benutzer::als(b, [&] {
+            ::umask(0);
+            if (::mkdir(ort.c_str(), 0777) != 0) return 1;
+            if (alsLink && ::symlink(ort.c_str(), link.c_str()) != 0) return 2;
+            if (::symlink(ziel0.c_str(), e0.c_str()) != 0 || ::symlink(ziel1.c_str(), e1.c_str()) != 0) return 3;
+            if (::mkdir(e2.c_str(), 0777) != 0 || ::symlink(ziel0.c_str(), e2a.c_str()) != 0) return 4;
+            return 0;
+        });
+        ::chmod(root.c_str(), 0755);
+        ASSERT_EQ(rc, 0);
+        before = listing(ort);
+        ASSERT_EQ(before.size(), 4u);
+    }
+    static std::string endedPid() {
+        const pid_t p = ::fork();
+        if (p == 0) ::_exit(0);
+        ::waitpid(p, nullptr, 0);
+        return std::to_string(p);
+    }
+    // Every name below `dir` with what it is (links not followed).
+    static std::vector<std::string> listing(const std::string& dir) {
+        std::vector<std::string> v;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            struct stat st;
+            ::lstat(e.path().c_str(), &st);
+            v.push_back(e.path().string() + " " + std::to_string(st.st_uid) + " " + std::to_string(st.st_mode));
+        }
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    // A's server, as A, without XDG_RUNTIME_DIR, its standard error in a file.
+    void startAsA() {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            bool ersetzt = false;
+            for (const char* weg : {"QT_QPA_PLATFORM=", "SONBRIX_DIALOGS=", "SONBRIX_DIALOG_ANSWERS=",
+                                    "XDG_RUNTIME_DIR=", "HOME=", "PATH="})
+                ersetzt = ersetzt || v.rfind(weg, 0) == 0;
+            if (!ersetzt) env.push_back(v);
+        }
+        const char* path = std::getenv("PATH");
+        env.push_back("PATH=" + root + "/bin:" + (path ? path : "/usr/bin:/bin"));
+        env.push_back("HOME=" + home);
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+        env.push_back("SONBRIX_DIALOGS=" + progdir + "/dialogs.txt");
+        std::vector<char*> envp;
+        for (std::string& v : env) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        char* argv[] = {program.data(), nullptr};
+        const std::string fehler = root + "/stderr.txt";
+        const int fd = ::open(fehler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        server = ::fork();
+        if (server == 0) {
+            if (::dup2(fd, 2) < 0 || !benutzer::werden(a) || ::chdir(progdir.c_str()) != 0) ::_exit(126);
+            ::execve(program.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
+        ::close(fd);
+        ASSERT_TRUE(pumpUntil([] { return !portFree(); }, 15000)) << "the server does not listen";
+    }
+    std::string request(Peer& p, const std::string& line) {
+        EXPECT_TRUE(p.send(line));
+        return p.receive();
+    }
+    static std::string read(const std::string& f) {
+        std::ifstream in(f, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    PortLock lock;
+    const uid_t a = benutzer::opfer(), b = benutzer::fremder();
+    std::string root, home, progdir, daten, program, usual;
+    std::vector<std::string> before;
+    pid_t server = -1;
+};
+
+TEST_P(ForeignRuntimeFolder, IsNeverUsedAndTheServerWorksInItsPrivateStandIn) {
+    prepareAsB();
+    startAsA();
+    Peer p(kPort);
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(request(p, "Sonbrix\xA1" "0\r").rfind("SonbrixSoundServer\xA1" + handshakenummer + "\xA1" "1.00\xA1" "Sonbrix Soundserver - 1.00 (", 0), 0u);
+    // A good MP3 goes to the opener by a held path in the stand-in.
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1\"" + plat::winPath(home + "/Lied.mp3") +
+                       "\"\xA1\xA1\xA1" "5\xA1Playmp3(1)\xA1\r"));
+    ASSERT_TRUE(pumpUntil([&] { return read(home + "/offen/inhalt").size() == 16; }, 10000));
+    const std::string pfad = read(home + "/offen/pfade.txt");
+    EXPECT_EQ(pfad.rfind(home + "/.cache/sonbrix-", 0), 0u) << pfad;
+    EXPECT_EQ(read(home + "/offen/inhalt"), mpegFrames(20).substr(0, 16));
+    // The player that it starts registers there too, and the server finds
+    // it and sends it a message.
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "3\xA1" "0\xA1Open\xA1" + plat::winPath(progdir + "/Sonbrix_Player") +
+                       " \xA1/CLASS=FremdProbe\xA1\xA1" "5\xA1Multiplayerstart(1)\xA1\r"));
+    std::string h = "0";
+    pumpUntil([&] {
+        const std::string r = request(p, "Sonbrix\xA1" "1\xA1" "FremdProbe\xA1\xA1x\r");
+        h = r.size() > 20 ? r.substr(19, r.size() - 20) : "0";
+        return h != "0";
+    }, 15000);
+    ASSERT_NE(h, "0") << "the server does not find the player it started";
+    ASSERT_TRUE(p.send("Sonbrix\xA1" "2\xA1" + h + "\xA1" "16\xA1" "0\xA1" "0\xA1x\xA1\r"));
+    EXPECT_TRUE(pumpUntil([&] { return request(p, "Sonbrix\xA1" "1\xA1" "FremdProbe\xA1\xA1x\r") == "SonbrixSoundServer\xA1" "0\r"; }, 10000))
+        << "the player did not close";
+
+    // A's files are all there, and B's folder is as B left it.
+    EXPECT_EQ(read(daten + "/Brief.txt"), "Brief");
+    EXPECT_EQ(read(daten + "/Fotos/Bild.jpg"), "Bild");
+    EXPECT_EQ(listing(GetParam() ? root + "/ordner-b" : usual), before);
+    // Why, in its window and on standard error.
+    const std::string grund = "Der Laufzeitordner '" + plat::winPath(usual) + "' wird nicht benutzt: ";
+    const std::string dialoge = read(progdir + "/dialogs.txt");
+    EXPECT_EQ(dialoge.rfind("Warning\t", 0), 0u) << dialoge;
+    // (The dialog file writes a backslash doubled.)
+    EXPECT_NE(dialoge.find("Der Laufzeitordner 'Z:"), std::string::npos) << dialoge;
+    EXPECT_NE(dialoge.find("sonbrix-" + std::to_string(a) + "' wird nicht benutzt: "), std::string::npos) << dialoge;
+    EXPECT_NE(read(root + "/stderr.txt").find("Sonbrix_Soundserver: " + plat::cp1252ToUtf8(grund)), std::string::npos)
+        << read(root + "/stderr.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ForeignRuntimeFolder, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "LinkToAFolderOfTheOtherUser" : "FolderOpenToAll");
+                         });
 
 } // namespace

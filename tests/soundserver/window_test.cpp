@@ -534,6 +534,10 @@ const fs::perms k644 = fs::perms::owner_read | fs::perms::owner_write | fs::perm
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kShell = "#!/bin/sh\ntouch /tmp/ran\n";
 const std::string kDesktop = "[Desktop Entry]\nType=Application\nExec=touch /tmp/ran\n";
+// Real MPEG frames of a short silence, written to the file named after it
+// (or, with "-", to standard output; made() sends the command's own
+// standard output nowhere, so that goes through dd).
+const std::string kLame = "head -c 40000 /dev/zero | lame --quiet -r -";
 
 // The bytes of an ASCII text as UTF-16LE with its byte-order mark FF FE,
 // which begins as an MPEG frame sync does.
@@ -619,6 +623,39 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"RealRf64Wav", "Ton.wav",
                      made("ffmpeg -v error -f lavfi -i sine=duration=0.2 -rf64 always -f wav -y @"), k644, true},
         DocumentCase{"Bw64Wav", "Ton.wav", text(std::string("BW64\xFF\xFF\xFF\xFFWAVEds64", 16)), k644, true},
+        // Something else before real frames: the desktop's opener types the
+        // file as that (a script, a program, a PDF) by its content.
+        DocumentCase{"ScriptBeforeRealFrames", "Lied.mp3",
+                     made("( printf '#!/bin/sh\\necho hallo\\nexit 0\\n'; " + kLame + " - 2>/dev/null ) | dd of=@ status=none"), k644, false},
+        DocumentCase{"ElfHeaderBeforeRealFrames", "Lied.mp3",
+                     made("( head -c 64 /bin/true; " + kLame + " - 2>/dev/null ) | dd of=@ status=none"), k644, false},
+        DocumentCase{"PdfHeaderBeforeRealFrames", "Lied.mp3",
+                     made("( printf '%%PDF-1.4\\n%%\\342\\343\\317\\323\\n'; " + kLame + " - 2>/dev/null ) | dd of=@ status=none"), k644, false},
+        DocumentCase{"ScriptBeforeSynthesizedFrames", "Lied.mp3", text(kShell + "exit 0\n" + mpegFrames(3)), k644,
+                     false},
+        // What the opener takes for music, or for data it cannot type.
+        DocumentCase{"RealMp3ByFfmpeg", "Lied.mp3",
+                     made("ffmpeg -v error -f lavfi -i sine=duration=0.5 -c:a libmp3lame -f mp3 -y @"), k644, true},
+        DocumentCase{"RealMp3TaggedById3v2", "Lied.mp3",
+                     made(kLame + " @ && id3v2 -t Titel -a Interpret -A Album @ >/dev/null"), k644, true},
+        DocumentCase{"RealMp3TaggedByEyeD3", "Lied.mp3",
+                     made(kLame + " @ && eyeD3 -Q --no-color -t Titel -a Interpret @ >/dev/null 2>&1"), k644, true},
+        DocumentCase{"RealMp3TaggedByMutagen", "Lied.mp3",
+                     made(kLame + " @ && /usr/bin/python3 -c \"import sys; from mutagen.id3 import ID3, TIT2; "
+                                  "t = ID3(); t.add(TIT2(encoding=3, text='Titel')); t.save(sys.argv[1])\" @"),
+                     k644, true},
+        DocumentCase{"RealMp3WithA500KBCover", "Lied.mp3",
+                     made(kLame + " @ && /usr/bin/python3 -c \"import sys; from mutagen.id3 import ID3, TIT2, APIC; "
+                                  "t = ID3(); t.add(TIT2(encoding=3, text='Titel')); "
+                                  "t.add(APIC(encoding=3, mime='image/jpeg', type=3, desc='Cover', "
+                                  "data=b'\\xff\\xd8\\xff\\xe0' + bytes(500 * 1024))); t.save(sys.argv[1])\" @"),
+                     k644, true},
+        DocumentCase{"RealMp3After300ZeroBytes", "Lied.mp3",
+                     made("( head -c 300 /dev/zero; " + kLame + " - 2>/dev/null ) | dd of=@ status=none"), k644, true},
+        DocumentCase{"RealBw64Wav", "Ton.wav",
+                     made("ffmpeg -v error -f lavfi -i sine=duration=0.2 -rf64 always -f wav -y @ && "
+                          "printf BW64 | dd of=@ conv=notrunc status=none"),
+                     k644, true},
         DocumentCase{"RealMp3Runnable", "Lied.mp3", made("head -c 40000 /dev/zero | lame --quiet -r - @ 2>/dev/null"), k755,
                      false},
         DocumentCase{"RealMp3", "Lied.mp3", made("head -c 40000 /dev/zero | lame --quiet -r - @ 2>/dev/null"), k644, true},
@@ -634,6 +671,28 @@ INSTANTIATE_TEST_SUITE_P(
                      k644, true},
         DocumentCase{"EmptyPlaylist", "Liste.m3u", text(""), k644, true}),
     [](const ::testing::TestParamInfo<DocumentCase>& i) { return std::string(i.param.name); });
+
+// A read of the search for the frames that fails is no pass, whatever else
+// the file holds.
+TEST(DocumentCheckReadFault, AReadThatFailsInTheCheckRefusesTheFile) {
+    Ordner ordner;
+    std::ofstream(ordner.path("Lied.mp3"), std::ios::binary) << mpegFrames(3);
+    const std::string win = ordner.win("Lied.mp3");
+    {
+        plat::FileHandle f;
+        plat::FileIdentity id;
+        ASSERT_TRUE(soundserver::dokumentPruefen(win, f, id)) << "the file does not pass even without a fault";
+    }
+    // The first read takes the tag header, the second one searches the frames.
+    for (int nth : {1, 2}) {
+        SCOPED_TRACE(nth);
+        plat::failFileOperation(plat::FileOp::Read, nth, win);
+        plat::FileHandle f;
+        plat::FileIdentity id;
+        EXPECT_FALSE(soundserver::dokumentPruefen(win, f, id));
+        plat::clearFileFaults();
+    }
+}
 
 // The path is checked again at the hand-over: a file put under the checked
 // name in between is not the one that was checked.
