@@ -1,8 +1,8 @@
 // The duplicate search of the special-functions window: names, sizes and
 // pairs in three passes under the status window, then the review.
 #include "app/mainunit.h"
-#include "app/subdirectory_unit.h"
 #include "app/statusframe_unit.h"
+#include "app/subdirectory_unit.h"
 #include "maintenance/doppeltevergleich.h"
 #include "maintenance/ignorieren_unit.h"
 #include "maintenance/journalsperre.h"

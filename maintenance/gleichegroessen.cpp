@@ -3,8 +3,8 @@
 #include "maintenance/spezialfunktionen_unit.h"
 
 #include "app/mainunit.h"
-#include "app/subdirectory_unit.h"
 #include "app/statusframe_unit.h"
+#include "app/subdirectory_unit.h"
 #include "maintenance/groessenvergleich.h"
 #include "maintenance/zukleinesmp3_unit.h"
 #include "platform/files.h"

@@ -2,9 +2,9 @@
 
 #include "app/albenexplorer_unit.h"
 #include "app/mainunit.h"
-#include "app/subdirectory_unit.h"
 #include "app/mp3indexerstellen_unit.h"
 #include "app/statusframe_unit.h"
+#include "app/subdirectory_unit.h"
 #include "app/verzeichniswahl_unit.h"
 #include "maintenance/zukleinesmp3_unit.h"
 #include "mp3info/getlength.h"
