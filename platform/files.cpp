@@ -208,7 +208,15 @@ bool fileExistsExact(std::string_view path) { return namePresence(path) == NameP
 
 NamePresence namePresence(std::string_view path) {
     const std::string h = path.empty() ? std::string() : hostPathExact(path);
-    if (h.empty()) return NamePresence::Absent; // no Windows name reaches it
+    if (h.empty()) {
+        // A name that no file can bear is not there; a drive that is not
+        // mapped (now) is a disk that is not there.
+        for (size_t i = 0; i < path.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(path[i]);
+            if (c != '\\' && c != '/' && !(c == ':' && i == 1) && isForbiddenNameChar(c)) return NamePresence::Absent;
+        }
+        return path.empty() ? NamePresence::Absent : NamePresence::Unreachable;
+    }
     struct stat st;
     if (::stat(h.c_str(), &st) == 0) return NamePresence::Present;
     if (errno != ENOENT || ::lstat(h.c_str(), &st) == 0) return NamePresence::Unreachable;

@@ -27,7 +27,7 @@ bool fileExistsExact(std::string_view path);
 enum class NamePresence {
     Present,      // as fileExistsExact
     Absent,       // its folder is there and can be searched, and the name is not in it
-    Unreachable,  // its folder is gone (an unmounted disk) or cannot be read, or the file cannot be queried
+    Unreachable,  // its folder or drive is gone (an unmounted disk) or cannot be read, or the file cannot be queried
 };
 NamePresence namePresence(std::string_view path);
 bool directoryExists(std::string_view path);

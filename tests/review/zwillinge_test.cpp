@@ -6,6 +6,7 @@
 #include "review_fixture.h"
 
 #include "common/rechte.h"
+#include "common/tempdir.h"
 #include "maintenance/undojournal.h"
 
 #include <sys/mount.h>
@@ -233,6 +234,18 @@ TEST_F(Unreachable, UndoAndLoeschenKeepAndNameTheLinesOfAFolderThatCannotBeRead)
     laufen(*spezialfunktionen->undolast);
     EXPECT_EQ(dir.read("Musik/zu/song.mp3"), "im Ordner");
     EXPECT_FALSE(fs::exists(dir.path("Undo.TMP")));
+}
+
+TEST(UnreachableDrive, AnUndoKeepsTheLineOfADriveLetterThatIsNotMappedAndDropsANameNoFileCanBear) {
+    TempDir dir;
+    dir.write("da.mp3(d)", "hier");
+    const std::string journal = undojournal::journalpfad(dir.win());
+    // Q: is not in SONBRIX_DRIVES (a disk that is not plugged in).
+    dir.write("Undo.TMP", "Q:\\Musik\\song.mp3\r\n" + dir.win("weg?.mp3") + "\r\n" + dir.win("da.mp3") + "\r\n");
+    const undojournal::Lauf l = undojournal::rueckgaengig(journal);
+    EXPECT_EQ(l.uebrig, (std::vector<std::string>{"Q:\\Musik\\song.mp3(d)"}));
+    EXPECT_EQ(dir.read("da.mp3"), "hier");
+    EXPECT_EQ(dir.read("Undo.TMP"), "Q:\\Musik\\song.mp3\r\n");
 }
 
 // The undo and the delete run as a user who is not root, in a process of
