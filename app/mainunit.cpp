@@ -389,10 +389,12 @@ void TMainform::speicherfreigeben() {
     if (mp3indexerstellen) {
         clearstringgrid(mp3indexerstellen->StringGrid1);
         clearstringgrid(mp3indexerstellen->StringGrid2);
+        mp3indexerstellen->uebergangen.clear();
     }
     if (spezialfunktionen) {
         clearstringgrid(spezialfunktionen->StringGrid1);
         clearstringgrid(spezialfunktionen->StringGrid2);
+        spezialfunktionen->uebergangen.clear();
         clearstringgrid(spezialfunktionen->StringGrid3);
     }
 }

@@ -4,6 +4,7 @@
 #include "app/index/zeilenschreiber.h"
 #include "app/mainunit.h"
 #include "app/statusframe_unit.h"
+#include "app/subdirectory_unit.h"
 #include "app/verzeichniswahl_unit.h"
 #include "app/webconfig_unit.h"
 #include "mp3info/tageditor_unit.h"
@@ -149,6 +150,7 @@ void Tmp3indexerstellen::anzeigen(bool modal) {
     StringGrid1->setCell(0, 0, "");
     StringGrid2->setRowCount(1);
     StringGrid2->setCell(0, 0, "#EXTM3U");
+    uebergangen.clear();
     if (modal) ShowModal();
     else Show();
 }
@@ -246,9 +248,12 @@ Tmp3indexerstellen::Ende Tmp3indexerstellen::doerstellen(bool interactive) {
     // The old pair stays as it is until the new one is complete and takes
     // its place; an abort or a failure on the way leaves it whole.
 
+    // Names that no Windows name can spell were passed over by the walks;
+    // they are named, never written as entries that name no file.
+    std::vector<std::string> ohneName = uebergangen;
     if (StringGrid2->rowCount() <= 1) {
         if (Mainform) Mainform->speicherfreigeben();
-        information("Keine Eintr\xE4ge in der Playliste");
+        information("Keine Eintr\xE4ge in der Playliste" + verzeichnislauf::uebergangeneMeldung(ohneName));
         Close();
         statusframe->closeframe();
         return Ende::OhneEintrag;
@@ -290,6 +295,13 @@ Tmp3indexerstellen::Ende Tmp3indexerstellen::doerstellen(bool interactive) {
         if (!status.pos(i, n, s, false)) {
             paar.verwerfen();
             return Ende::Abgebrochen;
+        }
+        // The first step begins the status window's log afresh.
+        if (i == 0) verzeichnislauf::uebergangeneProtokollieren(status, ohneName);
+        if (s != "#EXTM3U" && verzeichnislauf::ohneWindowsnamen(s)) {
+            verzeichnislauf::uebergangeneProtokollieren(status, {s});
+            ohneName.push_back(s);
+            continue;
         }
         std::string album;
         // The record's fields after the album, when all information is stored.
@@ -407,6 +419,7 @@ Tmp3indexerstellen::Ende Tmp3indexerstellen::doerstellen(bool interactive) {
         Mainform->speicherfreigeben();
     }
     information("MP3 Liste wurde erstellt!\n\r\n\rVerwendete ID3v1Tags/Dateinamen: " + std::to_string(id3v1anzahl) +
-                "\n\rVerwendete ID3v2Tags: " + std::to_string(id3v2anzahl));
+                "\n\rVerwendete ID3v2Tags: " + std::to_string(id3v2anzahl) +
+                verzeichnislauf::uebergangeneMeldung(ohneName));
     return Ende::Geschrieben;
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Files whose display data came from an ID3v1 tag (or from none) and from
 // an ID3v2 tag; zeroed at the start of each creation.
@@ -48,6 +49,9 @@ public:
     // file path per row (hidden); the directory chooser fills both.
     std::unique_ptr<ui::TStringGrid> StringGrid1 = std::make_unique<ui::TStringGrid>(1, 1);
     std::unique_ptr<ui::TStringGrid> StringGrid2 = std::make_unique<ui::TStringGrid>(1, 1);
+    // What the chooser's walks passed over (names without a Windows form),
+    // for the status log and the end message.
+    std::vector<std::string> uebergangen;
     std::unique_ptr<ui::TLabel> Dateicountlabel;
     std::unique_ptr<ui::TButton> hinzufuegen, erstellen;
 

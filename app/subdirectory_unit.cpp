@@ -1,9 +1,11 @@
 #include "app/subdirectory_unit.h"
 
 #include "app/mainunit.h"
+#include "app/statusframe_unit.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/text.h"
+#include "platform/winpath.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
 #include "ui/hooks.h"
@@ -120,6 +122,7 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
     }
     verzeichnisse = std::make_unique<ui::TStringGrid>(1, 1);
     dateien = std::make_unique<ui::TStringGrid>(1, 1);
+    uebergangen.clear();
 
     if (!plat::directoryExists(wurzel)) {
         if (anzeigen) Close();
@@ -156,6 +159,11 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
                 if (unterverzeichnisse) {
                     anzeige.aktion("erfasse Unterverzeichnis");
                     for (const std::string& name : DirectoryListBox1->subfolders()) {
+                        // No Windows name reaches it: it cannot be read.
+                        if (!DirectoryListBox1->opens(name)) {
+                            uebergangen.push_back(d + name + "\\");
+                            continue;
+                        }
                         plat::FolderIdentity id;
                         if (plat::folderIdentity(d + name, id, kernelGeraete) && (id.kernel || !betreten.insert(id).second))
                             continue;
@@ -163,7 +171,10 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
                     }
                 }
                 anzeige.aktion("erfasse Dateien...");
-                for (const std::string& name : FileListBox1->names()) zeileAnhaengen(*dateien, d + name);
+                for (const std::string& name : FileListBox1->names()) {
+                    if (FileListBox1->opens(name)) zeileAnhaengen(*dateien, d + name);
+                    else uebergangen.push_back(d + name);
+                }
             } catch (const std::exception& e) {
                 const auto* io = dynamic_cast<const ui::EInOutError*>(&e);
                 if (ohneLeserechtUebergehen && io && io->code == plat::kAccessDenied) {
@@ -199,3 +210,32 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
         Close();
     }
 }
+
+namespace verzeichnislauf {
+
+bool ohneWindowsnamen(std::string_view pfad) {
+    for (size_t i = 0; i < pfad.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(pfad[i]);
+        if (c == '\\' || (c == ':' && i == 1)) continue;
+        if (plat::isForbiddenNameChar(c)) return true;
+    }
+    return false;
+}
+
+void uebergangeneProtokollieren(Tstatusframe& status, const std::vector<std::string>& uebergangen) {
+    for (const std::string& n : uebergangen)
+        status.addlog(n, !n.empty() && n.back() == '\\'
+                             ? "Ung\xFCltige Zeichen im Verzeichnisnamen - Verzeichnis \xFC" "bergangen!"
+                             : "Ung\xFCltige Zeichen im Dateinamen - Datei \xFC" "bergangen!");
+}
+
+std::string uebergangeneMeldung(const std::vector<std::string>& uebergangen) {
+    if (uebergangen.empty()) return {};
+    constexpr size_t kGenannt = 10;
+    std::string t = "\n\r\n\rWegen ung\xFCltiger Zeichen im Namen \xFC" "bergangen: " + std::to_string(uebergangen.size());
+    for (size_t i = 0; i < uebergangen.size() && i < kGenannt; ++i) t += "\n\r" + uebergangen[i];
+    if (uebergangen.size() > kGenannt) t += "\n\r...";
+    return t;
+}
+
+} // namespace verzeichnislauf

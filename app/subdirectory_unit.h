@@ -8,7 +8,9 @@
 #include "ui/grid.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class Tsubdirectory : public ui::TForm {
 public:
@@ -32,6 +34,23 @@ public:
     // The result: one-column work grids.
     std::unique_ptr<ui::TStringGrid> dateien = std::make_unique<ui::TStringGrid>(1, 1);
     std::unique_ptr<ui::TStringGrid> verzeichnisse = std::make_unique<ui::TStringGrid>(1, 1);
+    // The files and folders passed over because no Windows name can spell
+    // theirs, as the lists show them (with "?"; a folder ends with "\").
+    std::vector<std::string> uebergangen;
 };
 
 extern Tsubdirectory* subdirectory;
+
+class Tstatusframe;
+
+namespace verzeichnislauf {
+// Whether a path holds a character that no Windows name holds (the "?"
+// the lists show for a host name without a Windows form among them): it
+// names no file that can be opened.
+bool ohneWindowsnamen(std::string_view pfad);
+// One log line in the status window for each name a walk passed over.
+void uebergangeneProtokollieren(Tstatusframe& status, const std::vector<std::string>& uebergangen);
+// The lines an end message adds for them: how many and (the first ten)
+// which; "" when there are none.
+std::string uebergangeneMeldung(const std::vector<std::string>& uebergangen);
+} // namespace verzeichnislauf

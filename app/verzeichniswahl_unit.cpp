@@ -24,6 +24,10 @@ bool nurLeerzeile(const ui::TStringGrid& g) { return g.rowCount() <= 1 && leerTe
 
 // Appends the walk's rows (blank ones left out) after the target's; a target
 // that holds nothing is written from row 0.
+void weitere(std::vector<std::string>& ziel, const std::vector<std::string>& quelle) {
+    ziel.insert(ziel.end(), quelle.begin(), quelle.end());
+}
+
 void anhaengen(ui::TStringGrid& ziel, const ui::TStringGrid& quelle) {
     int neu = 0;
     for (int r = 0; r < quelle.rowCount(); ++r)
@@ -123,11 +127,13 @@ void Tverzeichniswahl::einlesen() {
     if (spezialverzeichniswahl) {
         anhaengen(*spezialfunktionen->StringGrid1, *subdirectory->verzeichnisse);
         anhaengen(*spezialfunktionen->StringGrid2, *subdirectory->dateien);
+        weitere(spezialfunktionen->uebergangen, subdirectory->uebergangen);
         spezialfunktionen->Dateicountlabel->setCaption(
             zaehltext(eintraege(*spezialfunktionen->StringGrid2), eintraege(*spezialfunktionen->StringGrid1)));
     } else {
         anhaengen(*mp3indexerstellen->StringGrid1, *subdirectory->verzeichnisse);
         anhaengen(*mp3indexerstellen->StringGrid2, *subdirectory->dateien);
+        weitere(mp3indexerstellen->uebergangen, subdirectory->uebergangen);
         const ui::TStringGrid& dateiliste = *mp3indexerstellen->StringGrid2;
         // Row 0 of the index creation's file list is the "#EXTM3U" header.
         int dateien = eintraege(dateiliste);

@@ -40,7 +40,10 @@ Tdateiloeschen::Tdateiloeschen() : ui::TForm("dateiloeschen", "Dateil\xF6schung 
 void Tdateiloeschen::buttonjaClick() {
     const std::string pfad = Label2->caption();
     Close();
-    if (TMainform::Fileexists2(pfad)) {
+    // The name as the search found it or the index holds it, never a name
+    // beside it that differs only in case: that is another copy, often the
+    // last one.
+    if (plat::fileExistsExact(pfad)) {
         if (spezialseite::automatik()) {
             breadcrumb("Lowlevel: write undo: " + pfad);
             const std::string journal = undojournal::journalpfad(programmverzeichnis);
@@ -56,7 +59,7 @@ void Tdateiloeschen::buttonjaClick() {
             breadcrumb("Lowlevel: deletefile: " + pfad);
             // A file that is still there keeps its index entry and its
             // review buttons: the request ends with the warning.
-            if (!plat::deleteFile(pfad)) {
+            if (!plat::deleteFileExact(pfad)) {
                 warnung("Datei konnte nicht gel\xF6scht werden!");
                 hauptlisteloeschen = false;
                 return;

@@ -5,6 +5,7 @@
 #include "maintenance/dateiloeschen_unit.h"
 #include "maintenance/spezialseite.h"
 #include "maintenance/zukleinesmp3_unit.h"
+#include "platform/files.h"
 #include "platform/shellopen.h"
 #include "ui/dialogs.h"
 
@@ -93,7 +94,8 @@ void Tdoppeltesmp3::spielen(ui::TLabel& gespielt, ui::TLabel& andere) {
     if (Mainform) Mainform->Debug("Doppelte finden: Abspielen: " + pfad + " " + pruefstand());
     gespielt.setFontColor(255, 0, 0);
     schwarz(andere);
-    if (!TMainform::Fileexists2(pfad)) {
+    // Not its case twin: the user compares the two copies of the pair.
+    if (!plat::fileExistsExact(pfad)) {
         ui::showMessage("Datei nicht gefunden, ggf. Datentr\xE4ger einlegen");
         return;
     }

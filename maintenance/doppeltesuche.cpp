@@ -2,6 +2,7 @@
 // pairs in three passes under the status window, then the review.
 #include "app/mainunit.h"
 #include "app/statusframe_unit.h"
+#include "app/subdirectory_unit.h"
 #include "maintenance/doppeltevergleich.h"
 #include "maintenance/ignorieren_unit.h"
 #include "maintenance/journalsperre.h"
@@ -176,6 +177,7 @@ void Tspezialfunktionen::doppeltefinden_startClick() {
             [&](int i) {
                 statusframe->setaktion("Daten vergleichen");
                 if (!statusframe->pos(i, anzahl, pfade[static_cast<size_t>(i)], true)) return false;
+                if (i == 0) verzeichnislauf::uebergangeneProtokollieren(*statusframe, uebergangen);
                 if (Mainform) Mainform->Debug("doppelte suchen (Phase3): " + pfade[static_cast<size_t>(i)]);
                 // Each pass is a run of the status window, which empties the
                 // log of the one before; so a name the platform cannot open

@@ -4,6 +4,7 @@
 
 #include "app/mainunit.h"
 #include "app/statusframe_unit.h"
+#include "app/subdirectory_unit.h"
 #include "maintenance/groessenvergleich.h"
 #include "maintenance/zukleinesmp3_unit.h"
 #include "platform/files.h"
@@ -43,6 +44,7 @@ void Tspezialfunktionen::dateigroessenvergleichen_startClick() {
             abbrechen();
             return;
         }
+        if (i == 0) verzeichnislauf::uebergangeneProtokollieren(status, uebergangen);
         Mainform->Debug(std::string(kCrumb) + "(einlesen) " + pfad);
         // A name the platform cannot open counts as missing, and is said.
         if (nameNichtLesbar(pfad)) {

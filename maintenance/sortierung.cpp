@@ -15,6 +15,11 @@ Verschiebung verschieben(const std::string& von, const std::string& nach) {
     // A destination that is the source itself (a target folder among the
     // chosen ones) must not be copied onto and then deleted.
     if (plat::sameFile(von, nach)) return Verschiebung::SchonDort;
+    // A link moves as a link that still leads to its file: renamed as it is,
+    // a relative one would lead nowhere from its new folder, and copied to
+    // another file system it would turn into a second copy of the file.
+    if (plat::isSymbolicLink(von))
+        return plat::moveSymbolicLink(von, nach) ? Verschiebung::Verschoben : Verschiebung::Kopierfehler;
     if (plat::renameFile(von, nach)) return Verschiebung::Verschoben;
     if (errno != EXDEV) return Verschiebung::Kopierfehler;
     // Another file system: the copy is flushed before its name appears, and

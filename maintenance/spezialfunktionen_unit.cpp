@@ -4,6 +4,7 @@
 #include "app/mainunit.h"
 #include "app/mp3indexerstellen_unit.h"
 #include "app/statusframe_unit.h"
+#include "app/subdirectory_unit.h"
 #include "app/verzeichniswahl_unit.h"
 #include "maintenance/zukleinesmp3_unit.h"
 #include "mp3info/getlength.h"
@@ -296,12 +297,14 @@ void Tspezialfunktionen::zuruecksetzen() {
         if (mp3indexerstellen) {
             Mainform->clearstringgrid(mp3indexerstellen->StringGrid1);
             Mainform->clearstringgrid(mp3indexerstellen->StringGrid2);
+            mp3indexerstellen->uebergangen.clear();
         }
     } else {
         StringGrid1->clearCells();
         StringGrid1->setRowCount(1);
         StringGrid2 = std::make_unique<ui::TStringGrid>(2, 1);
     }
+    uebergangen.clear();
     Label7->setCaption("0 Datei(n)");
     loeschlaufwerke->clear();
     Automatik->setChecked(false);
@@ -406,6 +409,8 @@ bool Tspezialfunktionen::durchlauf(std::string_view caption, std::string_view ak
             abbrechen();
             return false;
         }
+        // The first step begins the log afresh: each run names them.
+        if (r == 0) verzeichnislauf::uebergangeneProtokollieren(*statusframe, uebergangen);
         if (!jedeDatei(r, pfad)) break;
     }
     statusframe->closeframe();
@@ -419,8 +424,9 @@ void Tspezialfunktionen::abbrechen() {
 }
 
 void Tspezialfunktionen::fertig() {
+    const std::string ohneName = verzeichnislauf::uebergangeneMeldung(uebergangen);
     if (Mainform) Mainform->speicherfreigeben();
-    ui::messageDlg("          Fertig !             ", ui::MsgType::Information, ui::mbOK);
+    ui::messageDlg("          Fertig !             " + ohneName, ui::MsgType::Information, ui::mbOK);
 }
 
 void Tspezialfunktionen::pruefungstarten() {

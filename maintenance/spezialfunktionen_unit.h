@@ -51,6 +51,9 @@ public:
     // the findings of the two searches (hidden).
     std::unique_ptr<ui::TStringGrid> StringGrid1 = std::make_unique<ui::TStringGrid>(1, 1);
     std::unique_ptr<ui::TStringGrid> StringGrid2 = std::make_unique<ui::TStringGrid>(2, 1);
+    // What the chooser's walks passed over (names without a Windows form),
+    // named in each run's status log and in the end message.
+    std::vector<std::string> uebergangen;
     std::unique_ptr<ui::TStringGrid> StringGrid3 = std::make_unique<ui::TStringGrid>(6, 1);
     // The sorts' pending moves: group folder, waiting file, its destination
     // (hidden).

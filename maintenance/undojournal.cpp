@@ -52,14 +52,20 @@ Lauf durchgehen(std::string_view journal, const Aktion& aktion, const std::funct
     for (size_t i = 0; i < zeilen.size(); ++i) {
         const std::string& zeile = zeilen[i];
         if (!plat::text::blankOnly(zeile)) {
+            // Only the names as recorded count: a marked name that differs
+            // only in case is another file.
             const std::string markiert = zeile + std::string(kMarke);
-            if (plat::fileExists(markiert)) {
+            plat::NamePresence da = plat::namePresence(markiert);
+            if (da == plat::NamePresence::Present) {
                 aktion(zeile, markiert);
-                // Still marked: its line is its only record.
-                if (plat::fileExists(markiert)) {
-                    behalten.push_back(zeile);
-                    lauf.uebrig.push_back(markiert);
-                }
+                da = plat::namePresence(markiert);
+            }
+            // Still marked, or in a folder that cannot be reached (a disk
+            // not mounted, a folder not readable): its line is its only
+            // record. It goes only where its folder shows the name gone.
+            if (da != plat::NamePresence::Absent) {
+                behalten.push_back(zeile);
+                lauf.uebrig.push_back(markiert);
             }
         }
         if (fortschritt) fortschritt(static_cast<int>(i + 1));
@@ -111,7 +117,7 @@ Markierung markieren(std::string_view journal, std::string_view pfad, const std:
     if (vorUmbenennen) vorUmbenennen();
     const std::string markiert = std::string(pfad) + std::string(kMarke);
     // The platform's rename never replaces, so an existing marked name stops it.
-    if (!plat::renameFile(pfad, markiert) || !plat::fileExists(markiert)) {
+    if (!plat::renameFileExact(pfad, markiert) || !plat::fileExistsExact(markiert)) {
         zuruecknehmen(journal, h, vorher, neu);
         return Markierung::Umbenennungfehler;
     }
@@ -136,13 +142,13 @@ int zeilenzahl(const std::vector<std::string>& zeilen) {
 
 Lauf rueckgaengig(std::string_view journal, const std::function<void(int)>& fortschritt, const Sperre& sperre) {
     return durchgehen(
-        journal, [](const std::string& zeile, const std::string& markiert) { plat::renameFile(markiert, zeile); },
+        journal, [](const std::string& zeile, const std::string& markiert) { plat::renameFileExact(markiert, zeile); },
         fortschritt, sperre);
 }
 
 Lauf loeschen(std::string_view journal, const std::function<void(int)>& fortschritt, const Sperre& sperre) {
     return durchgehen(
-        journal, [](const std::string&, const std::string& markiert) { plat::deleteFile(markiert); }, fortschritt,
+        journal, [](const std::string&, const std::string& markiert) { plat::deleteFileExact(markiert); }, fortschritt,
         sperre);
 }
 

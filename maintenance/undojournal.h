@@ -61,17 +61,20 @@ bool lesen(std::string_view journal, std::vector<std::string>& zeilen);
 int zeilenzahl(const std::vector<std::string>& zeilen);
 
 struct Lauf {
-    // The marked files (path + "(d)") that are still there after the run:
-    // their lines stay in the journal.
+    // The marked files (path + "(d)") that are still there after the run,
+    // or whose folder could not be reached or read: their lines stay in the
+    // journal.
     std::vector<std::string> uebrig;
     // The journal could be read (false: nothing was done, it stays).
     bool gelesen = true;
 };
 // Renames every line's marked file back to the line as read (untrimmed),
-// never over a file that has taken the old name meanwhile. Lines whose
-// trimmed text is empty or whose marked file is gone are passed over.
-// Afterwards the journal keeps just the lines of the files still marked
-// (rewritten beside and renamed over), or is deleted when none are left.
+// never over a file that has taken the old name meanwhile. Both names count
+// only as written: a name that differs only in case is another file. Lines
+// whose trimmed text is empty or whose marked file is gone are passed over.
+// Afterwards the journal keeps just the lines of the files still marked and
+// of those whose folder cannot be reached or read (rewritten beside and
+// renamed over), or is deleted when none are left; `uebrig` names them all.
 // `fortschritt` hears the number of lines done after each line.
 Lauf rueckgaengig(std::string_view journal, const std::function<void(int)>& fortschritt = {},
                   const Sperre& sperre = {});

@@ -8,6 +8,7 @@
 #include "maintenance/spezialfunktionen_unit.h"
 #include "maintenance/spezialseite.h"
 #include "mp3info/tageditor_unit.h"
+#include "platform/files.h"
 #include "platform/shellopen.h"
 #include "ui/dialogs.h"
 
@@ -113,7 +114,10 @@ void Tzukleinesmp3::weiterClick() {
             spurZuKlein("Doppelte finden: Abschlie\xDF" "en: dp " + quoted(funde->cell(0, pos - 1)) + " " +
                        quoted(funde->cell(3, pos - 1)) + " " + pruefstand());
     };
-    const auto existiert = [](const std::string& p) { return TMainform::Fileexists2(p); };
+    // The findings name files as the search found them: a name that has
+    // vanished is gone even when a name differing only in case stands
+    // beside it.
+    const auto existiert = [](const std::string& p) { return plat::fileExistsExact(p); };
 
     // The automatic mode takes one entry after the other here, in this
     // loop, so that any number of findings runs in constant stack depth.
@@ -138,7 +142,7 @@ void Tzukleinesmp3::weiterClick() {
 void Tzukleinesmp3::zeigeeinzel(int pos) {
     const ui::TStringGrid& funde = *spezialseite::funde();
     const std::string pfad = funde.cell(0, pos - 1);
-    const bool da = TMainform::Fileexists2(pfad);
+    const bool da = plat::fileExistsExact(pfad);
     Abspielen->setEnabled(da);
     loeschen->setEnabled(da);
     Datei->setCaption(pfad);
@@ -154,8 +158,8 @@ void Tzukleinesmp3::zeigepaar(int pos) {
     const ui::TStringGrid& funde = *spezialseite::funde();
     const std::string pfad1 = funde.cell(0, pos - 1);
     const std::string pfad2 = funde.cell(3, pos - 1);
-    const bool da1 = TMainform::Fileexists2(pfad1);
-    const bool da2 = TMainform::Fileexists2(pfad2);
+    const bool da1 = plat::fileExistsExact(pfad1);
+    const bool da2 = plat::fileExistsExact(pfad2);
     d.abspielen1->setEnabled(da1);
     d.loeschen1->setEnabled(da1);
     d.abspielen2->setEnabled(da2);
@@ -214,7 +218,7 @@ void Tzukleinesmp3::abbrechenClick() {
 void Tzukleinesmp3::AbspielenClick() {
     const std::string pfad = Datei->caption();
     spurZuKlein("Doppelte finden (zk): Abspielen: " + pfad + " " + pruefstand());
-    if (!TMainform::Fileexists2(pfad)) {
+    if (!plat::fileExistsExact(pfad)) {
         ui::showMessage("Datei nicht gefunden, ggf. Datentr\xE4ger einlegen");
         return;
     }

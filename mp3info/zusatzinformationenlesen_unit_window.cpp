@@ -2,6 +2,7 @@
 
 #include "app/index/indexfile.h"
 #include "app/mainunit.h"
+#include "app/mp3indexerstellen_unit.h"
 #include "mp3info/getlength.h"
 #include "mp3info/mp3read.h"
 #include "mp3info/tageditor_unit.h"
@@ -29,11 +30,6 @@ std::optional<long> alsZahl(std::string_view text) {
 }
 
 bool feldtrennerIn(std::string_view s) { return s.find(feldtrenner) != std::string_view::npos; }
-
-bool zahlUeberNull(std::string_view s) {
-    const std::optional<long> v = alsZahl(s);
-    return v && *v > 0;
-}
 
 // What one row needs: its display text decides whether it is an empty row,
 // its path and record give the text.
@@ -251,8 +247,9 @@ std::string ergaenzedatensatz(std::string_view album, const std::string& path, s
     // As the tag editor loads: the tag texts only when both tags were read.
     if (r.id3v1 && r.id3v2) {
         const std::string t1 = TMainform::norm(v1.track, false), t2 = TMainform::norm(v2.TRCK, false);
-        if (zahlUeberNull(t1)) track = t1;
-        if (zahlUeberNull(t2)) track = t2;
+        // Read as index creation reads it: "3/13" is track 3 of 13.
+        if (indexerstellung::fuehrendezahl(t1) > 0) track = t1;
+        if (indexerstellung::fuehrendezahl(t2) > 0) track = t2;
     }
     if (r.id3v2 && !TMainform::specialtrim(v2.PRIV).empty()) {
         int rating = 1;

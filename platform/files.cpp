@@ -204,6 +204,30 @@ bool fileExists(std::string_view path) {
     return !path.empty() && statHost(path, st);
 }
 
+bool fileExistsExact(std::string_view path) { return namePresence(path) == NamePresence::Present; }
+
+NamePresence namePresence(std::string_view path) {
+    const std::string h = path.empty() ? std::string() : hostPathExact(path);
+    if (h.empty()) {
+        // A name that no file can bear is not there; a drive that is not
+        // mapped (now) is a disk that is not there.
+        for (size_t i = 0; i < path.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(path[i]);
+            if (c != '\\' && c != '/' && !(c == ':' && i == 1) && isForbiddenNameChar(c)) return NamePresence::Absent;
+        }
+        return path.empty() ? NamePresence::Absent : NamePresence::Unreachable;
+    }
+    struct stat st;
+    if (::stat(h.c_str(), &st) == 0) return NamePresence::Present;
+    if (errno != ENOENT || ::lstat(h.c_str(), &st) == 0) return NamePresence::Unreachable;
+    // The name is missing for certain only where its folder can be searched.
+    const size_t slash = h.rfind('/');
+    const std::string folder = slash == 0 ? std::string("/") : h.substr(0, slash);
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), X_OK) == 0)
+        return NamePresence::Absent;
+    return NamePresence::Unreachable;
+}
+
 bool directoryExists(std::string_view path) {
     struct stat st;
     return !path.empty() && statHost(path, st) && S_ISDIR(st.st_mode);
@@ -431,9 +455,10 @@ bool replaceFile(std::string_view path, std::string_view data, bool flush) {
     return true;
 }
 
-bool deleteFile(std::string_view path) {
+namespace {
+
+bool deleteHost(const std::string& h) {
     struct stat st;
-    std::string h = hostPath(path);
     if (h.empty() || ::lstat(h.c_str(), &st) != 0) {
         errno = ENOENT;
         return false;
@@ -456,9 +481,7 @@ bool deleteFile(std::string_view path) {
     return ok;
 }
 
-bool renameFile(std::string_view from, std::string_view to) {
-    std::string hf = hostPath(from);
-    std::string ht = hostPath(to);
+bool renameHost(const std::string& hf, const std::string& ht, std::string_view to) {
     if (hf.empty() || ht.empty()) {
         errno = ENOENT;
         return false;
@@ -476,6 +499,54 @@ bool renameFile(std::string_view from, std::string_view to) {
         });
     }
     return renameHostKeepingNames(hf, ht, renameNoReplace);
+}
+
+} // namespace
+
+bool deleteFile(std::string_view path) { return deleteHost(hostPath(path)); }
+bool deleteFileExact(std::string_view path) { return deleteHost(hostPathExact(path)); }
+
+bool renameFile(std::string_view from, std::string_view to) { return renameHost(hostPath(from), hostPath(to), to); }
+bool renameFileExact(std::string_view from, std::string_view to) {
+    return renameHost(hostPathExact(from), hostPathExact(to), to);
+}
+
+bool isSymbolicLink(std::string_view path) {
+    const std::string h = hostPath(path);
+    struct stat st;
+    return !h.empty() && ::lstat(h.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool moveSymbolicLink(std::string_view from, std::string_view to) {
+    const std::string hf = hostPath(from), ht = hostPath(to);
+    if (hf.empty() || ht.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (injected(FileOp::Rename, hf) || injected(FileOp::Rename, ht)) return false;
+    std::string ziel(4096, '\0');
+    const ssize_t n = ::readlink(hf.c_str(), ziel.data(), ziel.size());
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) >= ziel.size()) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    ziel.resize(static_cast<size_t>(n));
+    // Relative to the folder the link leaves: from the new one it would
+    // lead elsewhere, or nowhere.
+    if (ziel.empty() || ziel[0] != '/') ziel = hf.substr(0, hf.rfind('/') + 1) + ziel;
+    // symlink never replaces an existing name.
+    if (::symlink(ziel.c_str(), ht.c_str()) != 0) return false;
+    forgetFolderNames(ht);
+    if (injected(FileOp::Delete, hf) || ::unlink(hf.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(ht.c_str());
+        forgetFolderNames(ht);
+        errno = e;
+        return false;
+    }
+    forgetFolderNames(hf);
+    return true;
 }
 
 bool copyFile(std::string_view from, std::string_view to, bool failIfExists) {

@@ -20,6 +20,16 @@ enum FileAttr : int {
 
 // GetFileAttributes: true for a file or a folder that can be queried.
 bool fileExists(std::string_view path);
+// The same for a name the programs found or recorded themselves: the last
+// component counts only as written, never a name that differs from it only
+// in case (see hostPathExact). Deletes, markings and undos use these.
+bool fileExistsExact(std::string_view path);
+enum class NamePresence {
+    Present,      // as fileExistsExact
+    Absent,       // its folder is there and can be searched, and the name is not in it
+    Unreachable,  // its folder or drive is gone (an unmounted disk) or cannot be read, or the file cannot be queried
+};
+NamePresence namePresence(std::string_view path);
 bool directoryExists(std::string_view path);
 bool isRegularFile(std::string_view path);
 // -1 when missing.
@@ -51,12 +61,22 @@ bool appendFile(std::string_view path, std::string_view data);
 bool deleteFile(std::string_view path);
 // Never replaces an existing target.
 bool renameFile(std::string_view from, std::string_view to);
+// Both with names taken as written in their last component (fileExistsExact).
+bool deleteFileExact(std::string_view path);
+bool renameFileExact(std::string_view from, std::string_view to);
 // Keeps the source's mtime; refuses a target that is the source itself. The
 // copy is written into a temporary file beside the target, flushed and then
 // renamed into place (never over an existing file with failIfExists), so
 // the target name holds either nothing (or its old content) or the whole
 // copy. Without failIfExists a read-only target is refused, as on Windows.
 bool copyFile(std::string_view from, std::string_view to, bool failIfExists);
+// A symbolic link itself, not what it leads to.
+bool isSymbolicLink(std::string_view path);
+// Puts a symbolic link under a new name, never over an existing one, so that
+// it still leads to the same file: a relative target is made absolute from
+// the link's old folder. On any file system (a link holds no content to
+// copy); on failure the link stays where it was.
+bool moveSymbolicLink(std::string_view from, std::string_view to);
 bool createDirectory(std::string_view path);
 bool removeDirectory(std::string_view path);
 

@@ -296,7 +296,11 @@ std::string winName(std::string_view hostName) {
 
 std::string hostPath(std::string_view win) { return hostPathStat(win, nullptr, nullptr); }
 
-std::string hostPathStat(std::string_view win, struct stat* stOut, bool* found) {
+namespace {
+
+// `exactLast`: the last component is taken as written, never as a name that
+// differs from it only in case.
+std::string resolveHostPath(std::string_view win, struct stat* stOut, bool* found, bool exactLast) {
     if (found) *found = false;
     std::string root;
     std::vector<std::string> comps;
@@ -309,7 +313,7 @@ std::string hostPathStat(std::string_view win, struct stat* stOut, bool* found) 
         if (!::getcwd(cwd, sizeof cwd)) return {};
         std::string w = winPath(cwd);
         if (w.empty()) return {};
-        return hostPathStat(w + "\\" + std::string(win), stOut, found);
+        return resolveHostPath(w + "\\" + std::string(win), stOut, found, exactLast);
     }
     std::string base;
     bool mapped = false;
@@ -337,10 +341,11 @@ std::string hostPathStat(std::string_view win, struct stat* stOut, bool* found) 
 
     std::string cur = base;
     bool parentExists = true;
-    for (const std::string& c : comps) {
+    for (size_t i = 0; i < comps.size(); ++i) {
+        const std::string& c = comps[i];
         std::string hostComp = cp1252ToUtf8(c);
         std::string candidate = cur + "/" + hostComp;
-        if (parentExists && !exists(candidate)) {
+        if (parentExists && !(exactLast && i + 1 == comps.size()) && !exists(candidate)) {
             // Windows names ignore case: look for the entry among the folder's.
             const std::string match = findNoCase(cur, c);
             if (!match.empty()) candidate = cur + "/" + match;
@@ -350,6 +355,14 @@ std::string hostPathStat(std::string_view win, struct stat* stOut, bool* found) 
     }
     return cur.empty() ? std::string("/") : cur;
 }
+
+} // namespace
+
+std::string hostPathStat(std::string_view win, struct stat* stOut, bool* found) {
+    return resolveHostPath(win, stOut, found, false);
+}
+
+std::string hostPathExact(std::string_view win) { return resolveHostPath(win, nullptr, nullptr, true); }
 
 std::string winPath(std::string_view host) {
     std::string h(host);

@@ -39,6 +39,11 @@ std::string hostPath(std::string_view winPath);
 // The same, and when the path exists as written, its stat result in `st`
 // (`found` true), which saves the caller a second query.
 std::string hostPathStat(std::string_view winPath, struct stat* st, bool* found);
+// The same for a name that the programs found or recorded themselves: the
+// folders on the way are found as above, the last component only as
+// written. On Linux two files can differ only in case; a delete, a marking
+// or an undo must never reach the twin of a name that has vanished.
+std::string hostPathExact(std::string_view winPath);
 
 // Runs `rename` (host paths, as given) and, when it succeeds, keeps the
 // names this layer holds of the two folders in step with it, so that the

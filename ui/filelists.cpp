@@ -66,12 +66,20 @@ public:
     }
 };
 
-std::vector<std::string> sortedNames(plat::FolderRead& r, bool walkMode) {
+// `unopenable` gets the names (in the same order) that show with "?" and
+// that no Windows name can open.
+std::vector<std::string> sortedNames(plat::FolderRead& r, bool walkMode, std::vector<std::string>& unopenable) {
     std::vector<std::string> names;
     names.reserve(r.entries.size());
-    for (plat::FolderEntry& e : r.entries)
-        if (!(walkMode && e.outsideTree)) names.push_back(std::move(e.name));
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return plat::nameLess(a, b); });
+    unopenable.clear();
+    const auto less = [](const std::string& a, const std::string& b) { return plat::nameLess(a, b); };
+    for (plat::FolderEntry& e : r.entries) {
+        if (walkMode && e.outsideTree) continue;
+        if (!e.openable) unopenable.push_back(e.name);
+        names.push_back(std::move(e.name));
+    }
+    std::sort(names.begin(), names.end(), less);
+    std::sort(unopenable.begin(), unopenable.end(), less);
     return names;
 }
 
@@ -142,7 +150,7 @@ void TFileListBox::read(const std::string& dir) {
     plat::FolderRead r = plat::readFolder(canon, plat::EntryKind::Files, mask_);
     if (r.error != plat::kFolderOk) throw EInOutError(r.error, r.errorText);
     dir_ = std::move(canon);
-    names_ = sortedNames(r, false);
+    names_ = sortedNames(r, false, unopenable_);
     // A hidden list is filled when it shows: a walk reads many folders
     // through a list that nobody looks at.
     if (l_->isHidden()) stale_ = true;
@@ -151,7 +159,7 @@ void TFileListBox::read(const std::string& dir) {
 
 void TFileListBox::takeListing(std::string canonicalDir, plat::FolderRead& files) {
     dir_ = std::move(canonicalDir);
-    names_ = sortedNames(files, false);
+    names_ = sortedNames(files, false, unopenable_);
     if (l_->isHidden()) stale_ = true;
     else fill();
 }
@@ -184,6 +192,16 @@ void TFileListBox::setMask(std::string_view m) {
 void TFileListBox::setDirectory(std::string_view path) { read(std::string(path)); }
 
 void TFileListBox::update() { read(dir_); }
+
+namespace {
+bool among(const std::vector<std::string>& sorted, const std::string& name) {
+    return std::binary_search(sorted.begin(), sorted.end(), name,
+                              [](const std::string& a, const std::string& b) { return plat::nameLess(a, b); });
+}
+} // namespace
+
+bool TFileListBox::opens(const std::string& name) const { return !among(unopenable_, name); }
+bool TDirectoryListBox::opens(const std::string& name) const { return !among(unopenable_, name); }
 
 std::string TFileListBox::item(int i) const {
     return i >= 0 && i < count() ? names_[static_cast<size_t>(i)] : std::string();
@@ -243,7 +261,7 @@ void TDirectoryListBox::setDirectory(std::string_view path, TFileListBox& files)
 
 void TDirectoryListBox::take(std::string canon, plat::FolderRead& r) {
     dir_ = std::move(canon);
-    subfolders_ = sortedNames(r, walkMode);
+    subfolders_ = sortedNames(r, walkMode, unopenable_);
     lines_.clear();
     size_t rest = 0;
     const std::string root = rootOf(dir_, rest);

@@ -42,6 +42,9 @@ public:
     // Takes a listing that its folder list read for it (no second read).
     void takeListing(std::string canonicalDir, plat::FolderRead& files);
     const std::vector<std::string>& names() const { return names_; }
+    // False for a name of names() whose host name has no Windows form: it
+    // shows with "?" and cannot be opened.
+    bool opens(const std::string& name) const;
     int count() const { return static_cast<int>(names_.size()); }
     std::string item(int i) const;
     int itemIndex() const;
@@ -55,6 +58,7 @@ private:
     std::string dir_;
     std::string mask_ = "*.*";
     std::vector<std::string> names_;
+    std::vector<std::string> unopenable_;
     bool stale_ = false;
 };
 
@@ -78,6 +82,8 @@ public:
     void setDrive(char letter);
     // The subfolders' names in list order (case ignored).
     const std::vector<std::string>& subfolders() const { return subfolders_; }
+    // As TFileListBox::opens, for the subfolders.
+    bool opens(const std::string& name) const;
     int count() const { return static_cast<int>(lines_.size()); }
     std::string item(int i) const;
     int itemIndex() const;
@@ -103,6 +109,7 @@ private:
     QListWidget* l_;
     std::string dir_;
     std::vector<std::string> subfolders_;
+    std::vector<std::string> unopenable_;
     std::vector<Line> lines_;
     int current_ = 0;
     bool stale_ = false;

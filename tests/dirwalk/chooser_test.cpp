@@ -284,19 +284,28 @@ TEST_F(Chooser, AllDrivesPassesOverFoldersTheUserMayNotReadButAsksForOtherErrors
         ASSERT_TRUE(ohne.wirkt());
         bool geklickt = false;
         imWahlfenster([&] {
-            abbrechenWenn([] { return subdirectory->aktuellesverzeichnis->caption().rfind("Z:", 0) == 0; }, geklickt);
+            abbrechenWenn(
+                [&] {
+                    antworten.krumen.push_back(debugTmp());
+                    return subdirectory->aktuellesverzeichnis->caption().rfind("Z:", 0) == 0;
+                },
+                geklickt);
             klicke(w(), *w().alle);
         });
         ASSERT_TRUE(geklickt);
 
-        // Only the other error asks; the unreadable folder was named in the
-        // breadcrumb before it.
-        ASSERT_EQ(antworten.shown.size(), 1u);
-        EXPECT_EQ(antworten.shown[0].kind, "Warning");
-        EXPECT_EQ(antworten.shown[0].text, "Fehler beim Einlesen von: \"D:\\zz\\??\\" + frage);
-        EXPECT_EQ(antworten.krumen[0],
-                  "Sonbrix 3.52a\r\nZuletzt gestartete Funktion:\r\n\r\n"
-                  "Verzeichnis ohne Leserecht \xFC" "bergangen: D:\\zu\\\r\n");
+        // Nothing asks: the unreadable folder is named in the breadcrumb,
+        // the folder without a Windows name is passed over and kept for
+        // the creation's messages.
+        EXPECT_TRUE(antworten.shown.empty()) << ::testing::PrintToString(antworten.texts());
+        EXPECT_NE(std::find(antworten.krumen.begin(), antworten.krumen.end(),
+                            "Sonbrix 3.52a\r\nZuletzt gestartete Funktion:\r\n\r\n"
+                            "Verzeichnis ohne Leserecht \xFC" "bergangen: D:\\zu\\\r\n"),
+                  antworten.krumen.end());
+        antworten.krumen.clear();
+        EXPECT_EQ(std::count(mp3indexerstellen->uebergangen.begin(), mp3indexerstellen->uebergangen.end(),
+                             "D:\\zz\\??\\"),
+                  1);
         const std::vector<std::string> ordnerliste = spalte0(*mp3indexerstellen->StringGrid1);
         EXPECT_NE(std::find(ordnerliste.begin(), ordnerliste.end(), "D:\\zu"), ordnerliste.end());
         const std::vector<std::string> d = spalte0(*mp3indexerstellen->StringGrid2);
@@ -310,9 +319,8 @@ TEST_F(Chooser, AllDrivesPassesOverFoldersTheUserMayNotReadButAsksForOtherErrors
             klicke(w(), *w().ok);
         });
     }
-    ASSERT_EQ(antworten.shown.size(), 3u) << ::testing::PrintToString(antworten.texts());
-    EXPECT_EQ(antworten.shown[1].text, "Fehler beim Einlesen von: \"D:\\zu\\" + frage);
-    EXPECT_EQ(antworten.shown[2].text, "Fehler beim Einlesen von: \"D:\\zz\\??\\" + frage);
+    ASSERT_EQ(antworten.shown.size(), 1u) << ::testing::PrintToString(antworten.texts());
+    EXPECT_EQ(antworten.shown[0].text, "Fehler beim Einlesen von: \"D:\\zu\\" + frage);
 }
 
 TEST_F(Chooser, AChosenFolderThatIsGoneListsNothingAndTheCountShowsTheListsAsTheyWere) {

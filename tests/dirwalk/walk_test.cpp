@@ -123,15 +123,21 @@ INSTANTIATE_TEST_SUITE_P(Answers, UnreadableFolder,
                          ::testing::Values(Lesefehler{"No", true}, Lesefehler{"Yes", false}),
                          Fallname(&Lesefehler::antwort));
 
-TEST_F(Walk, NamesWithoutAWindowsFormShowWithQuestionMarksAndTheFolderCannotBeRead) {
+TEST_F(Walk, NamesWithoutAWindowsFormArePassedOverWithoutAQuestionAndNamedWithQuestionMarks) {
     datei("\xE6\x97\xA5\xE6\x9C\xAC/innen.mp3"); // a folder named in Japanese
     datei("Lied \xE6\x97\xA5.mp3");
-    dialogs.answers = {"Yes"};
     subdirectory->Getfilepath(R, false, true);
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_NE(dialogs.shown[0].text.find("\"" + p("??\\") + "\""), std::string::npos);
-    EXPECT_EQ(dialogs.shown[1].text, p("??\\") + "\n\r=> Exception:E/A-Fehler 123 (invalid name)");
-    EXPECT_EQ(dateien(), (std::vector<std::string>{p("Lied ?.mp3"), p("r1.mp3")}));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(subdirectory->uebergangen, (std::vector<std::string>{p("??\\"), p("Lied ?.mp3")}));
+    // The walk goes on through every other folder.
+    EXPECT_EQ(dateien(), (std::vector<std::string>{p("r1.mp3"), p("a\\A1.MP3"), p("a\\a2.Mp3"), p("B\\b1.mp3"),
+                                                    p("a\\sub\\deep.mp3")}));
+    const std::vector<std::string> v = verzeichnisse();
+    EXPECT_EQ(std::count(v.begin(), v.end(), p("??")), 0);
+
+    // The next walk starts afresh.
+    subdirectory->Getfilepath(R + "\\B", false, true);
+    EXPECT_TRUE(subdirectory->uebergangen.empty());
 }
 
 TEST_F(Walk, AbortKeepsWhatWasFoundSoFarAndTheNextWalkStartsAfresh) {

@@ -1,13 +1,14 @@
 // Files whose host names have no Windows form (a character Windows forbids,
-// or one that Windows-1252 cannot write): the working set lists them with
-// "?", the platform opens none of them, and every special function that
-// passes over one says so in its status log, in its own words.
+// or one that Windows-1252 cannot write): the folder walk passes them over,
+// and every special function names each in its status log, with "?", and
+// counts them in its end message; none of them is touched.
 #include "spezial_fixture.h"
 
 #include "app/statusframe_unit.h"
 #include "platform/files.h"
 #include "common/fallname.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -32,14 +33,9 @@ struct Werkzeug {
     int seite;
     std::unique_ptr<ui::TButton> Tspezialfunktionen::*start;
     std::vector<std::string> antworten;
-    // The tool's words for a file it could not read (the log line's start).
-    std::vector<std::string> meldungen;
-    bool mitZiel; // the log names the file with " -> " and where it should go
 };
 
-// The tag reader's words, for the tools that read tags.
-const std::string kV2Lesen = "Fehler beim lesen des ID3v2 Tags: (";
-const std::string kV1Lesen = "Fehler beim lesen des ID3v1 Tags: (";
+const std::string kUebergangen = "Ung\xFCltige Zeichen im Dateinamen - Datei \xFC" "bergangen!";
 
 } // namespace
 
@@ -58,7 +54,7 @@ protected:
     }
 };
 
-TEST_P(UnlesbareNamen, EachIsLoggedAsAFileThatCouldNotBeRead) {
+TEST_P(UnlesbareNamen, EachIsLoggedAsAFilePassedOver) {
     const Werkzeug& w = GetParam();
     baue();
     imFenster([&] {
@@ -69,18 +65,19 @@ TEST_P(UnlesbareNamen, EachIsLoggedAsAFileThatCouldNotBeRead) {
         dialogs.answers = {w.antworten.begin(), w.antworten.end()};
         klicke(*(s().*w.start));
     });
-    // The working set showed them, each with its "?".
+    // The working set holds none of them; the log names each with its "?".
     const auto log = statuslog();
     for (const std::string& pfad : unlesbar) {
         SCOPED_TRACE(pfad);
-        bool gefunden = false;
-        for (const auto& [datei, text] : log) {
-            const bool trifft = w.mitZiel ? beginntMit(datei, pfad + " -> ") : datei == pfad;
-            if (!trifft) continue;
-            for (const std::string& m : w.meldungen)
-                if (beginntMit(text, m)) gefunden = true;
-        }
-        EXPECT_TRUE(gefunden) << statusframe->log_memo->text();
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::make_pair(pfad, kUebergangen)), 1)
+            << statusframe->log_memo->text();
+    }
+    // The tools that end with "Fertig !" count and name them there.
+    if (w.antworten.size() == 2) {
+        std::string liste;
+        for (const std::string& pfad : unlesbar) liste += "\n\r" + pfad;
+        EXPECT_EQ(dialogs.texts().back(), "          Fertig !             \n\r\n\rWegen ung\xFCltiger Zeichen im "
+                                          "Namen \xFC" "bergangen: 3" + liste);
     }
     // The readable file is never named.
     for (const auto& [datei, text] : log) EXPECT_FALSE(beginntMit(datei, R + "\\Abba - Waterloo.mp3")) << text;
@@ -91,15 +88,10 @@ TEST_P(UnlesbareNamen, EachIsLoggedAsAFileThatCouldNotBeRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Werkzeuge, UnlesbareNamen,
-    ::testing::Values(
-        Werkzeug{"DuplicateSearch", 0, &Tspezialfunktionen::doppeltefinden_start, {"Yes"}, {kV2Lesen, kV1Lesen}, false},
-        Werkzeug{"EqualSize", 1, &Tspezialfunktionen::dateigroessenvergleichen_start, {"Yes"},
-                 {"Fehler beim Lesen der Datei: "}, false},
-        Werkzeug{"SortByTag", 2, &Tspezialfunktionen::nachalbensortieren_start, {"Yes", "OK"}, {kV2Lesen, kV1Lesen}, false},
-        Werkzeug{"SortByName", 3, &Tspezialfunktionen::nachdateinamenvergleichen_start, {"Yes", "OK"},
-                 {"Fehler beim kopieren der Datei!", "Fehler beim Kopieren der Datei!"}, true},
-        Werkzeug{"TagsFromNames", 4, &Tspezialfunktionen::id3nachtragen_start, {"Yes", "OK"},
-                 {kV2Lesen, kV1Lesen, "Es ist ein Fehler beim Speichern des ID3v1 Tags aufgetreten: ("}, false},
-        Werkzeug{"NamesFromTags", 5, &Tspezialfunktionen::dateinamennachtragen_start, {"Yes", "OK"},
-                 {kV2Lesen, kV1Lesen}, false}),
+    ::testing::Values(Werkzeug{"DuplicateSearch", 0, &Tspezialfunktionen::doppeltefinden_start, {"Yes"}},
+                      Werkzeug{"EqualSize", 1, &Tspezialfunktionen::dateigroessenvergleichen_start, {"Yes"}},
+                      Werkzeug{"SortByTag", 2, &Tspezialfunktionen::nachalbensortieren_start, {"Yes", "OK"}},
+                      Werkzeug{"SortByName", 3, &Tspezialfunktionen::nachdateinamenvergleichen_start, {"Yes", "OK"}},
+                      Werkzeug{"TagsFromNames", 4, &Tspezialfunktionen::id3nachtragen_start, {"Yes", "OK"}},
+                      Werkzeug{"NamesFromTags", 5, &Tspezialfunktionen::dateinamennachtragen_start, {"Yes", "OK"}}),
     Fallname());
