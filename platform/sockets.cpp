@@ -331,16 +331,6 @@ long TcpClient::read(char* buf, long n) {
     return static_cast<long>(r);
 }
 
-long TcpClient::peek(char* buf, long n) {
-    if (fd_ < 0) return -1;
-    ssize_t r;
-    do {
-        r = ::recv(fd_, buf, static_cast<size_t>(n), MSG_PEEK | MSG_DONTWAIT);
-    } while (r < 0 && errno == EINTR);
-    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-    return static_cast<long>(r);
-}
-
 bool TcpClient::send(std::string_view data, std::string& error) {
     if (fd_ < 0) {
         error = "Socket nicht verbunden";

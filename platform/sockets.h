@@ -80,8 +80,6 @@ public:
     bool connected();
     int64_t bytesAvailable();
     long read(char* buf, long n);
-    // Copies up to `n` waiting bytes without consuming them; -1 on error.
-    long peek(char* buf, long n);
     // Sends everything before it returns.
     bool send(std::string_view data, std::string& error);
 

@@ -218,18 +218,14 @@ std::string Tipcom::clientrcv() {
         if (!clientConnection_) return {};
         const int64_t n = Client->bytesAvailable();
         if (n <= 0) return {};
-        // What has arrived is looked at first and taken up to the line's CR,
-        // so the bytes after it stay waiting, as with single-byte reads; a
-        // flood of bytes without a line end costs one read, not one a byte.
-        std::string angekommen(static_cast<size_t>(n), '\0');
-        const long gesehen = Client->peek(angekommen.data(), static_cast<long>(n));
-        if (gesehen <= 0) return {};
         ipcomframing::LineCollector local(false);
         std::string line;
         bool complete = false;
-        const size_t genommen =
-            local.feed(std::string_view(angekommen.data(), static_cast<size_t>(gesehen)), complete, line);
-        if (Client->read(angekommen.data(), static_cast<long>(genommen)) != static_cast<long>(genommen)) return {};
+        for (int64_t i = 0; i < n && !complete; ++i) {
+            char c = 0;
+            if (Client->read(&c, 1) != 1) return {};
+            local.feed(std::string_view(&c, 1), complete, line);
+        }
         // Without its CR the bytes read are dropped.
         return complete ? line : std::string();
     } catch (const std::exception& e) {
