@@ -91,6 +91,7 @@ struct Schweiger {
     ScriptedPeer::Answer antwort;
     int hoechstensMs;
 };
+void PrintTo(const Schweiger& f, std::ostream* os) { *os << f.name; }
 class NoReply : public Mixer, public ::testing::WithParamInterface<Schweiger> {
 protected:
     std::unique_ptr<Tipcom> link;

@@ -559,7 +559,6 @@ TEST_F(Mixer, ClosingTheMainWindowEndsTheFade) {
     EXPECT_TRUE(befehle().empty()) << "no pause while the program ends";
 }
 
-} // namespace
 
 // A hand-edited INI: the two percentages are read into the limits that the
 // settings dialog keeps them in, and a volume value up to the top of the
@@ -571,6 +570,7 @@ struct AusserhalbWerte {
     int64_t mitte1, mitte2;     // wParam with the knob at the centre
     int64_t links1, links2;     // and at the far left
 };
+void PrintTo(const AusserhalbWerte& f, std::ostream* os) { *os << f.name; }
 class OutOfRangeIni : public Mixer, public ::testing::WithParamInterface<AusserhalbWerte> {};
 
 TEST_P(OutOfRangeIni, IsReadIntoTheDialogsLimitsAndTheVolumesDoNotOverflow) {
@@ -676,3 +676,5 @@ TEST_F(Mixer, AStoppedPlayerHoldsTheAutofadeUpOnceAndTheWindowRunsOn) {
     EXPECT_EQ(bis(h1, [](const player::PlayerState& s) { return s.state == "paused"; }).state, "paused");
     EXPECT_TRUE(dialogs.shown.empty());
 }
+
+} // namespace
