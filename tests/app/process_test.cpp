@@ -200,6 +200,8 @@ TEST_F(ProgramProcess, AReadOnlyIniEndsTheProgramAndStaysAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("Debug.TMP")));
 }
 
+namespace {
+
 // A skin comes from anywhere, and an archive can carry a FIFO under a
 // picture's name. Nothing writes into it: the open must not wait for a
 // writer, and the skin's message names the file, at this start and at every
@@ -231,3 +233,5 @@ TEST_F(ProgramProcess, AFifoAmongTheSkinsPicturesIsRefusedWithTheSkinsMessageAtE
         dir.write("Sonbrix.INI", s);
     }
 }
+
+} // namespace
