@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "ui/dialogs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <limits>
@@ -166,8 +167,10 @@ bool TMainform::Konfigladen() {
     e.WM_LAUTST_TYP = ini.readInteger(kSection, "WM_LAUTST_TYP", 0);
     e.WM_PLAY_TYP = ini.readInteger(kSection, "WM_PLAY_TYP", 1);
     e.WM_PAUSE_TYP = ini.readInteger(kSection, "WM_PAUSE_TYP", 1);
-    e.FADER_VOL_AUSSEN = ini.readInteger(kSection, "FADER_VOL_AUSSEN", 100);
-    e.FADER_VOL_INNEN = ini.readInteger(kSection, "FADER_VOL_INNEN", 30);
+    // Percentages, kept within 0..100 as the settings dialog keeps them: a
+    // hand-edited file must not give a negative or an overflowing volume.
+    e.FADER_VOL_AUSSEN = std::clamp(ini.readInteger(kSection, "FADER_VOL_AUSSEN", 100), 0, 100);
+    e.FADER_VOL_INNEN = std::clamp(ini.readInteger(kSection, "FADER_VOL_INNEN", 30), 0, 100);
     e.STANDARDPLAYER = ini.readBool(kSection, "STANDARDPLAYER", true);
     e.REMOTEDEVICE = ini.readString(kSection, "REMOTEDEVICE", "COM1");
     e.REMOTEDELAY = ini.readInteger(kSection, "REMOTEDELAY", 3);

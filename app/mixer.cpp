@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 int innenlautstaerke = 0;
 bool faderbereit = false;
@@ -46,6 +47,13 @@ std::string keineVerbindung(const char* player) {
 
 // Half to the even neighbour: 2.5 gives 2, 3.5 gives 4, -0.5 gives 0.
 int rundeMixer(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+int64_t rundeMixer64(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+
+// The message's first parameter is a signed 32-bit number.
+int wparamMixer(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 bool innerhalbMixer(const ui::TImage& bild, int x, int y) {
     return x >= 0 && x <= bild.width() && y >= 0 && y <= bild.height();
@@ -115,7 +123,7 @@ int TMainform::faderpos() const {
 // The master volume and the volume at the centre follow the volume knob.
 void TMainform::mixerlautstaerken() {
     einstellungen.FADER_VOL_AUSSEN = volumefaderpos();
-    innenlautstaerke = rundeMixer(volumefaderpos() * einstellungen.FADER_VOL_INNEN / 100.0);
+    innenlautstaerke = rundeMixer(static_cast<double>(int64_t{volumefaderpos()} * einstellungen.FADER_VOL_INNEN) / 100.0);
 }
 
 // The common tail of the mixer's handlers.
@@ -132,12 +140,14 @@ bool TMainform::mixerbeendet(bool warsichtbar) const { return warsichtbar && !is
 
 void TMainform::remotevolume(int p) {
     p = std::clamp(p, -100, 100);
-    const int aussen = einstellungen.FADER_VOL_AUSSEN, innen = innenlautstaerke;
-    const int d = (aussen - innen) * p;
-    const int pegel1 = std::max(0, rundeMixer(innen + d / 100.0));
-    const int pegel2 = std::max(0, rundeMixer(innen - d / 100.0));
-    const int wert1 = rundeMixer(static_cast<double>(int64_t{pegel1} * einstellungen.WM_LAUTST_MAXVAL) / 100.0);
-    const int wert2 = rundeMixer(static_cast<double>(int64_t{pegel2} * einstellungen.WM_LAUTST_MAXVAL) / 100.0);
+    // In 64 bits: the percentages come from the settings, and a volume value
+    // near the top of the 32-bit range must not wrap.
+    const int64_t aussen = einstellungen.FADER_VOL_AUSSEN, innen = innenlautstaerke;
+    const int64_t d = (aussen - innen) * p;
+    const int64_t pegel1 = std::max<int64_t>(0, rundeMixer64(static_cast<double>(innen) + static_cast<double>(d) / 100.0));
+    const int64_t pegel2 = std::max<int64_t>(0, rundeMixer64(static_cast<double>(innen) - static_cast<double>(d) / 100.0));
+    const int wert1 = wparamMixer(rundeMixer64(static_cast<double>(pegel1 * einstellungen.WM_LAUTST_MAXVAL) / 100.0));
+    const int wert2 = wparamMixer(rundeMixer64(static_cast<double>(pegel2 * einstellungen.WM_LAUTST_MAXVAL) / 100.0));
     if (einstellungen.WM_LAUTST_TYP == 0) {
         SendMessage2(player1handle, kWmUser, wert1, einstellungen.WM_LAUTST, "Remotevolume(1)");
         SendMessage2(player2handle, kWmUser, wert2, einstellungen.WM_LAUTST, "Remotevolume(2)");

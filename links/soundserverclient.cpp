@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/shellopen.h"
 #include "platform/winreg.h"
+#include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/dialogs.h"
 
@@ -66,7 +67,8 @@ bool antwortzahl(const std::string& s, int& out) {
 
 namespace {
 
-// One reply line, or empty when none has come whole within the wait.
+// One reply line, or empty when none has come whole within the wait or
+// the server closed the connection.
 std::string antwortAbwarten() {
     // No pause and no window messages: the reply is read as soon as it is
     // whole, and nothing else runs meanwhile.
@@ -74,7 +76,9 @@ std::string antwortAbwarten() {
     std::string zeile;
     for (;;) {
         zeile = ipcomframing::trimmed(ipcom->clientrcv());
-        if (!zeile.empty() || plat::monotonicUs() - start > kAntwortUs) return zeile;
+        if (!zeile.empty()) return zeile;
+        // A closed connection brings no reply any more: no use waiting on.
+        if (!ipcom->clientcheckinit() || plat::monotonicUs() - start > kAntwortUs) return {};
     }
 }
 
@@ -88,14 +92,21 @@ bool antwortPruefen(const std::string& zeile, int& antwort) {
            antwortzahl(daten.item(1), antwort);
 }
 
+// One warning per user action: a volume step sends six commands, and a
+// server that fails one would otherwise be reported six times over.
+int gescheitert(uint64_t aktion, const std::string& text) {
+    if (ipcom->fehlaktion != aktion) warnung(text);
+    ipcom->fehlaktion = aktion;
+    return -1;
+}
+
 // After a failed command the connection may be one the server no longer
 // reads (another connection took its place), and a late reply may still
 // be on its way: it is dropped, and the next command opens a fresh one.
-int fehlgeschlagen(const std::string& text) {
+int fehlgeschlagen(uint64_t aktion, const std::string& text) {
     ipcom->clientclose();
     ipcom->handshakefaellig = true;
-    warnung(text);
-    return -1;
+    return gescheitert(aktion, text);
 }
 
 } // namespace
@@ -108,36 +119,50 @@ int TMainform::doipcom(const std::string& befehl, bool wait) {
         warnung(kSendefehler);
         return -1;
     }
+    if (!ipcom) {
+        warnung(kVerbindungsfehler);
+        return -1;
+    }
 
-    if (!ipcom || !ipcom->clientcheckinit()) {
-        if (!ipcom || !ipcom->clientinit(einstellungen.soundserver_ip, einstellungen.soundserver_port, clientkennung)) {
-            warnung(kVerbindungsfehler);
-            return -1;
-        }
+    // Once a command of this user action has failed, the server is not
+    // waited for again but where the command itself gets a reply: a command
+    // that gets none goes no more in this action (the next one greets the
+    // server first), and one that gets a reply goes without the greeting,
+    // since its own reply shows that the sound server answers.
+    const uint64_t aktion = ui::currentAction();
+    const bool schonGescheitert = ipcom->fehlaktion == aktion;
+    if (schonGescheitert && !wait && (ipcom->handshakefaellig || !ipcom->clientcheckinit())) return -1;
+
+    if (!ipcom->clientcheckinit()) {
+        if (!ipcom->clientinit(einstellungen.soundserver_ip, einstellungen.soundserver_port, clientkennung))
+            return gescheitert(aktion, kVerbindungsfehler);
     }
 
     // A fresh connection after a failure: the handshake makes it the one
     // the server talks to and shows that a sound server answers, before a
     // command goes that gets no reply.
-    if (ipcom->handshakefaellig) {
+    if (ipcom->handshakefaellig && !schonGescheitert) {
         const std::string handshake = "0";
-        if (!ipcom->clientsend(handshake)) return fehlgeschlagen(kSendefehler);
+        if (!ipcom->clientsend(handshake)) return fehlgeschlagen(aktion, kSendefehler);
         const std::string zeile = antwortAbwarten();
-        if (zeile.empty()) return fehlgeschlagen(kKeineAntwort + handshake);
+        if (zeile.empty()) return fehlgeschlagen(aktion, kKeineAntwort + handshake);
         int antwort = 0;
         if (!antwortPruefen(zeile, antwort) || std::to_string(antwort) != handshakenummer)
-            return fehlgeschlagen(kUngueltigeAntwort + handshake);
+            return fehlgeschlagen(aktion, kUngueltigeAntwort + handshake);
         ipcom->handshakefaellig = false;
     }
 
-    if (!ipcom->clientsend(befehl)) return fehlgeschlagen(kSendefehler);
+    if (!ipcom->clientsend(befehl)) return fehlgeschlagen(aktion, kSendefehler);
     if (!wait) return -1;
 
     const std::string zeile = antwortAbwarten();
-    if (zeile.empty()) return fehlgeschlagen(kKeineAntwort + befehl);
+    if (zeile.empty()) return fehlgeschlagen(aktion, kKeineAntwort + befehl);
     int antwort = 0;
-    if (antwortPruefen(zeile, antwort)) return antwort;
-    return fehlgeschlagen(kUngueltigeAntwort + befehl);
+    if (antwortPruefen(zeile, antwort)) {
+        ipcom->handshakefaellig = false;
+        return antwort;
+    }
+    return fehlgeschlagen(aktion, kUngueltigeAntwort + befehl);
 }
 
 int32_t TMainform::FindWindow2(std::string_view klasse, std::optional<std::string_view> titel, std::string_view tag) {

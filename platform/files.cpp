@@ -429,6 +429,56 @@ bool commitTemporary(std::string_view tempPath, std::string_view path) {
     return commitTemporaryImpl(tempPath, path, true);
 }
 
+namespace {
+
+// The file rewritten where it lies, for a folder that takes no file beside
+// it. It never holds less than its old content: the new length is reserved
+// first (a full disk refuses here and the file stays as it was), then the
+// bytes are written over the old ones, put on the disk, and only then is an
+// old tail cut off.
+bool rewriteInPlace(std::string_view path, std::string_view data, bool flush) {
+    std::string host;
+    int fd = openHost(path, O_WRONLY | O_CREAT, 0666, &host);
+    if (fd < 0) return false;
+    auto fail = [fd] {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    };
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return fail();
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return fail();
+    }
+    const off_t oldSize = st.st_size;
+    const off_t newSize = static_cast<off_t>(data.size());
+    if (newSize > 0) {
+        // Reserved without growing the file, so that an end right here
+        // leaves it as it was; where the file system cannot, the portable
+        // reservation grows it, and a refusal takes that back.
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) != 0) {
+            if (errno != EOPNOTSUPP && errno != ENOSYS) return fail();
+            const int r = ::posix_fallocate(fd, 0, newSize);
+            if (r != 0) {
+                if (::ftruncate(fd, oldSize) != 0) { /* the error below is the one to report */ }
+                errno = r;
+                return fail();
+            }
+        }
+    }
+    if (!writeAll(fd, data.data(), data.size(), host)) return fail();
+    // Durable before the old tail goes, so that no crash can leave the file
+    // shorter than either content.
+    if ((flush || newSize < oldSize) && ::fsync(fd) != 0) return fail();
+    if (newSize < oldSize && ::ftruncate(fd, newSize) != 0) return fail();
+    if (::close(fd) != 0) return false;
+    return true;
+}
+
+} // namespace
+
 bool replaceFile(std::string_view path, std::string_view data, bool flush) {
     const std::string hp = hostPath(path);
     if (hp.empty()) {
@@ -440,7 +490,7 @@ bool replaceFile(std::string_view path, std::string_view data, bool flush) {
     std::string tmp = createTemporaryBeside(path, fh);
     if (tmp.empty()) {
         // A folder we cannot write beside: write in place.
-        if (errno == EACCES || errno == EPERM || errno == EROFS) return writeFile(path, data);
+        if (errno == EACCES || errno == EPERM || errno == EROFS) return rewriteInPlace(path, data, flush);
         return false;
     }
     bool ok = fh.writeAt(0, data.data(), data.size());

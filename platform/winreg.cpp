@@ -400,11 +400,50 @@ HWND findWindow(std::string_view className, std::optional<std::string_view> titl
 
 namespace {
 
+// Windows that did not answer a message within the bound, each with the
+// connection whose answer is still outstanding. Such a window (a stopped or
+// hung player) is not waited for again, and gets no message, until that
+// answer comes or the window is gone: a fade or a drag that messages it on
+// every step must not stand still for the bound at each one. Per thread:
+// the layer shares no changing state between threads.
+class Unbeantwortet {
+public:
+    ~Unbeantwortet() {
+        for (const auto& [h, fd] : offen_) ::close(fd);
+    }
+    // True while `h` still owes its answer; an answer that has come (or a
+    // closed connection) ends that.
+    bool schuldet(HWND h) {
+        const auto it = offen_.find(h);
+        if (it == offen_.end()) return false;
+        pollfd pf{it->second, POLLIN, 0};
+        int r;
+        do {
+            r = ::poll(&pf, 1, 0);
+        } while (r < 0 && errno == EINTR);
+        if (r == 0) return true;
+        ::close(it->second);
+        offen_.erase(it);
+        return false;
+    }
+    void merken(HWND h, int fd) {
+        const auto it = offen_.find(h);
+        if (it != offen_.end()) ::close(it->second);
+        offen_[h] = fd;
+    }
+
+private:
+    std::map<HWND, int> offen_;
+};
+
+thread_local Unbeantwortet t_unbeantwortet;
+
 // One request and its answer over the window's socket; false when the window
 // is dead, unknown or too slow.
 bool exchange(HWND handle, const std::string& request, int timeoutMs, int64_t& result, std::string* reply) {
     result = 0;
     if (handle <= 0) return false;
+    if (t_unbeantwortet.schuldet(handle)) return false;
     const std::string rt = runtimeFolder();
     if (rt.empty()) return false;
     const std::string sp = sockPath(rt, handle);
@@ -472,7 +511,12 @@ bool exchange(HWND handle, const std::string& request, int timeoutMs, int64_t& r
         } else if (in.size() > kMaxHeader) {
             break;
         }
-        if (!waitFor(POLLIN)) break;
+        if (!waitFor(POLLIN)) {
+            if (monotonicMs() < deadline) break;
+            // Too slow: its answer is awaited on this connection from now on.
+            t_unbeantwortet.merken(handle, fd);
+            return false;
+        }
         char buf[65536];
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;

@@ -50,7 +50,9 @@ HWND findWindow(std::string_view className, std::optional<std::string_view> titl
 
 // SendMessageA: delivers the message and waits for the window's answer. A
 // dead or unknown handle answers 0, and so does a window that has not
-// answered within `timeoutMs`.
+// answered within `timeoutMs`. Such a window is then not waited for again
+// by this thread: until its answer comes, messages to it answer 0 at once
+// and are not delivered (as Windows does with a hung window).
 int64_t sendMessage(HWND handle, uint32_t msg, int64_t wParam, int64_t lParam, int timeoutMs = 5000);
 
 // Hands a block of bytes to the window; false when it could not be

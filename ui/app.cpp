@@ -20,6 +20,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <vector>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -79,7 +80,24 @@ void handleException(const std::exception& e) {
 
 void handleUnknownException() { messageDlg("Unbekannter Fehler", MsgType::Error, mbOK); }
 
+namespace {
+
+uint64_t letzteAktion = 0;
+std::vector<uint64_t> laufendeAktionen;
+
+// The handler's action, from its start to its end, also when it throws.
+class Aktion {
+public:
+    Aktion() { laufendeAktionen.push_back(++letzteAktion); }
+    ~Aktion() { laufendeAktionen.pop_back(); }
+    Aktion(const Aktion&) = delete;
+    Aktion& operator=(const Aktion&) = delete;
+};
+
+} // namespace
+
 void guarded(const std::function<void()>& handler) {
+    const Aktion aktion;
     try {
         handler();
     } catch (const std::exception& e) {
@@ -88,6 +106,8 @@ void guarded(const std::function<void()>& handler) {
         handleUnknownException();
     }
 }
+
+uint64_t currentAction() { return laufendeAktionen.empty() ? ++letzteAktion : laufendeAktionen.back(); }
 
 bool loadGermanTranslations() {
     QCoreApplication* app = QCoreApplication::instance();

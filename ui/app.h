@@ -1,6 +1,7 @@
 #pragma once
 // The application object's services: pending messages, title, beep, the
 // default error handler, and the close by the system.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
@@ -63,6 +64,13 @@ void handleException(const std::exception& e);
 void handleUnknownException();
 // Runs an event handler so that no exception ever leaves it into Qt.
 void guarded(const std::function<void()>& handler);
+// The user action being handled, as a number: each event handler that
+// guarded runs is one action (a click, a key, a timer's tick), with all it
+// does until it returns. A handler that runs inside another one's message
+// processing is an action of its own, and the outer one goes on as itself
+// afterwards. Outside every handler each call answers a new number.
+// Numbers are never 0 and never come again. Main thread only.
+uint64_t currentAction();
 
 // SIGTERM, SIGINT and SIGHUP close `mainWindow` as the system's close does.
 // When the program has not ended `graceMs` milliseconds after the signal

@@ -310,7 +310,7 @@ class TImage : public TControl {
 public:
     explicit TImage(QWidget* parent);
     ~TImage() override;
-    bool loadFromFile(std::string_view winPath); // BMP, PNG; false when unreadable
+    bool loadFromFile(std::string_view winPath); // BMP, PNG; false when unreadable or no regular file
     bool loadFromData(std::string_view bytes);   // a picture file's bytes (BMP, PNG)
     void assign(const TImage& other);
     void clearPicture();

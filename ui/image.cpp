@@ -1,12 +1,14 @@
 #include "ui/controls.h"
 
-#include "platform/winpath.h"
+#include "platform/files.h"
 #include "ui/app.h"
 
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+
+#include <limits>
 
 namespace ui {
 
@@ -79,11 +81,18 @@ TImage::~TImage() {
 }
 
 bool TImage::loadFromFile(std::string_view winPath) {
-    std::string h = plat::hostPath(winPath);
-    QImage im;
-    if (h.empty() || !im.load(QString::fromStdString(h))) return false;
-    img_->setPicture(im);
-    return true;
+    // Anyone may have put a picture's name on a FIFO or a device (a skin
+    // comes from anywhere): the open never waits, only a regular file is
+    // read, and the picture is decoded from the bytes that descriptor gave.
+    plat::FileHandle f;
+    if (!f.open(winPath, plat::FileHandle::ReadRegular)) return false;
+    const int64_t size = f.size();
+    if (size <= 0 || size > std::numeric_limits<int>::max()) return false;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    const long got = f.readAt(0, bytes.data(), bytes.size());
+    if (got <= 0) return false;
+    bytes.resize(static_cast<size_t>(got));
+    return loadFromData(bytes);
 }
 
 bool TImage::loadFromData(std::string_view bytes) {

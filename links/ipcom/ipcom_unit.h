@@ -79,6 +79,9 @@ public:
     // The client end's connection was dropped after a command that failed;
     // the next connection greets the server with the handshake first.
     bool handshakefaellig = false;
+    // The user action (ui::currentAction) in which a command last failed;
+    // the rest of that action gives no further warning.
+    uint64_t fehlaktion = 0;
 
     // Older connections that a newer one has replaced stay open but unread;
     // past this many the oldest is closed, so a stream of connections that

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -227,12 +228,14 @@ TEST_F(Konfig, AFailedWriteGivesItsReasonInGerman) {
 // Every whole-number setting read from a file: a number beyond an Integer is
 // no whole number and reads as the key's default, never wrapped; blanks
 // around a number are the file's and go; what is read is written back as it
-// is, and the start count stays at the largest Integer.
+// is (the two fader percentages within 0..100, as the settings dialog keeps
+// them), and the start count stays at the largest Integer.
 TEST_F(Konfig, ZahlenBeyondAnIntegerReadTheDefaultAndWriteBackUnchanged) {
     struct Schluessel {
         const char* key;
         int TEinstellungen::*member;
         int vorgabe;
+        int hoechstens = 2147483647;
     };
     const Schluessel schluessel[] = {
         {"SUCHDELAY", &TEinstellungen::SUCHDELAY, 500},
@@ -242,8 +245,8 @@ TEST_F(Konfig, ZahlenBeyondAnIntegerReadTheDefaultAndWriteBackUnchanged) {
         {"WM_LAUTST_MAXVAL", &TEinstellungen::WM_LAUTST_MAXVAL, 255},
         {"WM_PLAY", &TEinstellungen::WM_PLAY, 40045},
         {"WM_PAUSE", &TEinstellungen::WM_PAUSE, 40046},
-        {"FADER_VOL_AUSSEN", &TEinstellungen::FADER_VOL_AUSSEN, 100},
-        {"FADER_VOL_INNEN", &TEinstellungen::FADER_VOL_INNEN, 30},
+        {"FADER_VOL_AUSSEN", &TEinstellungen::FADER_VOL_AUSSEN, 100, 100},
+        {"FADER_VOL_INNEN", &TEinstellungen::FADER_VOL_INNEN, 30, 100},
         {"REMOTEDELAY", &TEinstellungen::REMOTEDELAY, 3},
         {"autoaktualisierung_intervall", &TEinstellungen::autoaktualisierung_intervall, 60},
         {"autoaktualisierung_anz", &TEinstellungen::autoaktualisierung_anz, 0},
@@ -264,10 +267,10 @@ TEST_F(Konfig, ZahlenBeyondAnIntegerReadTheDefaultAndWriteBackUnchanged) {
         ASSERT_TRUE(form->Konfigladen());
         const int zahl = std::string(e.text) == "   42" ? 42 : 2147483647;
         for (const Schluessel& s : schluessel)
-            EXPECT_EQ(form->einstellungen.*s.member, e.zahl ? zahl : s.vorgabe) << s.key;
+            EXPECT_EQ(form->einstellungen.*s.member, e.zahl ? std::min(zahl, s.hoechstens) : s.vorgabe) << s.key;
         EXPECT_EQ(form->einstellungen.UCOUNT, e.zahl ? (zahl == 42 ? 43 : zahl) : 1);
         form->Konfigspeichern();
         for (const Schluessel& s : schluessel)
-            EXPECT_EQ(iniValue(s.key), std::to_string(e.zahl ? zahl : s.vorgabe)) << s.key;
+            EXPECT_EQ(iniValue(s.key), std::to_string(e.zahl ? std::min(zahl, s.hoechstens) : s.vorgabe)) << s.key;
     }
 }

@@ -243,4 +243,36 @@ TEST_F(ProgramProcess, AReadOnlyIniEndsTheProgramAndStaysAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("Debug.TMP")));
 }
 
+// A skin comes from anywhere, and an archive can carry a FIFO under a
+// picture's name. Nothing writes into it: the open must not wait for a
+// writer, and the skin's message names the file, at this start and at every
+// later one (the skin stays chosen).
+TEST_F(ProgramProcess, AFifoAmongTheSkinsPicturesIsRefusedWithTheSkinsMessageAtEveryStart) {
+    std::filesystem::copy(std::filesystem::path(SONBRIX_PROGDIR) / "Skins" / "BRIX", dir.path("Skins/ROHR"),
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove(dir.path("Skins/ROHR/Hintergrund.bmp"));
+    ASSERT_EQ(::mkfifo(dir.path("Skins/ROHR/Hintergrund.bmp").c_str(), 0644), 0) << std::strerror(errno);
+    dir.write("Sonbrix.INI", "[KONFIG]\r\nPROGVERS=3.52a\r\nBEENDET=1\r\nSKIN=ROHR\r\n");
+    const std::string meldung = "Error\tOK\tFehler\tDie Skin-Datei \"" +
+                                escaped(dir.win() + "\\Skins\\ROHR\\Hintergrund.bmp") + "\" kann nicht geladen werden.\n";
+    for (const char* lauf : {"erste.txt", "zweite.txt"}) {
+        Program p;
+        p.start(dir, dir.path(lauf));
+        ASSERT_TRUE(waitFor([&] { return dir.read(lauf).find(meldung) != std::string::npos; }, 15000))
+            << lauf << ": " << dir.read(lauf);
+        // The start goes on to its end behind the message, and the main
+        // thread is free: the close by the system runs through the window.
+        EXPECT_TRUE(waitFor([&] { return iniHas("INDEXGELADEN=1") && iniHas("BEENDET=0"); }, 15000)) << lauf;
+        ::kill(p.pid, SIGTERM);
+        EXPECT_EQ(p.waitExit(10000), 0) << lauf;
+        EXPECT_TRUE(iniHas("BEENDET=1")) << lauf;
+        EXPECT_TRUE(iniHas("SKIN=ROHR")) << "the skin stays chosen";
+        // The next start shows its own progress.
+        std::string s = ini();
+        const size_t geladen = s.find("\r\nINDEXGELADEN=1\r\n");
+        if (geladen != std::string::npos) s.erase(geladen + 2, 16);
+        dir.write("Sonbrix.INI", s);
+    }
+}
+
 } // namespace

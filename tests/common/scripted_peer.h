@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -26,6 +28,8 @@ public:
         std::string bytes;  // empty: no answer
         int delayMs = 0;
         bool closeAfter = false;
+        int byteGapMs = 0;  // > 0: the bytes one at a time, this far apart
+        size_t flood = 0;   // then this many bytes without a line end
     };
     using Script = std::function<Answer(const std::string& line)>;
 
@@ -84,7 +88,15 @@ private:
                 if (!script_) continue;
                 const Answer a = script_(one);
                 for (int waited = 0; waited < a.delayMs && !stop_; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                if (!a.bytes.empty()) ::send(cfd, a.bytes.data(), a.bytes.size(), MSG_NOSIGNAL);
+                if (a.byteGapMs > 0) {
+                    for (size_t i = 0; i < a.bytes.size() && !stop_; ++i) {
+                        if (::send(cfd, a.bytes.data() + i, 1, MSG_NOSIGNAL) != 1) break;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(a.byteGapMs));
+                    }
+                } else if (!a.bytes.empty()) {
+                    ::send(cfd, a.bytes.data(), a.bytes.size(), MSG_NOSIGNAL);
+                }
+                if (a.flood > 0) fluten(cfd, a.flood);
                 if (a.closeAfter) {
                     ::close(cfd);
                     cfd = -1;
@@ -93,6 +105,19 @@ private:
             }
         }
         if (cfd >= 0) ::close(cfd);
+    }
+
+    // Sends `n` bytes of 'x' as fast as the client takes them, until it
+    // closes or the peer stops.
+    void fluten(int cfd, size_t n) {
+        const std::string block(65536, 'x');
+        while (n > 0 && !stop_) {
+            pollfd p{cfd, POLLOUT, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            const ssize_t w = ::send(cfd, block.data(), std::min(n, block.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (w < 0 && errno != EAGAIN && errno != EINTR) return;
+            if (w > 0) n -= static_cast<size_t>(w);
+        }
     }
 
     Script script_;

@@ -559,4 +559,122 @@ TEST_F(Mixer, ClosingTheMainWindowEndsTheFade) {
     EXPECT_TRUE(befehle().empty()) << "no pause while the program ends";
 }
 
+
+// A hand-edited INI: the two percentages are read into the limits that the
+// settings dialog keeps them in, and a volume value up to the top of the
+// 32-bit range reaches the players whole.
+struct AusserhalbWerte {
+    const char* name;
+    const char* ini;
+    int aussen, innen;          // as read
+    int64_t mitte1, mitte2;     // wParam with the knob at the centre
+    int64_t links1, links2;     // and at the far left
+};
+void PrintTo(const AusserhalbWerte& f, std::ostream* os) { *os << f.name; }
+class OutOfRangeIni : public Mixer, public ::testing::WithParamInterface<AusserhalbWerte> {};
+
+TEST_P(OutOfRangeIni, IsReadIntoTheDialogsLimitsAndTheVolumesDoNotOverflow) {
+    const AusserhalbWerte& f = GetParam();
+    dir.write("Sonbrix.INI", std::string("[KONFIG]\r\nPROGVERS=3.52a\r\n") + f.ini);
+    ASSERT_TRUE(w->Konfigladen());
+    EXPECT_EQ(w->einstellungen.FADER_VOL_AUSSEN, f.aussen);
+    EXPECT_EQ(w->einstellungen.FADER_VOL_INNEN, f.innen);
+    attrappen();
+    ui::TImage& spur = *w->I_Fader_hintergrund;
+    w->lautstaerkeknopfsetzen();
+    // The volume knob where start-up puts it, the cross-fader at the centre.
+    w->I_Fader->setLeft(spur.left() + (spur.width() - w->I_Fader->width()) / 2);
+    ASSERT_EQ(w->faderpos(), 0);
+    nachrichten.clear();
+    klicke(*w->I_Fader);
+    std::vector<Nachricht> v = lautstaerken();
+    ASSERT_GE(v.size(), 2u);
+    EXPECT_EQ(v[v.size() - 2].wParam, f.mitte1);
+    EXPECT_EQ(v[v.size() - 1].wParam, f.mitte2);
+
+    nachrichten.clear();
+    klickeBei(bei(spur, 0, spur.height() / 2));
+    ASSERT_EQ(w->faderpos(), 100);
+    v = lautstaerken();
+    ASSERT_GE(v.size(), 2u);
+    EXPECT_EQ(v[v.size() - 2].wParam, f.links1);
+    EXPECT_EQ(v[v.size() - 1].wParam, f.links2);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixer, OutOfRangeIni,
+    ::testing::Values(
+        // Inner 100 %: both players at full volume at the centre.
+        AusserhalbWerte{"InnerHuge", "FADER_VOL_INNEN=2000000000\r\n", 100, 100, 255, 255, 255, 255},
+        AusserhalbWerte{"InnerNegative", "FADER_VOL_INNEN=-7\r\n", 100, 0, 0, 0, 255, 0},
+        // The master volume too high reads as 100, too low as 0.
+        AusserhalbWerte{"OuterHuge", "FADER_VOL_AUSSEN=2147483647\r\n", 100, 30, 76, 76, 255, 0},
+        AusserhalbWerte{"OuterNegative", "FADER_VOL_AUSSEN=-2147483648\r\n", 0, 30, 0, 0, 0, 0},
+        // Full volume is the largest 32-bit number.
+        AusserhalbWerte{"MaxvalTop", "WM_LAUTST_MAXVAL=2147483647\r\n", 100, 30, 644245094, 644245094,
+                        2147483647, 0},
+        AusserhalbWerte{"AllAtOnce", "FADER_VOL_INNEN=2000000000\r\nWM_LAUTST_MAXVAL=2147483647\r\n", 100, 100,
+                        2147483647, 2147483647, 2147483647, 2147483647}),
+    Fallname([](const AusserhalbWerte& f) { return std::string(f.name); }));
+
+// The process behind a registered window, from its registration.
+pid_t prozessVon(plat::HWND h) {
+    const char* rt = std::getenv("XDG_RUNTIME_DIR");
+    std::ifstream in(std::string(rt ? rt : "") + "/sonbrix/win-" + std::to_string(h) + ".reg");
+    std::string zeile;
+    for (int i = 0; i < 4 && std::getline(in, zeile); ++i) {
+    }
+    return static_cast<pid_t>(std::atoi(zeile.c_str()));
+}
+
+// Player 2 stopped (SIGSTOP) while the fade runs: the pass that first
+// messages it waits for the bound of the window messages once, and the
+// passes after it go on at the pace of the clock while the window handles
+// its events; the faded-out player 1 is paused as always.
+TEST_F(Mixer, AStoppedPlayerHoldsTheAutofadeUpOnceAndTheWindowRunsOn) {
+    forward = true;
+    const std::string a = langesMp3("Musik/a.mp3"), b = langesMp3("Musik/b.mp3");
+    const plat::HWND h1 = starteSpieler(kKlasse1, a), h2 = starteSpieler(kKlasse2, b);
+    ASSERT_NE(h1, 0);
+    ASSERT_NE(h2, 0);
+    const pid_t p2 = prozessVon(h2);
+    ASSERT_GT(p2, 0);
+    ui::TImage& spur = *w->I_Fader_hintergrund;
+    klickeBei(bei(spur, 0, spur.height() / 2));
+    ASSERT_EQ(w->faderpos(), 100);
+    w->einstellungen.Fade_Speed = 10;
+
+    using Uhr = std::chrono::steady_clock;
+    Uhr::time_point gestoppt{};
+    sobald([&] { return w->faderpos() < 80; },
+           [&] {
+               ASSERT_EQ(::kill(p2, SIGSTOP), 0);
+               gestoppt = Uhr::now();
+           });
+    std::vector<Uhr::time_point> ticks;
+    QTimer uhr;
+    uhr.setInterval(20);
+    QObject::connect(&uhr, &QTimer::timeout, [&] { ticks.push_back(Uhr::now()); });
+    uhr.start();
+
+    const Uhr::time_point start = Uhr::now();
+    klicke(*w->i_b_autofade);
+    const Uhr::time_point ende = Uhr::now();
+    uhr.stop();
+    ::kill(p2, SIGCONT);
+
+    ASSERT_NE(gestoppt, Uhr::time_point{}) << "the fade ended before player 2 was stopped";
+    EXPECT_LE(w->faderpos(), -100);
+    EXPECT_LT(ende - start, std::chrono::seconds(9)) << "one bound of 5 s and the passes";
+    // The timer ticked in the passes after the one wait.
+    int danach = 0;
+    for (const Uhr::time_point& t : ticks)
+        if (t > gestoppt + std::chrono::milliseconds(4900)) ++danach;
+    EXPECT_GE(danach, 3);
+    EXPECT_TRUE(player1aktiv);
+    EXPECT_EQ(bis(h1, [](const player::PlayerState& s) { return s.state == "paused"; }).state, "paused");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 } // namespace

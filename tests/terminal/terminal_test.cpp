@@ -7,6 +7,8 @@
 #include "mixer/mixer_fixture.h"
 #include "terminal/geraet.h"
 #include "common/driver.h"
+#include "common/scripted_peer.h"
+#include "links/ipcom/ipcom_unit.h"
 
 #include <QScrollBar>
 #include <QTableView>
@@ -482,6 +484,46 @@ TEST_F(Terminal, VolumeMovesTheVolumeKnob) {
     tippe("volume\r");
     EXPECT_EQ(tippe("-1\r"), "-1\r\nUngueltige Lautstaerke!\r\n" + kBereit);
     EXPECT_EQ(w->volumefaderpos(), 70);
+}
+
+// A sound server that takes connections and never answers whole. After a
+// failed command the next action greets it with the handshake first: the
+// terminal's volume step waits for that one handshake, warns once, sends
+// no volume message to the server that did not answer, and answers.
+TEST_F(Terminal, AVolumeStepWaitsForOneHandshakeOfASilentSoundServer) {
+    // Look-ups are cut off at once; the handshake gets no answer.
+    ScriptedPeer peer([](const std::string& l) {
+        if (l.rfind("Sonbrix\xA1" "1\xA1", 0) == 0) return ScriptedPeer::Answer{"Sonbrix", 0, true};
+        return ScriptedPeer::Answer{};
+    });
+    ASSERT_NE(peer.port(), 0);
+    Tipcom link;
+    TEinstellungen& e = w->einstellungen;
+    e.soundserver_verwenden = true;
+    e.soundserver_ip = "127.0.0.1";
+    e.soundserver_port = peer.port();
+    // A player choice whose look-ups fail: one warning for the click.
+    klicke(*w->I_check_Player1);
+    ASSERT_EQ(dialogs.shown.size(), 1u) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(dialogs.shown[0].text, "Der Sonbrix Soundserver hat nicht geantwortet !\n\r"
+                                     "1\xA1Winamp v1.x\xA1\xA1Multiplayerstart(1)");
+    dialogs.clear();
+
+    ASSERT_EQ(w->volumefaderpos(), 100);
+    tippe("volume\r");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(tippe("80\r"), "80\r\nLautstaerke auf 80 gesetzt!\r\n" + kBereit);
+    const auto dauer = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(dauer, std::chrono::milliseconds(4320 + 1500)) << "more than the one handshake's wait";
+    EXPECT_EQ(w->volumefaderpos(), 80);
+    ASSERT_EQ(dialogs.shown.size(), 1u) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(dialogs.shown[0].kind, "Warning");
+    EXPECT_EQ(dialogs.shown[0].text, "Der Sonbrix Soundserver hat nicht geantwortet !\n\r0");
+    waitUntil([&] { return peer.received().find("Sonbrix\xA1" "0\r") != std::string::npos; }, 2000);
+    const std::string r = peer.received();
+    EXPECT_NE(r.find("Sonbrix\xA1" "0\r"), std::string::npos) << "no handshake: " << ::testing::PrintToString(r);
+    EXPECT_EQ(r.find("Sonbrix\xA1" "2\xA1"), std::string::npos)
+        << "a volume message went to a server that did not answer: " << ::testing::PrintToString(r);
 }
 
 TEST_F(Terminal, AMixerWithoutItsSettingsAnswersThatThePlayersFailed) {

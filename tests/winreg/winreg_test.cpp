@@ -91,6 +91,7 @@ public:
         }
     }
     plat::HWND handle = 0;
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -213,3 +214,39 @@ TEST(WindowRegistry, AMessageFromAWorkerThreadIsHandledOnTheMainThread) {
 }
 
 } // namespace
+
+// A stopped player (SIGSTOP) takes no message: the first one waits for the
+// bound, and until that one is answered later messages to it neither wait
+// nor arrive. Once it runs again and answers, it is waited for as before.
+TEST(WindowRegistry, AWindowThatMissedTheBoundIsNotWaitedForUntilItAnswersAgain) {
+    PrivateRuntime rt;
+    WindowHelper w("Winamp v1.x (2)", "");
+    ASSERT_GT(w.handle, 0);
+    ASSERT_EQ(plat::sendMessage(w.handle, 1024, 1, 122), 1147);
+    ASSERT_EQ(w.line(), "MSG 1024 1 122");
+    ASSERT_EQ(kill(w.pid(), SIGSTOP), 0);
+
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(plat::sendMessage(w.handle, 1024, 2, 122, 400), 0);
+    EXPECT_GE(t.elapsed(), 400);
+    t.restart();
+    for (int i = 3; i < 13; ++i) EXPECT_EQ(plat::sendMessage(w.handle, 1024, i, 122, 400), 0);
+    EXPECT_LT(t.elapsed(), 200) << "ten messages to the stopped window waited";
+    // Another window is waited for as always.
+    WindowHelper andere("Winamp v1.x", "");
+    ASSERT_GT(andere.handle, 0);
+    EXPECT_EQ(plat::sendMessage(andere.handle, 1024, 7, 122), 1153);
+
+    ASSERT_EQ(kill(w.pid(), SIGCONT), 0);
+    EXPECT_EQ(w.line(), "MSG 1024 2 122") << "the message it missed the bound with";
+    // Its late answer ends the mark at the next message, which then waits
+    // and arrives.
+    int64_t r = 0;
+    for (int i = 0; i < 100 && r == 0; ++i) {
+        r = plat::sendMessage(w.handle, 1024, 20, 122);
+        if (r == 0) QThread::msleep(20);
+    }
+    EXPECT_EQ(r, 1166);
+    EXPECT_EQ(w.line(), "MSG 1024 20 122") << "none of the ten messages in between was delivered";
+}
