@@ -277,12 +277,14 @@ TEST_F(DownloadCopy, ACancelDuringThePauseEndsItAtOnce) {
         dialogs.answers = {"Yes", "No"};
         hole(server.url(f.pfad));
         bool geklickt = false;
+        std::chrono::steady_clock::time_point klick;
         sobald(
             [this] {
                 const auto l = d->fehlerausgabe->lines();
                 return std::find(l.begin(), l.end(), nversuch(1)) != l.end();
             },
             [&] {
+                klick = std::chrono::steady_clock::now();
                 if (f.knopf) klickeDl(*f.knopf);
                 else w->close();
                 geklickt = true;
@@ -295,6 +297,10 @@ TEST_F(DownloadCopy, ACancelDuringThePauseEndsItAtOnce) {
             EXPECT_EQ(dialogs.texts(), std::vector<std::string>{server.url(f.pfad) + kFrage}) << "no question at the stop";
         }
         ASSERT_TRUE(leer(10000)) << f.pfad;
+        // The waits above cannot see the time that a pause inside their
+        // events takes: the clock can.
+        const auto dauer = std::chrono::steady_clock::now() - klick;
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(dauer).count(), 10000) << f.pfad;
         EXPECT_EQ(server.anzahl(f.pfad), 1) << f.pfad;
         d->Close();
     }
