@@ -296,11 +296,11 @@ void Tdownloadunit::loesche(const std::string& path) {
     if (!plat::deleteFile(path)) warnung("Fehler beim L\xF6schen von \n\r" + path);
 }
 
-bool Tdownloadunit::pruefedatei(const std::string& target, bool konfig) {
-    // `target` is the part: everything deleted here is what this attempt received.
+bool Tdownloadunit::pruefedatei(const std::string& teil, bool konfig) {
+    // Everything deleted here is the part that this attempt received.
     const plat::HttpClient::Result res = NMHTTP1.result();
-    const bool vorhanden = TMainform::Fileexists2(target);
-    const std::string text = vorhanden ? erstebytes(target) : std::string();
+    const bool vorhanden = TMainform::Fileexists2(teil);
+    const std::string text = vorhanden ? erstebytes(teil) : std::string();
     const std::string kopf = txt::upperAscii(txt::trim(text));
     const bool htmlseite = beginntMit(kopf, "<!DOCTYPE HTML") || beginntMit(kopf, "<HTML>");
 
@@ -310,7 +310,7 @@ bool Tdownloadunit::pruefedatei(const std::string& target, bool konfig) {
         if (lines.empty()) lines.push_back(NMHTTP1.statusLine());
         fehlerbackup->clear();
         for (const std::string& l : lines) fehlerbackup->add(l);
-        if (vorhanden) loesche(target);
+        if (vorhanden) loesche(teil);
         return false;
     }
     if (!vorhanden) {
@@ -320,18 +320,18 @@ bool Tdownloadunit::pruefedatei(const std::string& target, bool konfig) {
     // A body beyond the bound is no file worth keeping: its part goes.
     if (res == plat::HttpClient::Result::TooLarge) {
         fehlerbackup->setText(NMHTTP1.errorText());
-        loesche(target);
+        loesche(teil);
         return false;
     }
     if (text.size() < kMindestgroesse) {
         fehlerbackup->setText("Datei ist kleiner als 20 Byte ?!?");
-        loesche(target);
+        loesche(teil);
         return false;
     }
     if (htmlseite) {
         fehlerbackup->clear();
         for (const std::string& l : seitentext(text)) fehlerbackup->add(l);
-        loesche(target);
+        loesche(teil);
         return false;
     }
     // A transfer that broke off left a part of the file: no success. The
