@@ -1,7 +1,6 @@
 #include "links/downloadunit_unit.h"
 
 #include "app/mainunit.h"
-#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/winpath.h"
@@ -10,9 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 Tdownloadunit* downloadunit = nullptr;
 
@@ -71,6 +68,24 @@ std::string erstebytes(const std::string& path) {
 }
 
 TEinstellungen& einstellungen() { return Mainform->einstellungen; }
+
+// Where user and password stand in an address without its scheme: in front
+// of the host, before the first "/". An "@" further on belongs to the path
+// (file names may hold one) and must not send the request to another host.
+struct Anmeldeteil {
+    bool da = false;                   // an "@" before the host
+    size_t colon = std::string::npos;  // user before it
+    size_t at = std::string::npos;     // password up to it; npos: no host is left
+};
+Anmeldeteil anmeldeteil(std::string_view rest) {
+    const std::string_view vorn = rest.substr(0, rest.find('/'));
+    Anmeldeteil r;
+    if (vorn.find('@') == std::string_view::npos) return r;
+    r.da = true;
+    r.colon = vorn.find(':');
+    if (r.colon != std::string_view::npos) r.at = vorn.find('@', r.colon + 1);
+    return r;
+}
 
 } // namespace
 
@@ -177,13 +192,17 @@ std::string Tdownloadunit::lokaledatei(std::string_view address, std::string_vie
 std::string Tdownloadunit::ohnepasswort(std::string_view address) {
     std::string a(address);
     const size_t scheme = txt::upperAscii(a.substr(0, 7)) == "HTTP://" ? 7 : 0;
-    const size_t colon = a.find(':', scheme);
-    if (a.find('@', scheme) == std::string::npos || colon == std::string::npos) return a;
-    const size_t at = a.find('@', colon + 1);
-    if (at == std::string::npos) return a;
+    const Anmeldeteil t = anmeldeteil(std::string_view(a).substr(scheme));
+    if (!t.da || t.at == std::string::npos) return a;
+    const size_t colon = scheme + t.colon, at = scheme + t.at;
     const std::string pw = a.substr(colon + 1, at - colon - 1);
     if (pw.empty() || txt::upperAscii(txt::trim(pw)) == "$PW") return a;
     return a.substr(0, colon + 1) + "*****" + a.substr(at);
+}
+
+std::string Tdownloadunit::teildatei(std::string_view target) {
+    // "~" is no character of a local name, and the extension is no MP3's.
+    return std::string(target) + ".~teil";
 }
 
 // ------------------------------------------------------------ the queue
@@ -195,8 +214,8 @@ bool Tdownloadunit::download(std::string& address) {
         warnung("Die Adresse nennt keinen g\xFCltigen Dateinamen:\n\r" + ohnepasswort(txt::trim(address)));
         return false;
     }
-    // The file being downloaded exists before it is complete: it is no
-    // local copy yet.
+    // The file being downloaded (or another of its name) is not asked for
+    // twice; its part lies under a name of its own until it is complete.
     const std::string gesucht = txt::upperAscii(txt::trim(address));
     const bool laeuft = !laufend_.empty() &&
                         (gesucht == txt::upperAscii(laufend_) || plat::namesEqualNoCase(lokal, laufendziel_));
@@ -277,10 +296,11 @@ void Tdownloadunit::loesche(const std::string& path) {
     if (!plat::deleteFile(path)) warnung("Fehler beim L\xF6schen von \n\r" + path);
 }
 
-bool Tdownloadunit::pruefedatei(const std::string& target) {
+bool Tdownloadunit::pruefedatei(const std::string& teil, bool konfig) {
+    // Everything deleted here is the part that this attempt received.
     const plat::HttpClient::Result res = NMHTTP1.result();
-    const bool vorhanden = TMainform::Fileexists2(target);
-    const std::string text = vorhanden ? erstebytes(target) : std::string();
+    const bool vorhanden = TMainform::Fileexists2(teil);
+    const std::string text = vorhanden ? erstebytes(teil) : std::string();
     const std::string kopf = txt::upperAscii(txt::trim(text));
     const bool htmlseite = beginntMit(kopf, "<!DOCTYPE HTML") || beginntMit(kopf, "<HTML>");
 
@@ -290,7 +310,7 @@ bool Tdownloadunit::pruefedatei(const std::string& target) {
         if (lines.empty()) lines.push_back(NMHTTP1.statusLine());
         fehlerbackup->clear();
         for (const std::string& l : lines) fehlerbackup->add(l);
-        if (vorhanden) loesche(target);
+        if (vorhanden) loesche(teil);
         return false;
     }
     if (!vorhanden) {
@@ -300,18 +320,18 @@ bool Tdownloadunit::pruefedatei(const std::string& target) {
     // A body beyond the bound is no file worth keeping: its part goes.
     if (res == plat::HttpClient::Result::TooLarge) {
         fehlerbackup->setText(NMHTTP1.errorText());
-        loesche(target);
+        loesche(teil);
         return false;
     }
     if (text.size() < kMindestgroesse) {
         fehlerbackup->setText("Datei ist kleiner als 20 Byte ?!?");
-        loesche(target);
+        loesche(teil);
         return false;
     }
     if (htmlseite) {
         fehlerbackup->clear();
         for (const std::string& l : seitentext(text)) fehlerbackup->add(l);
-        loesche(target);
+        loesche(teil);
         return false;
     }
     // A transfer that broke off left a part of the file: no success. The
@@ -320,7 +340,9 @@ bool Tdownloadunit::pruefedatei(const std::string& target) {
         fehlerbackup->setText(NMHTTP1.errorText());
         return false;
     }
-    if (beginntMit(kopf, "[SONBRIX-WEBKONFIG]")) {
+    // Any other file may begin so as well (an entry of anyone's index): it
+    // must not send the settings' user and password to a server of its choice.
+    if (konfig && beginntMit(kopf, "[SONBRIX-WEBKONFIG]")) {
         std::string& ip = einstellungen().SERVER_IP;
         ip.clear();
         const size_t p = text.find("IP=");
@@ -329,6 +351,19 @@ bool Tdownloadunit::pruefedatei(const std::string& target) {
                 if (static_cast<unsigned char>(c) > ' ') ip += c;
     }
     return true;
+}
+
+bool Tdownloadunit::ablegen(const std::string& teil, const std::string& target) {
+    if (plat::renameFile(teil, target)) return true;
+    const std::string fehler = plat::lastErrorText();
+    // A complete file that came under the name meanwhile stays: it is the
+    // local copy, and the part goes.
+    if (TMainform::Fileexists2(target)) {
+        loesche(teil);
+        return true;
+    }
+    fehlerbackup->setText("Die Datei kann nicht unter ihrem Namen abgelegt werden: " + target + " (" + fehler + ")");
+    return false;
 }
 
 void Tdownloadunit::dodownload(std::string address) {
@@ -366,9 +401,8 @@ void Tdownloadunit::dodownload(std::string address) {
 
     std::string rest = address.substr(7);
     std::string user, pw;
-    if (rest.find('@') != std::string::npos) {
-        const size_t colon = rest.find(':');
-        const size_t at = colon == std::string::npos ? std::string::npos : rest.find('@', colon + 1);
+    if (const Anmeldeteil t = anmeldeteil(rest); t.da) {
+        const size_t colon = t.colon, at = t.at;
         if (at == std::string::npos) {
             // No user and password before the "@": nothing is left of the host.
             rest.clear();
@@ -406,9 +440,18 @@ void Tdownloadunit::dodownload(std::string address) {
         address = "http://" + rest;
     }
 
+    // The configuration address is asked every time: its answer is the
+    // server's address of today. Any other address is done once its name
+    // holds a file.
+    const bool konfig = !txt::trim(e.WEBKONFIG).empty() && laufend_ == txt::trim(e.WEBKONFIG);
+    const std::string teil = teildatei(target);
+    // A part that a stopped or killed run left is not taken up: the file
+    // comes whole from the start.
+    if (plat::fileExists(teil)) loesche(teil);
+
     Aktuell->setCaption(address);
     Aktuell->repaint();
-    NMHTTP1.bodyFile = target;
+    NMHTTP1.bodyFile = teil;
     NMHTTP1.from = "Sonbrix";
     NMHTTP1.userId = user;
     NMHTTP1.password = pw;
@@ -425,24 +468,34 @@ void Tdownloadunit::dodownload(std::string address) {
             NMHTTP1.abort();
             NMHTTP1.disconnect();
         }
+        // Another address of the same name may have brought its file since
+        // this one was queued: that file is the local copy, and no answer of
+        // this address truncates, deletes or replaces it.
+        if (!konfig && TMainform::Fileexists2(target)) {
+            erfolg = true;
+            break;
+        }
         hostresolves_ = 0;
         letztebytes_ = 0;
         ++gemacht;
         NMHTTP1.get(address);
         NMHTTP1.disconnect();
         if (ende_) break;
-        erfolg = pruefedatei(target);
+        erfolg = pruefedatei(teil, konfig) && ablegen(teil, target);
         if (!erfolg) {
             ausgabe(false, {"Fehler beim herunterladen", "-     Bitte warten      -", "",
                             "=> neuer Versuch (" + std::to_string(versuch_) + ")", ""});
-            const int64_t bis = plat::monotonicMs() + fehlerpause;
-            while (plat::monotonicMs() < bis) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // The windows stay alive meanwhile; a cancel ends the pause.
+            if (!abbruch_) pause_.wait(fehlerpause);
+            if (ende_) break;
         }
         ++versuch_;
     } while (versuch_ <= kVersuche && !erfolg && !abbruch_);
     NMHTTP1.password.clear();
 
     if (ende_) {
+        // No question while the program ends; the part is no file to keep.
+        if (plat::fileExists(teil)) plat::deleteFile(teil);
         stopp();
         return;
     }
@@ -454,8 +507,10 @@ void Tdownloadunit::dodownload(std::string address) {
                                                std::to_string(gemacht) +
                                                ") !\n\rSoll die unvollst\xE4ndig heruntergeladene Datei gel\xF6scht werden?",
                                            ui::MsgType::Warning, ui::mbYesNo);
-        if (antwort == ui::mrYes && TMainform::Fileexists2(target) && !plat::deleteFile(target))
-            warnung("Fehler beim l\xF6schen der Datei\n\r" + target);
+        // The question is about the part: a complete file under the name
+        // was never this attempt's to delete.
+        if (antwort == ui::mrYes && TMainform::Fileexists2(teil) && !plat::deleteFile(teil))
+            warnung("Fehler beim l\xF6schen der Datei\n\r" + teil);
     }
     stopp();
 }
@@ -484,6 +539,7 @@ void Tdownloadunit::NMHTTP1HostResolved() {
 
 void Tdownloadunit::abbrechenClick() {
     abbruch_ = true;
+    pause_.end();
     if (NMHTTP1.connected()) {
         NMHTTP1.abort();
         // Returns once the transfer's thread has ended.
@@ -505,6 +561,7 @@ void Tdownloadunit::Eintraglschen1Click() { austragen(downloadlist->itemIndex())
 void Tdownloadunit::programmende() {
     ende_ = true;
     abbruch_ = true;
+    pause_.end();
 }
 
 void Tdownloadunit::httpAbort() { NMHTTP1.abort(); }

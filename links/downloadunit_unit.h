@@ -4,6 +4,7 @@
 // fetched in the background of this window, one file at a time, with three
 // attempts.
 #include "platform/http.h"
+#include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/popupmenu.h"
@@ -32,6 +33,10 @@ public:
     // The address with a password between scheme and host replaced, for
     // everything that is shown or written down. The placeholder stays.
     static std::string ohnepasswort(std::string_view address);
+    // The name beside the local copy `target` under which its file is
+    // received until it is complete and checked. No address ever maps to
+    // it, so it is never taken for a local copy.
+    static std::string teildatei(std::string_view target);
 
     // The HTTP component's stop: abort the transfer, drop the connection.
     void httpAbort();
@@ -71,8 +76,11 @@ public:
 
 private:
     void ausgabe(bool gruen, const std::vector<std::string>& lines);
-    // The received file passes the check; sets the hidden error memo when not.
-    bool pruefedatei(const std::string& target);
+    // The received file passes the check; sets the hidden error memo when
+    // not. Only the answer of the configuration address sets the server.
+    bool pruefedatei(const std::string& teil, bool konfig);
+    // Puts the checked file under its name, never over a file there.
+    bool ablegen(const std::string& teil, const std::string& target);
     void loesche(const std::string& path);
     // The queue: the addresses as requested; the list box shows them.
     void einreihen(const std::string& address);
@@ -89,6 +97,8 @@ private:
     // The queued address of the file being downloaded, as it was requested.
     std::string laufend_;
     std::string laufendziel_;
+    // The pause after a failed attempt; a cancel or the stop ends it.
+    ui::EventWait pause_;
 };
 
 extern Tdownloadunit* downloadunit;

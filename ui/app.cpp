@@ -8,11 +8,13 @@
 #include "ui/qtext.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 
@@ -37,6 +39,38 @@ void setUiFont() {
 }
 
 void processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool EventWait::wait(int ms) {
+    ended_ = false;
+    const auto bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    // A timer may fire a little early: the pause lasts its whole time.
+    for (;;) {
+        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(bis - std::chrono::steady_clock::now());
+        if (rest.count() <= 0) return true;
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        bool abgelaufen = false;
+        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+            abgelaufen = true;
+            loop.quit();
+        });
+        timer.start(static_cast<int>(rest.count()));
+        loop_ = &loop;
+        loop.exec();
+        loop_ = nullptr;
+        if (ended_) return false;
+        // Neither the timer nor end(): the application quits, and every
+        // further loop would return at once.
+        if (!abgelaufen) return false;
+    }
+}
+
+void EventWait::end() {
+    ended_ = true;
+    if (loop_) static_cast<QEventLoop*>(loop_)->quit();
+}
 
 void postToMainThread(std::function<void()> call) {
     QCoreApplication* app = QCoreApplication::instance();

@@ -41,6 +41,25 @@ constexpr int kUiFontPixelSize = 11;
 
 // Application.ProcessMessages.
 void processMessages();
+
+// A pause of the main thread during which its events are processed, so that
+// windows, timers and buttons stay alive; end(), called from one of those
+// events, ends it at once. One pause at a time per object.
+class EventWait {
+public:
+    EventWait() = default;
+    EventWait(const EventWait&) = delete;
+    EventWait& operator=(const EventWait&) = delete;
+    // True when the time ran out; false when end() ended the pause or the
+    // application is quitting.
+    bool wait(int ms);
+    void end();
+    bool waiting() const { return loop_ != nullptr; }
+
+private:
+    void* loop_ = nullptr; // the QEventLoop of the running pause
+    bool ended_ = false;
+};
 // The application's title (also the task-bar entry): "Sonbrix", "Sonbrix (42%)".
 // The main window (setMainWindow) carries it as its title; the other
 // windows keep their own captions.

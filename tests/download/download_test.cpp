@@ -78,8 +78,9 @@ TEST(DownloadNames, TheLocalCopyNeverLeavesTheDownloadFolder) {
 TEST(DownloadNames, APasswordInAnAddressIsNeverShown) {
     EXPECT_EQ(Tdownloadunit::ohnepasswort("http://anna:geheim@h/x.mp3"), "http://anna:*****@h/x.mp3");
     EXPECT_EQ(Tdownloadunit::ohnepasswort("HTTP://$user:$pw@$IP/x.mp3"), "HTTP://$user:$pw@$IP/x.mp3");
-    EXPECT_EQ(Tdownloadunit::ohnepasswort("http://h:8080/x@y.mp3"), "http://h:*****@y.mp3")
-        << "a colon before an at sign reads as user and password, as the download reads it";
+    EXPECT_EQ(Tdownloadunit::ohnepasswort("http://h:8080/x@y.mp3"), "http://h:8080/x@y.mp3")
+        << "an at sign in the path ends no password, as the download reads it";
+    EXPECT_EQ(Tdownloadunit::ohnepasswort("http://anna:geheim@h/x@y.mp3"), "http://anna:*****@h/x@y.mp3");
     EXPECT_EQ(Tdownloadunit::ohnepasswort("http://h/x.mp3"), "http://h/x.mp3");
 }
 
@@ -190,7 +191,8 @@ TEST_F(Download, TheSameAddressIsNotQueuedTwiceAndCloseCancelsEverything) {
     EXPECT_FALSE(d->visibleNow());
     EXPECT_TRUE(d->warteschlange().empty());
     EXPECT_EQ(d->downloadlist->count(), 0);
-    EXPECT_FALSE(gibt("a.mp3")) << "the part was deleted on Yes";
+    EXPECT_FALSE(gibt("a.mp3"));
+    EXPECT_FALSE(gibt(Tdownloadunit::teildatei("a.mp3"))) << "the part was deleted on Yes";
     QTest::qWait(1500);
     EXPECT_EQ(server.anzahl("/b.mp3"), 0) << "the queue went with the window";
     EXPECT_EQ(server.vomClientGeschlossen(), 1);
@@ -211,8 +213,9 @@ TEST_F(Download, CancelOfTheCurrentFileGoesOnWithTheNext) {
     ASSERT_TRUE(gezeigt(kFertig));
     EXPECT_EQ(wieoft(fehlerfrage(1)), 1);
     EXPECT_EQ(server.anzahl("/a.mp3"), 1) << "a cancel makes no further attempt";
-    EXPECT_TRUE(gibt("a.mp3")) << "No keeps the part";
-    EXPECT_EQ(std::filesystem::file_size(lokal("a.mp3")), 3000u);
+    EXPECT_TRUE(gibt(Tdownloadunit::teildatei("a.mp3"))) << "No keeps the part";
+    EXPECT_EQ(std::filesystem::file_size(lokal(Tdownloadunit::teildatei("a.mp3"))), 3000u);
+    EXPECT_FALSE(gibt("a.mp3")) << "a part is no local copy";
     EXPECT_TRUE(gibt("b.mp3"));
 }
 
@@ -399,6 +402,7 @@ TEST_F(Download, AnErrorAnswerIsNeverKeptAndItsTextIsShown) {
         ASSERT_TRUE(leer());
         EXPECT_EQ(server.anzahl("/fehlt.mp3") - vorher, 3);
         EXPECT_FALSE(gibt("fehlt.mp3"));
+        EXPECT_FALSE(gibt(Tdownloadunit::teildatei("fehlt.mp3")));
         EXPECT_EQ(d->fehlerausgabe->lines(), f.zeilen) << f.status;
         EXPECT_FALSE(d->fertiggruen());
         d->Close();
@@ -413,6 +417,7 @@ TEST_F(Download, ATruncatedBodyIsAFailureAndYesDeletesThePart) {
     ASSERT_TRUE(leer());
     EXPECT_EQ(server.anzahl("/kurz.mp3"), 3);
     EXPECT_FALSE(gibt("kurz.mp3"));
+    EXPECT_FALSE(gibt(Tdownloadunit::teildatei("kurz.mp3")));
     EXPECT_FALSE(d->fertiggruen());
 }
 
@@ -428,7 +433,8 @@ TEST_F(Download, AStalledServerEndsEachAttemptAtTheTimeOut) {
     EXPECT_EQ(d->NMHTTP1.result(), plat::HttpClient::Result::TimedOut);
     ASSERT_EQ(d->fehlerausgabe->lines().size(), 1u);
     EXPECT_THAT(d->fehlerausgabe->lines()[0], HasSubstr("500 ms"));
-    EXPECT_TRUE(gibt("steht.mp3")) << "No keeps the part";
+    EXPECT_TRUE(gibt(Tdownloadunit::teildatei("steht.mp3"))) << "No keeps the part";
+    EXPECT_FALSE(gibt("steht.mp3")) << "a part is no local copy";
 }
 
 TEST_F(Download, ARedirectIsFollowedAndALoopGivesUp) {
@@ -525,6 +531,7 @@ TEST_F(Download, AnEndlessBodyIsAFailedAttemptAndItsPartGoes) {
     EXPECT_EQ(server.anzahl("/endlos.mp3"), 3);
     EXPECT_EQ(d->NMHTTP1.result(), plat::HttpClient::Result::TooLarge);
     EXPECT_FALSE(gibt("endlos.mp3"));
+    EXPECT_FALSE(gibt(Tdownloadunit::teildatei("endlos.mp3")));
     ASSERT_EQ(d->fehlerausgabe->lines().size(), 1u);
     EXPECT_THAT(d->fehlerausgabe->lines()[0], HasSubstr(std::to_string(2 << 20) + " Bytes"));
     EXPECT_FALSE(d->fertiggruen());

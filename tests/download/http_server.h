@@ -80,6 +80,17 @@ public:
         std::lock_guard<std::mutex> l(m_);
         routen_[pfad] = {anfang, true};
     }
+    // Sends `anfang`, holds the connection until freigeben(), then sends
+    // `rest` and closes: an answer still under way while the test acts.
+    void zurueckgehalten(const std::string& pfad, const std::string& anfang, const std::string& rest) {
+        std::lock_guard<std::mutex> l(m_);
+        Route r;
+        r.roh = anfang;
+        r.rest = rest;
+        r.zurueck = true;
+        routen_[pfad] = r;
+    }
+    void freigeben() { frei_ = true; }
     void antwort(const std::string& pfad, const std::string& roh) {
         std::lock_guard<std::mutex> l(m_);
         routen_[pfad] = {roh, false};
@@ -103,7 +114,7 @@ public:
             if (a.pfad == pfad) ++n;
         return n;
     }
-    // Connections held open by a stalled answer right now.
+    // Connections held open by a stalled or held-back answer right now.
     int haengend() const { return haengend_; }
     // Stalled connections that the client closed.
     int vomClientGeschlossen() const { return geschlossen_; }
@@ -113,6 +124,8 @@ private:
         std::string roh;
         bool haengen = false;
         bool endlos = false;
+        bool zurueck = false;
+        std::string rest{};
     };
 
     void annehmen() {
@@ -147,6 +160,12 @@ private:
             else r.roh = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         }
         senden(c, r.roh);
+        if (r.zurueck) {
+            ++haengend_;
+            while (!stop_ && !frei_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            --haengend_;
+            senden(c, r.rest);
+        }
         if (r.endlos) {
             const std::string block(65536, 'e');
             while (!stop_ && senden(c, block)) endlosGesendet_ += static_cast<int64_t>(block.size());
@@ -185,7 +204,7 @@ private:
 
     int fd_ = -1;
     int port_ = 0;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_{false}, frei_{false};
     std::atomic<int> haengend_{0}, geschlossen_{0};
     std::atomic<int64_t> endlosGesendet_{0};
     std::thread accepter_;
