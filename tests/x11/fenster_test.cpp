@@ -94,7 +94,8 @@ std::string text(const QRect& r) {
     return o.str();
 }
 
-std::string xprop(const std::string& id, const std::string& was) {
+std::string xprop(std::string id, const std::string& was) {
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     return fx::capture("xprop -id " + id + " " + was + " 2>/dev/null");
 }
 std::string xprop(WId id, const std::string& was) { return xprop(std::to_string(id), was); }
@@ -269,8 +270,10 @@ TEST_F(OnX, WindowsWithoutAPlaceOfTheirOwnOpenCentredOnTheMainWindow) {
 
     // The tag editor, as its command opens it: modal.
     QRect frame;
+    std::string aktionen;
     QTimer::singleShot(0, [&] {
         frame = gerahmt(*Tageditor);
+        aktionen = xprop(Tageditor->winId(), "_NET_WM_ALLOWED_ACTIONS WM_NORMAL_HINTS _MOTIF_WM_HINTS");
         waitUntil([] { return false; }, 200);
         QGuiApplication::primaryScreen()->grabWindow(0).save(bildordner() + "/tageditor_mitte.png");
         Tageditor->Close();
@@ -279,6 +282,8 @@ TEST_F(OnX, WindowsWithoutAPlaceOfTheirOwnOpenCentredOnTheMainWindow) {
     ASSERT_FALSE(frame.isEmpty()) << "the window manager did not frame the tag editor";
     EXPECT_LE((frame.center() - haupt.center()).manhattanLength(), 2) << text(frame) << " over " << text(haupt);
     EXPECT_TRUE(flaeche.contains(frame)) << text(frame);
+    // Opened modal, it keeps its size all the same.
+    EXPECT_EQ(aktionen.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << aktionen;
 
     for (ui::TForm* f : std::initializer_list<ui::TForm*>{exportliste, sonbrixkonfig, spezialfunktionen, webconfig,
                                                           Dateicopy, CopyFrage, dateiloeschen, loeschpfad, ignorieren,
@@ -305,9 +310,10 @@ struct Knopfsatz {
 } // namespace
 
 // Fixed-size windows carry the fixed-size hints, so the window manager
-// offers neither maximising nor resizing; each window asks for the buttons
-// that its description names (openbox itself offers minimising to every
-// window, whatever it asks for).
+// offers neither maximising nor resizing and a request to maximise leaves
+// them as they are; each window asks for the buttons that its description
+// names (openbox 3.6 itself offers minimising to every window, whatever it
+// asks for, and its frame draws a maximise button that does nothing).
 TEST_F(OnX, EachWindowAsksForTheButtonsItsDescriptionNames) {
     ASSERT_NO_FATAL_FAILURE(starte(1600, 1000));
     writeIni("PROGVERS=" + programmversion + "\r\nERSTERSTART=0\r\nALBENEXPLORER=0\r\n");
@@ -344,6 +350,12 @@ TEST_F(OnX, EachWindowAsksForTheButtonsItsDescriptionNames) {
         // A window of a fixed size has no maximise button.
         if (k.fest == 1) {
             EXPECT_FALSE(m.erlaubt(kMwmMaximieren)) << xprop(f->winId(), "_MOTIF_WM_HINTS");
+            // Asked to maximise all the same, the window manager leaves its size.
+            const QSize vorher = f->size();
+            std::system(("wmctrl -i -r " + std::to_string(f->winId()) + " -b add,maximized_vert,maximized_horz")
+                            .c_str());
+            waitUntil([] { return false; }, 300);
+            EXPECT_EQ(f->size(), vorher);
         }
         if (k.minimieren >= 0) {
             EXPECT_EQ(m.erlaubt(kMwmMinimieren), k.minimieren == 1);
