@@ -5,6 +5,7 @@
 // soundserver.png).
 #include "x11/xserver.h"
 
+#include "app/albenexplorer_unit.h"
 #include "app/app_fixture.h"
 #include "app/bildervonmir_unit.h"
 #include "app/copyfrage_unit.h"
@@ -391,4 +392,33 @@ TEST_F(OnX, EachWindowAsksForTheButtonsItsDescriptionNames) {
     EXPECT_NE(aktionen.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << aktionen;
     EXPECT_FALSE(m.erlaubt(kMwmMaximieren));
     EXPECT_FALSE(m.erlaubt(kMwmMinimieren));
+}
+
+// After the start, with the album explorer shown beside it, the main window
+// is the active one and three letters typed stand in its search box.
+TEST_F(OnX, AfterTheStartTheMainWindowIsActiveAndItsSearchBoxTakesTheKeys) {
+    ASSERT_NO_FATAL_FAILURE(starte(1600, 1000));
+    writeIni("PROGVERS=" + programmversion + "\r\nERSTERSTART=0\r\nALBENEXPLORER=1\r\nLEFT=300\r\nTOP=200\r\n");
+    alleFensterMachen();
+    Mainform->Show();
+    ASSERT_TRUE(waitUntil([] { return Mainform->Mainformenabledtimer.enabled() && Mainform->isEnabled() && !startfokus; },
+                          15000));
+    ASSERT_TRUE(AlbenExplorer->isVisible());
+    const bool aktiv = waitUntil(
+        [] {
+            const std::string s = fx::capture("xprop -root _NET_ACTIVE_WINDOW 2>/dev/null");
+            const size_t p = s.find("0x");
+            return QApplication::activeWindow() == Mainform && p != std::string::npos &&
+                   std::stoul(s.substr(p), nullptr, 16) == Mainform->winId();
+        },
+        5000);
+    waitUntil([] { return false; }, 300);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(bildordner() + "/hauptfenster_aktiv.png");
+    ASSERT_TRUE(aktiv) << fx::capture("xprop -root _NET_ACTIVE_WINDOW") << " main " << Mainform->winId();
+
+    // Typed as a user does: to the window that has the focus.
+    std::system("xdotool type --delay 60 abc >/dev/null 2>&1");
+    EXPECT_TRUE(waitUntil([] { return Mainform->Suchbegriffeingabe->text() == "abc"; }, 3000))
+        << Mainform->Suchbegriffeingabe->text();
+    EXPECT_EQ(AlbenExplorer->suchbegriffeingabe->text(), "");
 }
