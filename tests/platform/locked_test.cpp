@@ -84,7 +84,9 @@ TEST(LockedFile, TheWaiterLocksWhatTheNameHoldsOnceTheHolderLetsGo) {
         leser.t.join();
         schreiber.t.join();
         // Never the removed file's "neu": either nothing, or the new empty file.
-        if (leser.ok) EXPECT_EQ(leser.gelesen, "");
+        if (leser.ok) {
+            EXPECT_EQ(leser.gelesen, "");
+        }
         ASSERT_TRUE(schreiber.ok);
         EXPECT_TRUE(schreiber.erzeugt);
     }
