@@ -132,15 +132,18 @@ public:
     }
     // Selects it again when the text is still the same.
     void restore() {
-        if (length_ > 0 && e_->text() == text_ && !e_->hasSelectedText()) e_->setSelection(start_, length_);
+        if (length_ > 0 && e_->text() == text_ && !e_->hasFocus()) e_->setSelection(start_, length_);
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::FocusOut && e_->hasSelectedText()) {
+        if (ev->type() == QEvent::FocusOut) {
             text_ = e_->text();
             start_ = e_->selectionStart();
             length_ = e_->selectionLength();
+        } else if (ev->type() == QEvent::FocusIn) {
+            // Back in the field: what it shows now counts.
+            length_ = 0;
         }
         return false;
     }
@@ -451,10 +454,10 @@ bool TComboBox::editKey(int vk, bool shift, bool ctrl) {
                                                              QKeySequence::Paste, QKeySequence::Undo,
                                                              QKeySequence::Redo};
     if (std::none_of(std::begin(kEditing), std::end(kEditing), [&](auto k) { return e.matches(k); })) return false;
-    c_->setFocus(Qt::OtherFocusReason);
     // A cut or a paste from elsewhere acts on what the field had selected.
     for (QObject* o : c_->lineEdit()->children())
         if (auto* kept = dynamic_cast<KeptSelection*>(o)) kept->restore();
+    c_->setFocus(Qt::OtherFocusReason);
     QCoreApplication::sendEvent(c_->lineEdit(), &e);
     return true;
 }

@@ -574,6 +574,19 @@ TEST_F(SearchBox, CutInTheListCutsWhatIsSelectedInTheSearchText) {
         EXPECT_NE(w->Suchbegriffeingabe->text(), "abba gold");
         EXPECT_EQ(w->Suchbegriffeingabe->text() + ui::cps(QGuiApplication::clipboard()->text()), " goldabba");
     }
+    // A selection that the user gave up in the box is not taken up again.
+    suchtext("abba gold");
+    drive::taste(fenster, Qt::Key_Home);
+    drive::taste(fenster, Qt::Key_Right, Qt::ShiftModifier);
+    w->Stringgrid1->setFocus();
+    QCoreApplication::processEvents();
+    w->Suchbegriffeingabe->setFocus();
+    QCoreApplication::processEvents();
+    drive::taste(fenster, Qt::Key_End);
+    w->Stringgrid1->setFocus();
+    QCoreApplication::processEvents();
+    ausDerListe(fenster, Qt::Key_X, Qt::ControlModifier, QString(QChar(0x18)));
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "abba gold");
 }
 
 TEST_F(SearchBox, RedoInTheListRedoesTheSearchTextsLastUndo) {
