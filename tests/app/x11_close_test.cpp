@@ -387,17 +387,33 @@ protected:
 TEST_F(SaveFails, AWindowManagerCloseIsRefusedWithTheErrorAndASignalStillEndsTheProgram) {
     const std::string id = gestartet();
     ASSERT_FALSE(id.empty());
+    // The error's message box; once it is answered, the program goes on.
+    auto meldung = [&] {
+        std::string box;
+        waitFor(
+            [&] {
+                for (const auto& [w, t] : windowsOf(program))
+                    if (w != id) box = w;
+                return !box.empty();
+            },
+            5000);
+        return box;
+    };
     ASSERT_EQ(std::system(("wmctrl -i -c " + id).c_str()), 0);
-    // The error's message box comes; the main window stays.
-    ASSERT_TRUE(waitFor([&] { return windowsOf(program).size() >= 2; }, 5000)) << capture("wmctrl -lp");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string box = meldung();
+    ASSERT_FALSE(box.empty()) << capture("wmctrl -lp");
+    std::system(("xdotool windowactivate --sync " + box + " key Return >/dev/null 2>&1").c_str());
+    ASSERT_TRUE(waitFor([&] { return windowsOf(program).size() == 1; }, 5000)) << capture("wmctrl -lp");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(waitExit(program, 0), -1) << "the program ended on a close whose save failed";
     bool offen = false;
     for (const auto& [w, t] : windowsOf(program)) offen = offen || w == id;
     EXPECT_TRUE(offen) << capture("wmctrl -lp");
 
-    // A signal while the message shows: the stop runs, the process ends at
-    // once (the watchdog would end it after 5 s with 1).
+    // Closed again, and a signal while the message shows: the stop runs, the
+    // process ends at once (the watchdog would end it after 5 s with 1).
+    ASSERT_EQ(std::system(("wmctrl -i -c " + id).c_str()), 0);
+    ASSERT_FALSE(meldung().empty()) << capture("wmctrl -lp");
     ::kill(program, SIGTERM);
     EXPECT_EQ(waitExit(program, 4000), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path("Debug.TMP")));
