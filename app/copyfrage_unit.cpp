@@ -53,7 +53,7 @@ TCopyFrage::TCopyFrage() : ui::TForm("CopyFrage", "Frage") {
     Nein = std::make_unique<ui::TButton>(this, "Nein");
     Nein->setBounds(220, 88, 100, 28);
     Nein->OnClick = [this] { NeinClick(); };
-    ui::centerOnDesktop(*this);
+    ui::centerOnMainWindow(*this);
 }
 
 void TCopyFrage::NeinClick() {

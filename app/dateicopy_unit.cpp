@@ -84,7 +84,7 @@ TDateicopy::TDateicopy() : ui::TForm("Dateicopy", "MP3's verschieben / kopieren"
     Ok = std::make_unique<ui::TButton>(this, "Ok");
     Ok->setBounds(362, 400, 110, 28);
     Ok->OnClick = [this] { OkClick(); };
-    ui::centerOnDesktop(*this);
+    ui::centerOnMainWindow(*this);
 }
 
 void TDateicopy::nuraktuellesClick() {

@@ -41,6 +41,8 @@ const char* const kFrageEnde = "\n\r(evtl. n\xF6tig je nach sp\xE4terer Verwendu
 } // namespace
 
 Texportliste::Texportliste() : ui::TForm("exportliste", "Liste exportieren") {
+    // No place of its own: it opens over the main window.
+    setCentredOnMainWindow(true);
     setClientWidth(420);
     setClientHeight(266);
     Label1 = std::make_unique<ui::TLabel>(this, "Dateiname:");

@@ -295,7 +295,14 @@ void TMainform::MainformenabledtimerTimer() {
         startfokus = false;
         bool other = (einfuehrung && einfuehrung->isVisible()) || (debugframe && debugframe->isVisible()) ||
                      (meldeform && meldeform->isVisible());
-        if (!other) Suchbegriffeingabe->setFocus();
+        if (!other) {
+            // As the focus of a control of another window does on Windows:
+            // the main window becomes the active one (the album explorer,
+            // shown at start, had taken it) and its search box takes the keys.
+            raise();
+            activateWindow();
+            Suchbegriffeingabe->setFocus();
+        }
     }
 }
 
@@ -305,6 +312,20 @@ void TMainform::sofortBeendentimerTimer() {
 }
 
 bool TMainform::FormCloseQuery() {
+    if (gestoppt_) return true;
+    // Every orderly end keeps the settings, as the close button does: the
+    // window manager's close, a signal (logout, kill), the session's end.
+    if (!konfigverworfen) {
+        try {
+            Konfigspeichern();
+        } catch (const std::exception& e) {
+            ui::handleException(e);
+            // A close by the user stays refused, as at the close button; an
+            // end that a signal asks for goes on without the settings.
+            if (!ui::endingBySignal()) return false;
+        }
+    }
+
     Debug("Programmende: Verbindung trennen (Sonbrix Soundserver)");
     if (ipcom) ipcom->clientclose();
 
@@ -328,13 +349,14 @@ bool TMainform::FormCloseQuery() {
 
     Debug("Programmende: Sonbrix-Shutdown");
     try {
-        plat::IniFile(iniName()).writeBool("KONFIG", "BEENDET", true);
+        if (!konfigverworfen) plat::IniFile(iniName()).writeBool("KONFIG", "BEENDET", true);
     } catch (const std::exception&) {
         // The close goes on; the next start reports the unclean end.
     }
     Debug("Programmende: Sonbrix-Shutdown abschl.");
     plat::deleteFile(programmverzeichnis + "\\Debug.TMP");
     plat::deleteFile(programmverzeichnis + "\\" + debug2name);
+    gestoppt_ = true;
     return true;
 }
 

@@ -68,6 +68,9 @@ public:
     std::string iniName() const; // programmverzeichnis + "\Sonbrix.INI"
     bool Konfigladen();
     void Konfigspeichern();
+    // "Sonbrix.INI" was deleted to restore the defaults: nothing writes it
+    // again before the program ends.
+    bool konfigverworfen = false;
 
     // ---- life cycle
     void FormCreate();
@@ -389,6 +392,9 @@ private:
     int kaffeezustand_ = 1;
     int64_t kaffeezeit_ = 0;
     int64_t splashstart_ = 0;
+    // The stop has run: a later close (a signal while the program ends)
+    // neither saves nor stops again.
+    bool gestoppt_ = false;
 };
 
 extern TMainform* Mainform;

@@ -5,6 +5,7 @@
 #include "ui/textstyle.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 Tmemoryinfo* memoryinfo = nullptr;
@@ -45,9 +46,11 @@ void Tmemoryinfo::akttimerTimer() {
 
 void Tmemoryinfo::datenladen() {
     const plat::MemoryStatus m = plat::memoryStatus();
-    auto bezeichnung = [](std::string s) {
-        s.resize(19, ' ');
-        return s;
+    // The label in a column of 19 characters.
+    auto bezeichnung = [](std::string_view s) {
+        std::string spalte(s.substr(0, 19));
+        spalte.append(19 - spalte.size(), ' ');
+        return spalte;
     };
     const std::pair<const char*, int64_t> zahlen[] = {
         {"TotalAddrSpace:", m.addressSpace}, {"TotalUncommitted:", m.uncommitted},

@@ -9,7 +9,7 @@ Tpfadkonvertierung::Tpfadkonvertierung()
     setClientWidth(400);
     setClientHeight(314);
     ui::setDialogBorder(*this, false);
-    setCentred(true);
+    setCentredOnMainWindow(true);
     std::unique_ptr<ui::TPanel>* gruppen[] = {&GroupBox1, &GroupBox2, &GroupBox3};
     std::unique_ptr<ui::TEdit>* von[] = {&von1, &von2, &von3};
     std::unique_ptr<ui::TEdit>* zu[] = {&zu1, &zu2, &zu3};

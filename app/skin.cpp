@@ -186,9 +186,9 @@ void TMainform::skinelementeanlegen() {
     });
     knopf(*I_B_M, bM, "Mu\xDF ich das wirklich erkl\xE4ren ?!?", nullptr, [] { ui::minimizeApplication(); });
     knopf(*I_B_X, bX, "Nein ! Diese Funktion erkl\xE4re ich wirklich nicht !", nullptr, [this] {
-        Konfigspeichern();
-        close();
-        ui::terminateApplication();
+        // The close saves the settings (the stop); a save that fails keeps
+        // the program open.
+        if (close()) ui::terminateApplication();
     });
 
     // The column-width button has one picture and acts on the release.

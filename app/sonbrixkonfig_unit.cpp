@@ -279,7 +279,7 @@ Tsonbrixkonfig::Tsonbrixkonfig() : ui::TForm("sonbrixkonfig", "Sonbrix Konfigura
     setClientHeight(412);
     PageControl1->setBounds(4, 4, breite - 8, 368);
     ui::setDialogBorder(*this, false);
-    setCentred(true);
+    setCentredOnMainWindow(true);
 
     // ---- below the pages
     speichern = knopf(this, "Konfig speichern", 8, 380, 140, [this] { speichernClick(); });
@@ -596,6 +596,8 @@ void Tsonbrixkonfig::restoreClick() {
                        ui::mbOKCancel) != ui::mrOk)
         return;
     if (plat::deleteFile(Mainform->iniName())) {
+        // Also a close while the message shows must not write it again.
+        Mainform->konfigverworfen = true;
         information("Originalkonfiguration wurde wiederhergestellt !\n\r\n\rBitte Anwendung neu starten !");
         // Without the stop: it would write the file again.
         ui::haltApplication(0);

@@ -56,7 +56,7 @@ Twebconfig::Twebconfig() : ui::TForm("webconfig", "Einstellungen (Web-MP3-Index)
     ok = std::make_unique<ui::TButton>(this, "ok");
     ok->setBounds(370, 380, 100, 28);
     ok->OnClick = [this] { okClick(); };
-    ui::centerOnDesktop(*this);
+    ui::centerOnMainWindow(*this);
 }
 
 void Twebconfig::okClick() {

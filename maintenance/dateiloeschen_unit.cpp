@@ -23,7 +23,7 @@ void breadcrumb(const std::string& text) {
 } // namespace
 
 Tdateiloeschen::Tdateiloeschen() : ui::TForm("dateiloeschen", "Dateil\xF6schung best\xE4tigen !") {
-    setCentred(true);
+    setCentredOnMainWindow(true);
     resize(420, 110);
     Label1 = std::make_unique<ui::TLabel>(this, "Wollen sie die Datei wirklich unwiederruflich l\xF6schen ?");
     Label1->setBounds(12, 10, 396, 16);

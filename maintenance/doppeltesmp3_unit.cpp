@@ -17,7 +17,7 @@ void schwarz(ui::TLabel& l) { l.setFontColor(0, 0, 0); }
 } // namespace
 
 Tdoppeltesmp3::Tdoppeltesmp3() : ui::TForm("doppeltesmp3", "MP3 ist warscheinlich doppelt vorhanden") {
-    setCentred(true);
+    setCentredOnMainWindow(true);
     resize(600, 290);
     const auto datei = [this](std::unique_ptr<ui::TLabel>& a, std::unique_ptr<ui::TLabel>& b,
                               std::unique_ptr<ui::TLabel>& c, std::unique_ptr<ui::TLabel>& la,

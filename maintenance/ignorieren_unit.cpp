@@ -5,7 +5,7 @@ Tignorieren* ignorieren = nullptr;
 Tignorieren::Tignorieren() : ui::TForm("ignorieren", "MP3's ignorieren") {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     resize(330, 250);
-    setCentred(true);
+    setCentredOnMainWindow(true);
     CheckBox1 = std::make_unique<ui::TCheckBox>(this, "MP3's ignorieren, die folgende Worte beinhalten:");
     CheckBox1->setBounds(8, 8, 314, 20);
     CheckBox1->setChecked(true);

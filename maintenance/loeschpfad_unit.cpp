@@ -7,7 +7,7 @@
 Tloeschpfad* loeschpfad = nullptr;
 
 Tloeschpfad::Tloeschpfad() : ui::TForm("loeschpfad", "L\xF6schverzeichniss w\xE4len") {
-    setCentred(true);
+    setCentredOnMainWindow(true);
     resize(260, 380);
     DriveComboBox1 = std::make_unique<ui::TDriveComboBox>(this);
     DriveComboBox1->setBounds(8, 8, 244, 24);

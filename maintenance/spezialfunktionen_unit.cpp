@@ -76,7 +76,7 @@ const std::string Tspezialfunktionen::kFrageKurz = "Wollen Sie jetzt wirklich be
 Tspezialfunktionen::Tspezialfunktionen() : ui::TForm("spezialfunktionen", "Sonbrix's Spezialfunktionen") {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(664, 560);
-    setCentred(true);
+    setCentredOnMainWindow(true);
 
     auto text = [this](QWidget* parent, std::string_view t, int x, int y, int w) {
         beschriftungen.push_back(std::make_unique<ui::TLabel>(parent, t));

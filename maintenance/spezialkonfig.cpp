@@ -85,12 +85,12 @@ Satz lesen(std::string_view data) {
             nimm(std::move(v));
         }
     };
-    liste("Verz", [&z](std::string v) {
+    liste("Verz", [&z](std::string&& v) {
         const bool unter = v[0] == '!';
         if (unter) v = txt::trim(v.substr(1));
         z.verzeichnisse.push_back({std::move(v), unter});
     });
-    liste("bevVerz", [&z](std::string v) { z.bevorzugt.push_back(std::move(v)); });
+    liste("bevVerz", [&z](std::string&& v) { z.bevorzugt.push_back(std::move(v)); });
 
     z.automatik = ini.schalter("Spezial1", "automatik", false);
     z.bevorzugen = ini.schalter("Spezial1", "bevorzugen", false);

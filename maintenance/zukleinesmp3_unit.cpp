@@ -49,7 +49,7 @@ void pruefungschliessen() {
 
 Tzukleinesmp3::Tzukleinesmp3()
     : ui::TForm("zukleinesmp3", "MP3 unterschreitet die angegebene Mindesgr\xF6\xDF" "e") {
-    setCentred(true);
+    setCentredOnMainWindow(true);
     resize(560, 170);
     Label1 = std::make_unique<ui::TLabel>(this, "Datei:");
     Label1->setBounds(8, 10, 60, 16);

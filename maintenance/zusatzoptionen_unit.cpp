@@ -10,7 +10,7 @@ TZusatzoptionen* Zusatzoptionen = nullptr;
 TZusatzoptionen::TZusatzoptionen() : ui::TForm("Zusatzoptionen", "Doppelte Suchen - Konfig") {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(420, 330);
-    setCentred(true);
+    setCentredOnMainWindow(true);
     auto text = [this](QWidget* parent, std::string_view t, int x, int y, int w) {
         beschriftungen.push_back(std::make_unique<ui::TLabel>(parent, t));
         beschriftungen.back()->setBounds(x, y, w, 18);

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "ui/dialogs.h"
+#include "ui/hooks.h"
 
 #include <algorithm>
 
@@ -76,6 +77,11 @@ ui::TLabel* TTageditor::beschriftung(QWidget* parent, const char* text, int x, i
 
 TTageditor::TTageditor() : ui::TForm("Tageditor", "MP3 Info - ID3v1-, ID3v2-TAG-Editor") {
     resize(972, 532);
+    // Its controls stand at fixed places: the window keeps its size, and the
+    // window manager offers neither maximising nor resizing.
+    ui::setFixedSingleBorder(*this);
+    // No place of its own: it opens over the main window.
+    setCentredOnMainWindow(true);
 
     // ---- ID3v1
     ID3v1box = std::make_unique<ui::TPanel>(this, "");

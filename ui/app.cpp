@@ -165,6 +165,7 @@ namespace {
 int g_signalPipe[2] = {-1, -1};
 int g_watchdogPipe[2] = {-1, -1};
 int g_graceMs = 5000;
+bool g_endingBySignal = false;
 
 void onSignal(int) {
     char c = 1;
@@ -184,6 +185,8 @@ void watchdog() {
 }
 } // namespace
 
+bool endingBySignal() { return g_endingBySignal; }
+
 void installSystemCloseHandler(QWidget* mainWindow, int graceMs) {
     if (g_signalPipe[0] < 0) {
         if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -200,6 +203,9 @@ void installSystemCloseHandler(QWidget* mainWindow, int graceMs) {
         while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
         }
         // The system's close: the window's close query runs, the loop ends.
+        // No dialog may hold it: nobody may be there to answer.
+        g_endingBySignal = true;
+        dialogsWithoutWaiting();
         mainWindow->close();
         QCoreApplication::exit(0);
     });

@@ -91,11 +91,14 @@ void guarded(const std::function<void()>& handler);
 // Numbers are never 0 and never come again. Main thread only.
 uint64_t currentAction();
 
-// SIGTERM, SIGINT and SIGHUP close `mainWindow` as the system's close does.
-// When the program has not ended `graceMs` milliseconds after the signal
-// (its main thread busy and never back in the message loop), it is ended
-// without its stop.
+// SIGTERM, SIGINT and SIGHUP close `mainWindow` as the system's close does,
+// and the loop ends whether the close query allows it or not; from then on
+// no dialog waits for an answer (dialogsWithoutWaiting). When the program
+// has not ended `graceMs` milliseconds after the signal (its main thread
+// busy and never back in the message loop), it is ended without its stop.
 void installSystemCloseHandler(QWidget* mainWindow, int graceMs = 5000);
+// A signal has asked the program to end: its close cannot be refused.
+bool endingBySignal();
 
 // Loads Qt's German texts (Debian's qt6-translations-l10n), so that the
 // standard dialogs and buttons read as on a German Windows. False when they

@@ -121,6 +121,39 @@ private:
     std::function<void(int, int)>* cb_;
 };
 
+// What an edit field had selected when it lost the focus: a Windows edit
+// field keeps its selection meanwhile (it only hides it), Qt's drops it.
+class KeptSelection : public QObject {
+public:
+    // The focus events reach the field itself or the box that holds it.
+    KeptSelection(QLineEdit* e, QWidget* box) : QObject(e), e_(e) {
+        e->installEventFilter(this);
+        box->installEventFilter(this);
+    }
+    // Selects it again when the text is still the same.
+    void restore() {
+        if (length_ > 0 && e_->text() == text_ && !e_->hasFocus()) e_->setSelection(start_, length_);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::FocusOut) {
+            text_ = e_->text();
+            start_ = e_->selectionStart();
+            length_ = e_->selectionLength();
+        } else if (ev->type() == QEvent::FocusIn) {
+            // Back in the field: what it shows now counts.
+            length_ = 0;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* e_;
+    QString text_;
+    int start_ = -1, length_ = 0;
+};
+
 } // namespace
 
 // ------------------------------------------------------------------ TControl
@@ -378,6 +411,7 @@ TComboBox::TComboBox(QWidget* parent, bool editable) : TControl(new QComboBox(pa
     if (editable) attachEdit();
 }
 void TComboBox::attachEdit() {
+    new KeptSelection(c_->lineEdit(), c_);
     QObject::connect(c_->lineEdit(), &QLineEdit::textEdited, link_, [this](const QString&) {
         if (OnChange) guarded(OnChange);
     });
@@ -420,6 +454,9 @@ bool TComboBox::editKey(int vk, bool shift, bool ctrl) {
                                                              QKeySequence::Paste, QKeySequence::Undo,
                                                              QKeySequence::Redo};
     if (std::none_of(std::begin(kEditing), std::end(kEditing), [&](auto k) { return e.matches(k); })) return false;
+    // A cut or a paste from elsewhere acts on what the field had selected.
+    for (QObject* o : c_->lineEdit()->children())
+        if (auto* kept = dynamic_cast<KeptSelection*>(o)) kept->restore();
     c_->setFocus(Qt::OtherFocusReason);
     QCoreApplication::sendEvent(c_->lineEdit(), &e);
     return true;

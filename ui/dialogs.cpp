@@ -339,6 +339,45 @@ void setDialogHandler(DialogHandler* h) { g_handler = h; }
 
 DialogHandler& dialogHandler() { return g_handler ? *g_handler : static_cast<DialogHandler&>(qtDialogs()); }
 
+namespace {
+// While a signal ends the program nobody may be there to answer: each
+// dialog goes to standard error and takes its default answer.
+class ConsoleDialogs : public DialogHandler {
+public:
+    int message(const DialogRequest& r) override {
+        write(r);
+        return defaultResult(r.buttons);
+    }
+    bool query(const DialogRequest& r, std::string&) override {
+        write(r);
+        return false;
+    }
+
+private:
+    static void write(const DialogRequest& r) {
+        std::string text;
+        for (size_t i = 0; i < r.text.size(); ++i) {
+            const char c = r.text[i];
+            if (c == '\n' || c == '\r') {
+                // One line break, whatever its bytes.
+                if (i + 1 < r.text.size() && (r.text[i + 1] == '\n' || r.text[i + 1] == '\r') && r.text[i + 1] != c) ++i;
+                text += '\n';
+            } else {
+                text += c;
+            }
+        }
+        const std::string line = plat::cp1252ToUtf8(r.kind + ": " + text + "\n");
+        ssize_t w = ::write(2, line.data(), line.size());
+        (void)w;
+    }
+};
+} // namespace
+
+void dialogsWithoutWaiting() {
+    static ConsoleDialogs console;
+    if (!g_handler) setDialogHandler(&console);
+}
+
 void installDialogHandlerFromEnvironment() {
     const char* f = std::getenv("SONBRIX_DIALOGS");
     if (!f || !*f) return;

@@ -51,6 +51,11 @@ DialogHandler& dialogHandler();
 // block calls this once after the application object exists.
 void installDialogHandlerFromEnvironment();
 
+// From now on no dialog waits for an answer: where the real dialogs are in
+// force, each goes to standard error with its default answer (the end by a
+// signal, which no one may be there to answer).
+void dialogsWithoutWaiting();
+
 // Names of buttons and results ("Yes", "No", "OK", "Cancel", ...).
 std::string buttonsText(int buttons);
 int resultFromName(std::string_view name);  // mrNone when unknown

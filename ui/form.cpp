@@ -142,9 +142,14 @@ void TForm::placeOnScreen() {
     const QRect frame = frameGeometry();
     const int breite = frame.width(), hoehe = frame.height();
     int fx = frame.x(), fy = frame.y();
-    if (centred_) {
-        fx = a.x() + (a.width() - breite) / 2;
-        fy = a.y() + (a.height() - hoehe) / 2;
+    QRect mitte = centred_ ? a : QRect();
+    if (centredOnMain_) {
+        const QWidget* m = g_mainWindow.data();
+        mitte = m && m->isVisible() && !m->isMinimized() ? m->frameGeometry() : a;
+    }
+    if (!mitte.isEmpty()) {
+        fx = mitte.x() + (mitte.width() - breite) / 2;
+        fy = mitte.y() + (mitte.height() - hoehe) / 2;
     }
     // Into the screen: the right and bottom edges first, so that a window
     // larger than the screen shows its top-left corner.

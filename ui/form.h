@@ -43,8 +43,18 @@ public:
     // holds the main window, centred there when it is a centred window.
     // Windows that place themselves (the main window, a docked neighbour)
     // switch this off.
-    void setCentred(bool on) { centred_ = on; }
+    void setCentred(bool on) {
+        centred_ = on;
+        if (on) centredOnMain_ = false;
+    }
     bool centred() const { return centred_; }
+    // A window that has no place of its own opens centred on the main
+    // window (on the screen's centre while no main window shows).
+    void setCentredOnMainWindow(bool on) {
+        centredOnMain_ = on;
+        if (on) centred_ = false;
+    }
+    bool centredOnMainWindow() const { return centredOnMain_; }
     void setKeepOnScreen(bool on) { keepOnScreen_ = on; }
     void placeOnScreen();
     // Puts the window beside `avoid` (right, left, below or above it) on
@@ -69,6 +79,7 @@ private:
     bool modalRunning_ = false;
     QEventLoop* loop_ = nullptr;
     bool centred_ = false;
+    bool centredOnMain_ = false;
     bool keepOnScreen_ = true;
     // Shown, and the window manager has not framed it yet: it is placed
     // again once its frame is known.

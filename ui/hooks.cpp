@@ -74,4 +74,6 @@ void centerOnDesktop(TForm& f) {
     if (!a.isEmpty()) f.move(a.x() + (a.width() - f.width()) / 2, a.y() + (a.height() - f.height()) / 2);
 }
 
+void centerOnMainWindow(TForm& f) { f.setCentredOnMainWindow(true); }
+
 } // namespace ui

@@ -25,5 +25,8 @@ void setFixedClientHeight(TForm& f, int h);
 void setDialogBorder(TForm& f, bool onTop);
 // Centred on the screen of the main window, now and at every show.
 void centerOnDesktop(TForm& f);
+// Centred on the main window at every show (wholly on the screen): the
+// place of a window that has none of its own.
+void centerOnMainWindow(TForm& f);
 
 } // namespace ui

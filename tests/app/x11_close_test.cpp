@@ -1,7 +1,9 @@
 // The built program under a real X server (Xvfb) with a window manager
 // (openbox): the window manager's close of the main window (WM_DELETE_WINDOW,
 // sent by wmctrl through the manager) ends the process with a clean stop,
-// also while the welcome window of the first start is still shown.
+// also while the welcome window of the first start is still shown; every
+// orderly end (the manager's close, Alt+F4, SIGTERM, SIGHUP) saves the
+// settings, and a save that fails is handled by the kind of end.
 #include "../platform/tempdir.h"
 #include "x11/xserver.h"
 
@@ -235,3 +237,195 @@ TEST_F(UnderX, TheSecondStartsMessageComesAboveTheStayOnTopMemoryWindow) {
 }
 
 } // namespace
+
+namespace {
+
+std::string winPfad(const std::string& host) {
+    std::string s = "Z:" + host;
+    for (char& c : s)
+        if (c == '/') c = '\\';
+    return s;
+}
+
+// How the program is ended: the window manager's close (its close button,
+// the task bar, wmctrl), Alt+F4, or a signal (logout, kill, a closed terminal).
+struct Endfall {
+    const char* name;
+    int signal; // 0: through the window manager
+    const char* taste; // the window manager's key, else nullptr
+};
+
+class Ende : public UnderX, public ::testing::WithParamInterface<Endfall> {
+protected:
+    pid_t starte(bool dialogeAufzeichnen = true) {
+        return spawn({dir.path("Sonbrix")}, [this, dialogeAufzeichnen] {
+            ::chdir(dir.host.c_str());
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("XDG_RUNTIME_DIR", dir.path("run").c_str(), 1);
+            setenv("HOME", dir.path("home").c_str(), 1);
+            if (dialogeAufzeichnen) setenv("SONBRIX_DIALOGS", dir.path("dialogs.txt").c_str(), 1);
+            else unsetenv("SONBRIX_DIALOGS");
+            // Its standard error, for what it says while a signal ends it.
+            const std::string fehler = dir.path("stderr.txt");
+            std::freopen(fehler.c_str(), "w", stderr);
+        });
+    }
+    // The main window once the start sequence is through (the splash, of the
+    // same title, gone) and the enabling tick has come.
+    std::string hauptfenster() {
+        std::string id;
+        waitFor(
+            [&] {
+                id.clear();
+                int titel = 0;
+                for (const auto& [w, t] : windowsOf(program))
+                    if (t == "Sonbrix") {
+                        id = w;
+                        ++titel;
+                    }
+                return titel == 1 && iniHas("INDEXGELADEN=1");
+            },
+            20000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return id;
+    }
+    std::string lage(const std::string& id) {
+        const std::string s = capture("xwininfo -id " + id + " 2>/dev/null");
+        int x0 = -1, y0 = -1;
+        const size_t p = s.find("Absolute upper-left X:");
+        if (p != std::string::npos)
+            std::sscanf(s.c_str() + p, "Absolute upper-left X: %d Absolute upper-left Y: %d", &x0, &y0);
+        return std::to_string(x0) + "," + std::to_string(y0);
+    }
+    void beende(const std::string& id, const Endfall& e) {
+        if (e.signal) ::kill(program, e.signal);
+        else if (e.taste)
+            std::system(("xdotool windowactivate --sync " + id + " key " + e.taste + " >/dev/null 2>&1").c_str());
+        else
+            ASSERT_EQ(std::system(("wmctrl -i -c " + id).c_str()), 0);
+    }
+    void zweiIndexe() {
+        for (const char* n : {"Rock", "Jazz"}) {
+            dir.write(std::string("Playlists/") + n + ".M3U", "#EXTM3U\r\n");
+            dir.write(std::string("Playlists/") + n + ".ALB", "#EXTALB\r\n");
+        }
+        rock = winPfad(dir.path("Playlists/Rock.M3U"));
+        jazz = winPfad(dir.path("Playlists/Jazz.M3U"));
+        dir.write("Sonbrix.INI", "[KONFIG]\r\nPROGVERS=3.52a\r\nERSTERSTART=0\r\nALBENEXPLORER=0\r\nDATEI1=" + rock +
+                                     "\r\nDATEI2=" + jazz + "\r\nAKTUELL=" + rock + "\r\nLEFT=20\r\nTOP=100\r\n");
+    }
+    std::string rock, jazz;
+};
+
+} // namespace
+
+// What the user set while the program ran (the chosen index, "in allen
+// Listen", the window's place) is saved by every orderly end, as by the close
+// button, and comes back at the next start.
+TEST_P(Ende, EveryOrderlyEndKeepsTheSettingsAsTheCloseButtonDoes) {
+    const Endfall& e = GetParam();
+    zweiIndexe();
+    program = starte();
+    const std::string id = hauptfenster();
+    ASSERT_FALSE(id.empty()) << capture("wmctrl -lp") << ini();
+
+    // The window to 300,250; "in allen Listen s." on; the second index chosen.
+    std::system(("xdotool windowmove --sync " + id + " 300 250 >/dev/null 2>&1").c_str());
+    ASSERT_TRUE(waitFor([&] { return lage(id) == "300,250"; }, 5000)) << lage(id);
+    std::system(("xdotool windowactivate --sync " + id + " mousemove --window " + id +
+                 " 368 279 click 1 >/dev/null 2>&1").c_str());
+    std::system(("xdotool mousemove --window " + id + " 200 69 click 1 sleep 0.5 key Down sleep 0.2 key Return "
+                 ">/dev/null 2>&1").c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    ASSERT_NO_FATAL_FAILURE(beende(id, e));
+    ASSERT_EQ(waitExit(program, 10000), 0) << "the process did not end cleanly";
+    EXPECT_TRUE(iniHas("BEENDET=1"));
+    EXPECT_TRUE(iniHas("LEFT=300")) << ini();
+    EXPECT_TRUE(iniHas("TOP=250")) << ini();
+    EXPECT_TRUE(iniHas("SUCHEINALLENLISTEN=1")) << ini();
+    EXPECT_TRUE(iniHas("AKTUELL=" + jazz)) << ini();
+    EXPECT_EQ(dir.read("dialogs.txt"), "");
+
+    // The next start takes them up again: its window stands there, and its
+    // own end writes back what its controls hold.
+    program = starte();
+    const std::string wieder = hauptfenster();
+    ASSERT_FALSE(wieder.empty());
+    EXPECT_EQ(lage(wieder), "300,250");
+    ASSERT_EQ(std::system(("wmctrl -i -c " + wieder).c_str()), 0);
+    ASSERT_EQ(waitExit(program, 10000), 0);
+    EXPECT_TRUE(iniHas("SUCHEINALLENLISTEN=1")) << ini();
+    EXPECT_TRUE(iniHas("AKTUELL=" + jazz)) << ini();
+    EXPECT_TRUE(iniHas("LEFT=300")) << ini();
+}
+
+INSTANTIATE_TEST_SUITE_P(Enden, Ende,
+                         ::testing::Values(Endfall{"WindowManagerClose", 0, nullptr},
+                                           Endfall{"AltF4", 0, "alt+F4"}, Endfall{"SIGTERM", SIGTERM, nullptr},
+                                           Endfall{"SIGHUP", SIGHUP, nullptr}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A save that fails at the end. A close by the user is refused with the
+// error's text, as at the close button, and the program goes on; the end
+// that a signal asks for goes on without a dialog that nobody may answer
+// (its text on standard error) and stops cleanly. The real dialogs are in
+// force, as for a user.
+class SaveFails : public Ende {
+protected:
+    std::string gestartet() {
+        dir.write("Sonbrix.INI", "[KONFIG]\r\nPROGVERS=3.52a\r\nERSTERSTART=0\r\nALBENEXPLORER=0\r\n");
+        program = starte(false);
+        const std::string id = hauptfenster();
+        // The file cannot be replaced any more: a folder stands in its place.
+        std::filesystem::remove(dir.path("Sonbrix.INI"));
+        std::filesystem::create_directory(dir.path("Sonbrix.INI"));
+        return id;
+    }
+};
+
+TEST_F(SaveFails, AWindowManagerCloseIsRefusedWithTheErrorAndASignalStillEndsTheProgram) {
+    const std::string id = gestartet();
+    ASSERT_FALSE(id.empty());
+    // The error's message box; once it is answered, the program goes on.
+    auto meldung = [&] {
+        std::string box;
+        waitFor(
+            [&] {
+                for (const auto& [w, t] : windowsOf(program))
+                    if (w != id) box = w;
+                return !box.empty();
+            },
+            5000);
+        return box;
+    };
+    ASSERT_EQ(std::system(("wmctrl -i -c " + id).c_str()), 0);
+    const std::string box = meldung();
+    ASSERT_FALSE(box.empty()) << capture("wmctrl -lp");
+    std::system(("xdotool windowactivate --sync " + box + " key Return >/dev/null 2>&1").c_str());
+    ASSERT_TRUE(waitFor([&] { return windowsOf(program).size() == 1; }, 5000)) << capture("wmctrl -lp");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(waitExit(program, 0), -1) << "the program ended on a close whose save failed";
+    bool offen = false;
+    for (const auto& [w, t] : windowsOf(program)) offen = offen || w == id;
+    EXPECT_TRUE(offen) << capture("wmctrl -lp");
+
+    // Closed again, and a signal while the message shows: the stop runs, the
+    // process ends at once (the watchdog would end it after 5 s with 1).
+    ASSERT_EQ(std::system(("wmctrl -i -c " + id).c_str()), 0);
+    ASSERT_FALSE(meldung().empty()) << capture("wmctrl -lp");
+    ::kill(program, SIGTERM);
+    EXPECT_EQ(waitExit(program, 4000), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Debug.TMP")));
+}
+
+TEST_F(SaveFails, ASignalEndsWithTheErrorOnStandardErrorAndNoDialog) {
+    const std::string id = gestartet();
+    ASSERT_FALSE(id.empty());
+    ::kill(program, SIGTERM);
+    EXPECT_EQ(waitExit(program, 4000), 0);
+    EXPECT_NE(dir.read("stderr.txt").find("Error: Fehler beim Schreiben in " + winPfad(dir.path("Sonbrix.INI"))),
+              std::string::npos)
+        << dir.read("stderr.txt");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Debug.TMP")));
+}

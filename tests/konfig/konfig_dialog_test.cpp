@@ -406,6 +406,38 @@ TEST_F(KonfigDialog, RestoreDeletesTheFileAndEndsWithoutWritingItAgain) {
                        "\x01");
 }
 
+// The window manager's close of the main window while the restore's message
+// shows: the close saves the settings as every end does, but not into the
+// file just deleted.
+TEST_F(KonfigDialog, ACloseWhileTheRestoresMessageShowsWritesNoFileAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* geerbt = std::getenv("SONBRIX_KONFIG_RESTORE");
+    const std::string ordner = geerbt ? geerbt : dir.host;
+    setenv("SONBRIX_KONFIG_RESTORE", ordner.c_str(), 1);
+    const std::string inidatei = ordner + "/Sonbrix.INI";
+    ASSERT_TRUE(std::filesystem::exists(inidatei));
+
+    class SchliesstBeiDerMeldung : public ui::DialogHandler {
+    public:
+        int message(const ui::DialogRequest& r) override {
+            if (r.kind == "Information") Mainform->close();
+            return ui::mrOk;
+        }
+        bool query(const ui::DialogRequest&, std::string&) override { return false; }
+    };
+    EXPECT_EXIT(
+        {
+            programmverzeichnis = plat::winPath(ordner);
+            SchliesstBeiDerMeldung s;
+            ui::setDialogHandler(&s);
+            oeffne([&] { klicke(*k->restore); });
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    unsetenv("SONBRIX_KONFIG_RESTORE");
+    EXPECT_FALSE(std::filesystem::exists(inidatei));
+}
+
 TEST_F(KonfigDialog, RestoreCancelledKeepsTheFileAndAFailedDeleteSaysSo) {
     ASSERT_TRUE(oeffne([&] {
         dialogs.answers = {"Cancel"};

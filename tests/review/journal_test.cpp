@@ -401,7 +401,7 @@ TEST_F(Journal, TwoProgramsMarkingIntoOneJournalKeepEveryLine) {
     EXPECT_EQ(zeilen.size(), 2u * n);
     const std::set<std::string> menge(zeilen.begin(), zeilen.end());
     size_t laenge = 0, ohneZeile = 0;
-    for (const std::string& ordner : {"a", "b"}) {
+    for (const std::string ordner : {"a", "b"}) {
         for (int i = 0; i < n; ++i) {
             const std::string name = ordner + "/f" + std::to_string(i) + ".mp3";
             ASSERT_TRUE(fs::exists(d.path(name + "(d)"))) << name;

@@ -531,6 +531,78 @@ TEST_F(SearchWhileTyping, AfterTheSearchTheEditingKeysStillActOnTheSearchText) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+namespace {
+
+// A key as the X server delivers it to the result list: Shift+Insert and
+// Shift+Delete without text, Ctrl+Shift+Z with its control character.
+void ausDerListe(QWindow* fenster, Qt::Key k, Qt::KeyboardModifiers m, const QString& text = {}) {
+    QTest::sendKeyEvent(QTest::Click, fenster, k, text, m);
+}
+
+} // namespace
+
+// The other editing keys that the list hands to the box: each acts there as
+// in the box itself.
+TEST_F(SearchBox, ShiftInsertInTheListPastesIntoTheSearchText) {
+    suchtext("abba");
+    w->Stringgrid1->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(listeHatFokus());
+    QGuiApplication::clipboard()->setText(QStringLiteral(" gold"));
+    ausDerListe(fenster, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "abba gold");
+    EXPECT_TRUE(w->Suchbegriffeingabe->focused());
+}
+
+TEST_F(SearchBox, CutInTheListCutsWhatIsSelectedInTheSearchText) {
+    for (const bool shiftEntf : {false, true}) {
+        SCOPED_TRACE(shiftEntf ? "Shift+Delete" : "Ctrl+X");
+        suchtext("abba gold");
+        // "abba" selected in the box; the list then has the focus and the
+        // box keeps what it selected (as an edit field of the class library
+        // does, whose selection outlives the focus).
+        w->Suchbegriffeingabe->setSelStart(0);
+        drive::taste(fenster, Qt::Key_Home);
+        for (int i = 0; i < 4; ++i) drive::taste(fenster, Qt::Key_Right, Qt::ShiftModifier);
+        QGuiApplication::clipboard()->clear();
+        w->Stringgrid1->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(listeHatFokus());
+        if (shiftEntf) ausDerListe(fenster, Qt::Key_Delete, Qt::ShiftModifier);
+        else ausDerListe(fenster, Qt::Key_X, Qt::ControlModifier, QString(QChar(0x18)));
+        EXPECT_TRUE(w->Suchbegriffeingabe->focused());
+        EXPECT_NE(w->Suchbegriffeingabe->text(), "abba gold");
+        EXPECT_EQ(w->Suchbegriffeingabe->text() + ui::cps(QGuiApplication::clipboard()->text()), " goldabba");
+    }
+    // A selection that the user gave up in the box is not taken up again.
+    suchtext("abba gold");
+    drive::taste(fenster, Qt::Key_Home);
+    drive::taste(fenster, Qt::Key_Right, Qt::ShiftModifier);
+    w->Stringgrid1->setFocus();
+    QCoreApplication::processEvents();
+    w->Suchbegriffeingabe->setFocus();
+    QCoreApplication::processEvents();
+    drive::taste(fenster, Qt::Key_End);
+    w->Stringgrid1->setFocus();
+    QCoreApplication::processEvents();
+    ausDerListe(fenster, Qt::Key_X, Qt::ControlModifier, QString(QChar(0x18)));
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "abba gold");
+}
+
+TEST_F(SearchBox, RedoInTheListRedoesTheSearchTextsLastUndo) {
+    suchtext("abba");
+    tippe(" gold");
+    strg(fenster, 'z');
+    const std::string rueckgaengig = w->Suchbegriffeingabe->text();
+    ASSERT_NE(rueckgaengig, "abba gold");
+    w->Stringgrid1->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(listeHatFokus());
+    ausDerListe(fenster, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString(QChar(0x1a)));
+    EXPECT_EQ(w->Suchbegriffeingabe->text(), "abba gold");
+    EXPECT_TRUE(w->Suchbegriffeingabe->focused());
+}
+
 TEST_F(SearchBox, AfterAnEnterSearchSelectAllInTheListSelectsTheSearchText) {
     sucheMitEnter("que");
     nachDerSuche();
