@@ -17,10 +17,7 @@ std::string be(uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
             static_cast<char>(v)};
 }
-std::string syncsafe(uint32_t v) {
-    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-}
+using fx::syncsafe;
 std::string frame(const std::string& id, const std::string& data, unsigned char flags2 = 0) {
     return id + be(static_cast<uint32_t>(data.size())) + '\0' + static_cast<char>(flags2) + data;
 }

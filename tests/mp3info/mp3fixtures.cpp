@@ -127,6 +127,11 @@ std::string audioOf(const std::string& data) {
     return from <= to ? data.substr(from, to - from) : std::string();
 }
 
+std::string syncsafe(uint32_t v) {
+    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
+            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
+}
+
 std::string mpegFrames(int n) {
     std::string frame("\xFF\xFB\x90\x64", 4);
     frame.resize(417, '\0');

@@ -41,4 +41,7 @@ std::string audioOf(const std::string& data);
 // silent: the least that passes for MP3 audio.
 std::string mpegFrames(int n);
 
+// A 28-bit number as the four syncsafe bytes of ID3v2 sizes.
+std::string syncsafe(uint32_t v);
+
 } // namespace fx

@@ -317,10 +317,7 @@ std::string unsynchronised(const std::string& body) {
     }
     return r;
 }
-std::string syncsafe(size_t v) {
-    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-}
+using fx::syncsafe;
 
 TEST_F(Tools, UnsynchronisedOrExtendedHeaderTagsOfVersion23) {
     // Title bytes FF E0 ("\xFF\xE0") form a false frame sync. mutagen reads either
@@ -586,10 +583,6 @@ TEST_F(Tools, HeaderBehindATagOfATool) {
 TEST_F(Tools, HeaderBehindAVersion24TagWithFooter) {
     // Flag 0x10: the header repeated as "3DI" behind the frames, outside the
     // tag size; then lame's audio.
-    auto syncsafe = [](uint32_t v) {
-        return std::string{static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-                           static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-    };
     const std::string text = std::string(1, '\3') + "Titel";
     const std::string frames = "TIT2" + syncsafe(static_cast<uint32_t>(text.size())) +
                                std::string(2, '\0') + text;
@@ -624,10 +617,6 @@ TEST_F(Tools, AVersion24FooterFlagWithoutFooterLeavesTheAudioWhole) {
     // Writers set flag 0x10 without the "3DI" footer: the audio begins right
     // behind the frames, and neither the header search nor a save may take
     // its first ten bytes for a footer.
-    auto syncsafe = [](uint32_t v) {
-        return std::string{static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-                           static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-    };
     const std::string text = std::string(1, '\3') + "Titel";
     const std::string frames = "TIT2" + syncsafe(static_cast<uint32_t>(text.size())) + std::string(2, '\0') + text;
     const std::string tag = "ID3" + std::string("\x04\x00\x10", 3) + syncsafe(static_cast<uint32_t>(frames.size())) +

@@ -93,13 +93,9 @@ TEST_F(FremdeTags, ACommentOfAnotherProgramUnderADescriptionIsKept) {
 TEST_F(FremdeTags, AFooterFlagWithoutFooterLeavesHeaderAndAudioWhole) {
     // An ID3v2.4 tag with flag 0x10 but no "3DI" behind its frames, before
     // lame's audio.
-    auto syncsafe = [](uint32_t v) {
-        return std::string{static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-                           static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-    };
     const std::string text = std::string(1, '\3') + "Lied";
-    const std::string rahmen = "TIT2" + syncsafe(static_cast<uint32_t>(text.size())) + std::string(2, '\0') + text;
-    const std::string tag = "ID3" + std::string("\x04\x00\x10", 3) + syncsafe(static_cast<uint32_t>(rahmen.size())) +
+    const std::string rahmen = "TIT2" + fx::syncsafe(static_cast<uint32_t>(text.size())) + std::string(2, '\0') + text;
+    const std::string tag = "ID3" + std::string("\x04\x00\x10", 3) + fx::syncsafe(static_cast<uint32_t>(rahmen.size())) +
                             rahmen;
     const std::string f = mp3("Musik/a.mp3");
     const std::string audio = dir.read("Musik/a.mp3");
