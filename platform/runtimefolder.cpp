@@ -1,6 +1,6 @@
 // The per-user runtime folder: where the programs keep their locks, window
-// registrations and held files. The rule is that of the XDG base directory
-// specification: a real folder of the user's own, mode 0700.
+// registrations and held files. The rule is XDG's for XDG_RUNTIME_DIR (and
+// Qt's): a real folder of the user's own, mode 0700.
 #include "platform/winpath.h"
 
 #include "platform/cp1252.h"
