@@ -153,14 +153,16 @@ TEST_F(NamenFehler, KilledAtRandomMoments) {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
         pruefe(art + " whole run");
         std::mt19937 zufall(1309);
+        // A loaded machine makes single runs quicker or slower than the
+        // measured one; rounds go on until six kills really cut a run short.
         int getoetet = 0;
-        for (int runde = 0; runde < 10; ++runde) {
+        for (int runde = 0; getoetet < 6 && runde < 30; ++runde) {
             frisch();
             const int ms = std::uniform_int_distribution<int>(0, std::max(1, dauer))(zufall);
             getoetet += laufeUndToete(art, dir.win(), musik.win(), ms, dir.path("run"));
             pruefe(art + " killed after " + std::to_string(ms) + " ms of " + std::to_string(dauer));
         }
-        EXPECT_GT(getoetet, 5) << art << ": most runs must really be cut short";
+        EXPECT_GE(getoetet, 6) << art << ": runs must really be cut short";
     }
 }
 
