@@ -189,8 +189,11 @@ TEST_F(StandardPlayer, PlayOpensTheFileWithTheDesktopsApplicationAndEnqueueStill
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].file, q(a));
     EXPECT_EQ(opened[0].parameters, "");
-    EXPECT_TRUE(waitUntil([&] { return fs::exists(bin.path("offen.txt")); }, 5000));
-    EXPECT_EQ(bin.read("offen.txt"), dir.path("Musik/a.mp3") + "\n");
+    // The opener's file exists before its line is written: wait for the line.
+    const std::string erwartet = dir.path("Musik/a.mp3") + "\n";
+    EXPECT_TRUE(waitUntil(
+        [&] { return fs::exists(bin.path("offen.txt")) && bin.read("offen.txt") == erwartet; }, 5000));
+    EXPECT_EQ(bin.read("offen.txt"), erwartet);
 
     forward = false;
     tippe("#");
