@@ -239,7 +239,8 @@ void TMainform::PlayMP3(const std::string& player, const std::string& params, co
     const std::string geoeffnet = player.empty() ? "Die Datei '" + voll + "'" : "Das Programm '" + player + "'";
     if (direct) {
         if (player.empty())
-            shellopenwarnung(plat::shellExecute(kHauptfenster, "Open", inAnfuehrungszeichen(voll), "", "", kSwShow),
+            shellopenwarnung(plat::shellExecute(kHauptfenster, "Open", inAnfuehrungszeichen(voll), "", "", kSwShow,
+                                                spaeterewarnung(geoeffnet)),
                              geoeffnet);
         else
             shellopenwarnung(plat::shellExecute(kHauptfenster, "Open", player + " ",
@@ -259,7 +260,7 @@ void TMainform::PlayMP3(const std::string& player, const std::string& params, co
     }
     if (player.empty())
         shellopenwarnung(Shellexecute2(kHauptfenster, "Open", inAnfuehrungszeichen(datei), std::nullopt, std::nullopt,
-                                       kSwShow, "Playmp3(1)"),
+                                       kSwShow, "Playmp3(1)", spaeterewarnung(geoeffnet)),
                          geoeffnet);
     else
         shellopenwarnung(Shellexecute2(kHauptfenster, "Open", player + " ", params + inAnfuehrungszeichen(datei),

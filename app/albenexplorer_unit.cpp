@@ -179,6 +179,13 @@ void TAlbenExplorer::setposition(bool dock) {
     angedockt_ = true;
 }
 
+// Not only the skin's own drag moves the main window: the window manager
+// does too (a drag with Alt, a keyboard move), and the docked explorer
+// must not stay behind.
+void TMainform::FormMove() {
+    if (AlbenExplorer && AlbenExplorer->angedockt()) AlbenExplorer->setposition(false);
+}
+
 void TAlbenExplorer::schieben(int breite) {
     setBoundsRect(x(), y(), breite, height());
     repaint();

@@ -43,10 +43,22 @@ Tdebugframe::Tdebugframe() : ui::TForm("debugframe", "Software Meldung") {
     ui::centerOnDesktop(*this);
 }
 
+std::string mailEinstellungenFehlen(const std::string& programmordner) {
+    return "Das Problem wurde nicht gesendet: die Mail-Einstellungen fehlen oder sind unvollst\xE4ndig.\n\r"
+           "Tragen Sie bei beendetem Sonbrix in \"" + programmordner + "\\Sonbrix.INI\" im Abschnitt [KONFIG] "
+           "den Mailserver (MAILSERVER), den Absender (MAILABSENDER) und den Empf\xE4nger (MAILEMPFAENGER) ein.";
+}
+
 void Tdebugframe::MailsendenClick() {
     const std::string text = "\n\rUser: " + user_name->text() + "\n\rMail:" + user_mail->text() + "\n\rSystem:" +
                              user_system->text() + "\n\r\n\r" + debugusermeldung->text() + "\n\r\n\r" +
                              std::string(32, '-') + "\n\r\n\r" + debugmeldung->text();
+    // Without a server, sender and recipient nothing can go out, and the
+    // window staying as it is would not tell the user why.
+    if (!Mainform->mailmoeglich(Mainform->einstellungen.MAILEMPFAENGER)) {
+        ui::messageDlg(mailEinstellungenFehlen(programmverzeichnis), ui::MsgType::Warning, ui::mbOK);
+        return;
+    }
     if (!Mainform->mailsenden(Mainform->einstellungen.MAILEMPFAENGER, "Feedback (Debug-Forumular)", text)) return;
     ui::messageDlg(kMailDank, ui::MsgType::Information, ui::mbOK);
     Close();

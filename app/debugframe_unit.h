@@ -3,6 +3,7 @@
 #include "ui/form.h"
 
 #include <memory>
+#include <string>
 
 // The problem report shown after an unclean end.
 class Tdebugframe : public ui::TForm {
@@ -20,3 +21,8 @@ public:
 };
 
 extern Tdebugframe* debugframe;
+
+// The warning of "Problem senden" when the mail settings (in the INI file of
+// the program folder `programmordner`) cannot carry a mail: what is missing
+// and where to set it.
+std::string mailEinstellungenFehlen(const std::string& programmordner);

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,40 @@ int px(double mm, double scale) { return static_cast<int>(std::nearbyint(mm * sc
 constexpr int kZeilenabstand = 6;
 constexpr int kSeitenende = 290;
 constexpr int kSeitenanfang = 20;
+constexpr int kInfospalte = 180;
+// The information column is never offered further left than this: the
+// titles keep the most of the line, and what is wider still breaks.
+constexpr int kInfospalteMindestens = 100;
+
+// `text` in lines that fit into `breite` pixels in the printer's font:
+// broken at the last blank that fits, else within the word. Nothing is cut
+// off. A room narrower than one letter takes the text as it is.
+std::vector<std::string> umbrechen(const ui::TPrinter& printer, const std::string& text, int breite) {
+    if (breite <= 0 || printer.TextWidth(text) <= breite || printer.TextWidth("W") > breite) return {text};
+    std::vector<std::string> zeilen;
+    std::string_view rest = text;
+    while (!rest.empty() && printer.TextWidth(rest) > breite) {
+        // The longest start that fits; one character at least.
+        size_t lo = 1, hi = rest.size();
+        while (lo < hi) {
+            const size_t mitte = (lo + hi + 1) / 2;
+            if (printer.TextWidth(rest.substr(0, mitte)) <= breite) lo = mitte;
+            else hi = mitte - 1;
+        }
+        // A blank right after that start ends a word too.
+        size_t schnitt = lo;
+        const size_t blank = rest.substr(0, lo + 1).find_last_of(' ');
+        if (blank != std::string_view::npos && rest.substr(0, blank).find_first_not_of(' ') != std::string_view::npos)
+            schnitt = blank;
+        std::string_view zeile = rest.substr(0, schnitt);
+        while (!zeile.empty() && zeile.back() == ' ') zeile.remove_suffix(1);
+        zeilen.emplace_back(zeile);
+        rest.remove_prefix(schnitt);
+        rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    }
+    if (!rest.empty()) zeilen.emplace_back(rest);
+    return zeilen;
+}
 
 } // namespace
 
@@ -41,9 +77,18 @@ void TMainform::MP3ListeDrucken1Click() {
 void TMainform::printlist() {
     ui::TPrintDialog PrintDialog1;
     if (!PrintDialog1.Execute()) return;
-    int infox = 180;
+    ui::TPrinter& printer = ui::Printer();
+    int infox = kInfospalte;
     if (einstellungen.AlseigeneSpalte) {
-        std::string eingabe = "180";
+        // Offered so that the widest information ends within the printable
+        // area (a printer's area is narrower than the sheet).
+        printer.setFont("Times new Roman", 12, false);
+        const double mm = printer.PageWidth() / 210.0;
+        int breiteste = 0;
+        for (int r = 0; r < Stringgrid1->rowCount(); ++r)
+            breiteste = std::max(breiteste, printer.TextWidth(Stringgrid1->cell(1, r)));
+        const int passt = static_cast<int>(std::floor((printer.PageWidth() - breiteste) / mm)) - 1;
+        std::string eingabe = std::to_string(std::clamp(passt, kInfospalteMindestens, kInfospalte));
         if (!ui::inputQuery("Druckerkonfiguration:", "Bitte Position f\xFCr Infospalte eingeben (mm von links):",
                             eingabe))
             return;
@@ -58,7 +103,6 @@ void TMainform::printlist() {
     std::string spiellaenge;
     gesamtlaenge(spiellaenge);
 
-    ui::TPrinter& printer = ui::Printer();
     printer.Title = "Sonbrix-Suchergebnis";
     if (!printer.BeginDoc()) {
         ui::messageDlg("Der Druckauftrag konnte nicht gestartet werden.", ui::MsgType::Error, ui::mbOK);
@@ -91,12 +135,22 @@ void TMainform::printlist() {
         ++titelnummer;
         const std::string suffix =
             nummern ? " A" + std::to_string(ordnernummer) + "T" + std::to_string(titelnummer) : std::string();
-        textout(10, y, Stringgrid1->cell(0, r) + suffix);
-        if (einstellungen.AlseigeneSpalte) textout(infox, y, Stringgrid1->cell(1, r) + suffix);
-        y += kZeilenabstand;
-        if (y >= kSeitenende) {
-            printer.NewPage();
-            y = kSeitenanfang;
+        // A text that does not fit before the information column or the
+        // page's edge goes on in the lines below, so nothing is cut off.
+        const bool spalte = einstellungen.AlseigeneSpalte;
+        const int rand = printer.PageWidth();
+        const int titelende = spalte && infox > 12 ? px(infox - 2, mmX) : rand;
+        const std::vector<std::string> titel = umbrechen(printer, Stringgrid1->cell(0, r) + suffix, titelende - px(10, mmX));
+        const std::vector<std::string> info =
+            spalte ? umbrechen(printer, Stringgrid1->cell(1, r) + suffix, rand - px(infox, mmX)) : std::vector<std::string>();
+        for (size_t i = 0; i < std::max(titel.size(), info.size()); ++i) {
+            if (i < titel.size()) textout(10, y, titel[i]);
+            if (i < info.size()) textout(infox, y, info[i]);
+            y += kZeilenabstand;
+            if (y >= kSeitenende) {
+                printer.NewPage();
+                y = kSeitenanfang;
+            }
         }
     }
     // The footer stays together: when its last line would fall below the

@@ -24,8 +24,9 @@ void TMainform::Verzeichnis1Click() {
                                    ? einstellungen.DOWNLOADDIR
                                    : FilePath2path(path);
     // Always on this computer: the folder is for the user in front of it.
-    shellopenwarnung(plat::shellExecute(0, "Open", "Explorer", "\"" + ordner + "\"", "", plat::SW_SHOW),
-                     "Der Ordner '" + ordner + "'");
+    const std::string was = "Der Ordner '" + ordner + "'";
+    shellopenwarnung(
+        plat::shellExecute(0, "Open", "Explorer", "\"" + ordner + "\"", "", plat::SW_SHOW, spaeterewarnung(was)), was);
 }
 
 void TMainform::MP3lschen1Click() {

@@ -10,6 +10,7 @@
 #include "ui/timer.h"
 
 #include <cstdint>
+#include <functional>
 #include <array>
 #include <memory>
 #include <optional>
@@ -230,12 +231,13 @@ public:
     // Stand-ins for FindWindowA, SendMessageA and ShellExecuteA: local while
     // the sound server is off, a command to Sonbrix_Soundserver while it is
     // on (then -1 when the command failed, and always -1 for the two that
-    // get no reply). The tag names the call site in the server's log.
+    // get no reply). The tag names the call site in the server's log. A
+    // local open's later failure goes to `lateFailure` (see ShellRequest).
     int32_t FindWindow2(std::string_view klasse, std::optional<std::string_view> titel, std::string_view tag);
     int64_t SendMessage2(int32_t handle, uint32_t msg, int32_t wparam, int32_t lparam, std::string_view tag);
     int Shellexecute2(int32_t parent, std::optional<std::string_view> operation, std::optional<std::string_view> file,
                       std::optional<std::string_view> parameters, std::optional<std::string_view> directory,
-                      int showcmd, std::string_view tag);
+                      int showcmd, std::string_view tag, std::function<void(int)> lateFailure = {});
     // Sends one command (the fields after the sender name); with `wait` the
     // reply's field 1, else -1. The reply's fields stay in ipcom->daten.
     int doipcom(const std::string& befehl, bool wait);
@@ -288,6 +290,8 @@ public:
     void Farbenzuweisen();
     void zeigeeingabesplash(bool zeigen);
     void FormResize() override;
+    // A docked album explorer follows every move (albenexplorer_unit.cpp).
+    void FormMove() override;
     // The window's own title bar, borders and backgrounds.
     std::unique_ptr<ui::TImage> I_Eingabetextfarbe, I_LabelTextfarbe, I_Hintergrundfarbe_eingabe, I_Titeltextfarbe;
     std::unique_ptr<ui::TImage> I_Hintergrund, I_Hintergrund_Optionen, I_hintergrund_Player, I_Titelbalken;

@@ -394,7 +394,7 @@ Tmp3indexerstellen::Ende Tmp3indexerstellen::doerstellen(bool interactive) {
         return Ende::Abgebrochen;
     }
     Close();
-    status.closeframe();
+    status.abgeschlossen();
 
     if (Mainform) {
         ui::TComboBox& liste = *Mainform->mp3indexwahl;

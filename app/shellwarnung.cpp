@@ -37,3 +37,7 @@ void shellopenwarnung(int result, std::string_view was) {
     g_letzte = text;
     g_bestaetigt = plat::monotonicMs();
 }
+
+std::function<void(int)> spaeterewarnung(std::string_view was) {
+    return [was = std::string(was)](int result) { shellopenwarnung(result, was); };
+}

@@ -422,6 +422,14 @@ bool Tsonbrixkonfig::eingabenpruefen() {
     if (std::none_of(std::begin(zwoelf), std::end(zwoelf), [](const ui::TCheckBox* c) { return c->checked(); }))
         zusatzinfosladen->setChecked(false);
 
+    // A delay that holds no number at all is a slip, not a wish for 1 ms;
+    // an empty one still searches at once.
+    const std::string delay = txt::trim(suchverzoegerungeingabe->text());
+    if (!delay.empty() && !(delay[0] >= '0' && delay[0] <= '9')) {
+        information("\"Suchverz\xF6gerung\" muss numerisch sein!");
+        return false;
+    }
+
     int v = 0;
     auto prozent = [&](const ui::TEdit& eingabe, const char* feld) {
         const std::string t = eingabe.text();

@@ -6,6 +6,7 @@
 #include "ui/app.h"
 #include "ui/hooks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -193,6 +194,25 @@ void Tstatusframe::addlog(std::string_view filename, std::string_view message) {
 void Tstatusframe::closeframe() {
     neuerlauf_ = true;
     if (log_memo->lines().empty()) Close();
+}
+
+void Tstatusframe::abgeschlossen() {
+    if (isVisible() && !log_memo->lines().empty()) {
+        // The window stays for its log: it shows the end, not the last step.
+        const int total = std::max(Gauge1->maxValue(), 1);
+        Gauge1->setMaxValue(total);
+        Gauge1->setProgress(total);
+        zahl2->setCaption(std::to_string(total));
+        zahl3->setCaption("0");
+        zahl6->setCaption(restzeittext(0));
+        std::string titel = caption();
+        const std::string warten = " - Bitte warten";
+        if (titel.size() >= warten.size() && titel.compare(titel.size() - warten.size(), warten.size(), warten) == 0)
+            titel.erase(titel.size() - warten.size());
+        setCaption(titel + " - Fertig");
+        ui::setApplicationTitle("Sonbrix");
+    }
+    closeframe();
 }
 
 void Tstatusframe::FormClose() {

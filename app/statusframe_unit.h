@@ -16,6 +16,10 @@ public:
     bool pos(int current, int total, std::string_view filename, bool expmode);
     void addlog(std::string_view filename, std::string_view message);
     void closeframe();
+    // closeframe after a run that has done every file: a window that stays
+    // for its log shows 100 % and "<caption> - Fertig" in place of
+    // "<caption> - Bitte warten".
+    void abgeschlossen();
 
     std::unique_ptr<ui::TGauge> Gauge1;
     std::unique_ptr<ui::TLabel> aktionlabel, aktion;

@@ -177,6 +177,8 @@ void Tverzeichniswahl::netzwerkClick() {
         DirectoryListBox1->setDirectory(pfad);
 }
 
+void Tverzeichniswahl::FormShow() { DirectoryListBox1->update(); }
+
 bool Tverzeichniswahl::FormCloseQuery() {
     spezialverzeichniswahl = false;
     if (subdirectory && Mainform) {

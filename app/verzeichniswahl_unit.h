@@ -23,6 +23,9 @@ public:
     void alleClick();
     void netzwerkClick();
     bool FormCloseQuery() override;
+    // Each opening shows the folders as they are now (a sort or another
+    // program may have made new ones since the last).
+    void FormShow() override;
 
     std::unique_ptr<ui::TDriveComboBox> DriveComboBox1;
     std::unique_ptr<ui::TDirectoryListBox> DirectoryListBox1;

@@ -201,9 +201,11 @@ int64_t TMainform::SendMessage2(int32_t handle, uint32_t msg, int32_t wparam, in
 
 int TMainform::Shellexecute2(int32_t parent, std::optional<std::string_view> operation,
                              std::optional<std::string_view> file, std::optional<std::string_view> parameters,
-                             std::optional<std::string_view> directory, int showcmd, std::string_view tag) {
+                             std::optional<std::string_view> directory, int showcmd, std::string_view tag,
+                             std::function<void(int)> lateFailure) {
     const std::string_view op = pchar(operation), f = pchar(file), p = pchar(parameters), d = pchar(directory);
-    if (!einstellungen.soundserver_verwenden) return plat::shellExecute(parent, op, f, p, d, showcmd);
+    if (!einstellungen.soundserver_verwenden)
+        return plat::shellExecute(parent, op, f, p, d, showcmd, std::move(lateFailure));
     Debug("Shellexecute \xFC" "ber TCP/IP");
     if (!felder_sicher({op, f, p, d, tag})) {
         warnung(kSendefehler);

@@ -206,7 +206,7 @@ void Tspezialfunktionen::doppeltefinden_startClick() {
         StringGrid3->beginUpdate();
         for (auto& p : paare) trefferAnhaengen(*StringGrid3, std::move(p));
         StringGrid3->endUpdate();
-        statusframe->closeframe();
+        statusframe->abgeschlossen();
     } catch (const std::exception& e) {
         // The search ends with the system's message; no review starts.
         statusframe->Close();

@@ -93,6 +93,6 @@ void Tspezialfunktionen::dateigroessenvergleichen_startClick() {
         StringGrid3->rowRef(static_cast<int>(k)) = {p1, g1, g1, p2, g2, g2};
     }
     StringGrid3->endUpdate();
-    status.closeframe();
+    status.abgeschlossen();
     pruefungstarten();
 }

@@ -402,6 +402,7 @@ bool Tspezialfunktionen::durchlauf(std::string_view caption, std::string_view ak
     statusframe->setaktion(aktion);
     statusframe->Show();
     const int anzahl = StringGrid2->rowCount();
+    bool ganz = true;
     for (int r = 0; r < anzahl && r < StringGrid2->rowCount(); ++r) {
         // A copy: the tool may change the list while it works on the row.
         const std::string pfad = StringGrid2->cell(0, r);
@@ -411,9 +412,13 @@ bool Tspezialfunktionen::durchlauf(std::string_view caption, std::string_view ak
         }
         // The first step begins the log afresh: each run names them.
         if (r == 0) verzeichnislauf::uebergangeneProtokollieren(*statusframe, uebergangen);
-        if (!jedeDatei(r, pfad)) break;
+        if (!jedeDatei(r, pfad)) {
+            ganz = false;
+            break;
+        }
     }
-    statusframe->closeframe();
+    if (ganz) statusframe->abgeschlossen();
+    else statusframe->closeframe();
     return true;
 }
 

@@ -4,6 +4,11 @@
 #include "platform/text.h"
 #include "platform/winpath.h"
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QThread>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,8 +69,10 @@ int resultOfErrno(int err) {
 }
 
 // Starts `program` detached (no zombie, its own session); answers a
-// ShellExecute result that tells whether the exec itself succeeded.
-int spawnDetached(const std::string& program, const std::vector<std::string>& args, const std::string& workDir) {
+// ShellExecute result that tells whether the exec itself succeeded. A
+// `statusFd` of 0 or more becomes the program's descriptor 3.
+int spawnDetached(const std::string& program, const std::vector<std::string>& args, const std::string& workDir,
+                  int statusFd = -1) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -84,7 +91,9 @@ int spawnDetached(const std::string& program, const std::vector<std::string>& ar
         const pid_t grandchild = ::fork();
         if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
         int err = 0;
-        if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) {
+        if (statusFd >= 0 && (statusFd == 3 ? ::fcntl(3, F_SETFD, 0) : ::dup2(statusFd, 3)) < 0) {
+            err = errno;
+        } else if (!workDir.empty() && ::chdir(workDir.c_str()) != 0) {
             err = ENOTDIR;
         } else {
             ::execv(program.c_str(), argv.data());
@@ -109,12 +118,71 @@ int spawnDetached(const std::string& program, const std::vector<std::string>& ar
     return kShellOk;
 }
 
-// The desktop's default application for a file, folder or address.
-int openWithDesktop(const std::string& target) {
+// The ShellExecute result of the desktop opener's exit status
+// (xdg-open: 2 the file is missing, 3 no method available, 4 the method failed).
+int resultOfOpenerStatus(int status) {
+    switch (status) {
+    case 0: return kShellOk;
+    case 2: return ERROR_FILE_NOT_FOUND;
+    case 3:
+    case 4: return SE_ERR_NOASSOC;
+    default: return SE_ERR_OOM;
+    }
+}
+
+// Waits on the main thread's event loop for the exit status that the shell
+// around the opener writes, and hands a failure to the request's callback.
+class OpenerWatch : public QObject {
+public:
+    OpenerWatch(int fd, std::function<void(int)> lateFailure)
+        : QObject(QCoreApplication::instance()), fd_(fd), lateFailure_(std::move(lateFailure)),
+          notifier_(fd, QSocketNotifier::Read, this) {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { readStatus(); });
+    }
+    ~OpenerWatch() override { ::close(fd_); }
+
+private:
+    void readStatus() {
+        char buf[16];
+        const ssize_t n = ::read(fd_, buf, sizeof buf - 1);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+        notifier_.setEnabled(false);
+        deleteLater();
+        // No status (the shell was killed): nothing is known to report.
+        if (n <= 0) return;
+        buf[n] = '\0';
+        const int result = resultOfOpenerStatus(std::atoi(buf));
+        if (result <= 32 && lateFailure_) lateFailure_(result);
+    }
+
+    int fd_;
+    std::function<void(int)> lateFailure_;
+    QSocketNotifier notifier_;
+};
+
+// The desktop's default application for a file, folder or address. The
+// opener often runs as long as the application it started (xdg-open waits
+// for it), so its exit status is not waited for: a shell around it writes
+// the status into a pipe that the event loop watches.
+int openWithDesktop(const std::string& target, const std::function<void(int)>& lateFailure) {
     const std::string opener = onPath("xdg-open");
     if (opener.empty()) return SE_ERR_NOASSOC;
-    const int r = spawnDetached(opener, {target}, {});
-    return r > 32 ? r : SE_ERR_NOASSOC;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!lateFailure || !app || QThread::currentThread() != app->thread()) {
+        const int r = spawnDetached(opener, {target}, {});
+        return r > 32 ? r : SE_ERR_NOASSOC;
+    }
+    int sfd[2];
+    if (::pipe2(sfd, O_CLOEXEC | O_NONBLOCK) != 0) return SE_ERR_OOM;
+    // The opener and what it starts do not keep the pipe open.
+    const int r = spawnDetached("/bin/sh", {"-c", "\"$0\" \"$@\" 3>&-; echo $? >&3", opener, target}, {}, sfd[1]);
+    ::close(sfd[1]);
+    if (r <= 32) {
+        ::close(sfd[0]);
+        return SE_ERR_NOASSOC;
+    }
+    new OpenerWatch(sfd[0], lateFailure);
+    return r;
 }
 
 // ERROR_FILE_NOT_FOUND when the folder exists, ERROR_PATH_NOT_FOUND when not.
@@ -157,7 +225,7 @@ bool isExplorer(std::string_view name) {
     return n == "explorer" || n == "explorer.exe";
 }
 
-int openFolder(const std::string& parameters) {
+int openFolder(const std::string& parameters, const std::function<void(int)>& lateFailure) {
     std::string folder;
     for (const std::string& a : splitCommandLine(parameters)) {
         if (!a.empty() && a[0] == '/') continue;  // switches such as /e, /select
@@ -173,7 +241,7 @@ int openFolder(const std::string& parameters) {
     }
     struct stat st;
     if (host.empty() || ::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
-    return openWithDesktop(host);
+    return openWithDesktop(host, lateFailure);
 }
 
 } // namespace
@@ -239,8 +307,8 @@ int realShellExecute(const ShellRequest& r) {
         document = true;
     }
     if (file.empty()) return ERROR_FILE_NOT_FOUND;
-    if (isWebAddress(file)) return openWithDesktop(file);
-    if (!document && isExplorer(file)) return openFolder(r.parameters);
+    if (isWebAddress(file)) return openWithDesktop(file, r.lateFailure);
+    if (!document && isExplorer(file)) return openFolder(r.parameters, r.lateFailure);
 
     // A relative name lies in the given folder, else the caller's.
     std::string winFile = file;
@@ -260,10 +328,10 @@ int realShellExecute(const ShellRequest& r) {
     }
     if (host.empty() || ::stat(host.c_str(), &st) != 0) return missingResult(winFile);
 
-    if (S_ISDIR(st.st_mode)) return openWithDesktop(host);
+    if (S_ISDIR(st.st_mode)) return openWithDesktop(host, r.lateFailure);
     if (txt::lowerAscii(file).size() >= 4 && txt::lowerAscii(file).substr(txt::lowerAscii(file).size() - 4) == ".url") {
         const std::string url = shortcutUrl(host);
-        return url.empty() ? SE_ERR_NOASSOC : openWithDesktop(url);
+        return url.empty() ? SE_ERR_NOASSOC : openWithDesktop(url, r.lateFailure);
     }
     if (!document && isExecutableHostFile(host)) {
         std::vector<std::string> args;
@@ -276,7 +344,7 @@ int realShellExecute(const ShellRequest& r) {
         return spawnDetached(host, args, work);
     }
     if (::access(host.c_str(), R_OK) != 0) return SE_ERR_ACCESSDENIED;
-    return openWithDesktop(host);
+    return openWithDesktop(host, r.lateFailure);
 }
 
 void setShellExecuteFunction(ShellExecuteFunction f) {
@@ -294,7 +362,7 @@ int shellExecute(const ShellRequest& r) {
 }
 
 int shellExecute(HWND parent, std::string_view operation, std::string_view file, std::string_view parameters,
-                 std::string_view directory, int showCmd) {
+                 std::string_view directory, int showCmd, std::function<void(int)> lateFailure) {
     ShellRequest r;
     r.parent = parent;
     r.operation = std::string(operation);
@@ -302,6 +370,7 @@ int shellExecute(HWND parent, std::string_view operation, std::string_view file,
     r.parameters = std::string(parameters);
     r.directory = std::string(directory);
     r.showCmd = showCmd;
+    r.lateFailure = std::move(lateFailure);
     return shellExecute(r);
 }
 

@@ -32,6 +32,11 @@ struct ShellRequest {
     std::string parameters;  // one Windows command line
     std::string directory;   // working folder, empty for the caller's
     int showCmd = SW_SHOWNORMAL;  // no host meaning; kept for recorders
+    // The desktop's opener runs on after the open has answered (it waits for
+    // the application it starts), so it fails later ("no method available"):
+    // then this is called on the main thread with the result (31 no
+    // association, 2 file not found, 8 not started). Empty: not watched.
+    std::function<void(int)> lateFailure;
 };
 
 using ShellExecuteFunction = std::function<int(const ShellRequest&)>;
@@ -39,7 +44,8 @@ using ShellExecuteFunction = std::function<int(const ShellRequest&)>;
 // ShellExecuteA through the function in force (tests replace it).
 int shellExecute(const ShellRequest& r);
 int shellExecute(HWND parent, std::string_view operation, std::string_view file,
-                 std::string_view parameters, std::string_view directory, int showCmd);
+                 std::string_view parameters, std::string_view directory, int showCmd,
+                 std::function<void(int)> lateFailure = {});
 // nullptr restores the real one.
 void setShellExecuteFunction(ShellExecuteFunction f);
 // The real one.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 
 namespace player {
 
@@ -25,6 +26,25 @@ bool needsPacing(const char* driver) {
 }
 
 std::string textOf(const char* s) { return s ? std::string(s) : std::string(); }
+
+// The output library's error in the player's language (its own texts are
+// English), by its error number.
+std::string tonausgabeFehler(int code) {
+    switch (code) {
+    case OUT123_DOOM: return "Tonausgabe: Nicht genug Speicher";
+    case OUT123_BAD_DRIVER_NAME: return "Tonausgabe: Unbekannter Ausgabetreiber";
+    case OUT123_BAD_DRIVER: return "Tonausgabe: Kein Treibermodul konnte geladen werden";
+    case OUT123_NO_DRIVER: return "Tonausgabe: Kein Treiber geladen";
+    case OUT123_NOT_LIVE: return "Tonausgabe: Kein Ausgabeger\xE4t aktiv";
+    case OUT123_DEV_PLAY: return "Tonausgabe: Fehler bei der Wiedergabe auf dem Ger\xE4t";
+    case OUT123_DEV_OPEN: return "Tonausgabe: Das Ger\xE4t konnte nicht ge\xF6" "ffnet werden";
+    case OUT123_BUFFER_ERROR: return "Tonausgabe: Fehler im Puffer";
+    case OUT123_MODULE_ERROR: return "Tonausgabe: Fehler beim Laden der Module";
+    case OUT123_NOT_SUPPORTED: return "Tonausgabe: Vom Ger\xE4t nicht unterst\xFCtzt";
+    case OUT123_DEV_ENUMERATE: return "Tonausgabe: Die Ger\xE4te konnten nicht ermittelt werden";
+    default: return "Tonausgabe: Fehler " + std::to_string(code);
+    }
+}
 
 // libout123's own default order without its last module, OpenAL. OpenAL
 // reaches no sound system that the modules before it do not, and on a
@@ -105,7 +125,7 @@ bool AudioEngine::openOutput(std::string& error) {
     out123_param_int(ao(out_), OUT123_FLAGS, OUT123_QUIET);
     if (out123_open(ao(out_), module_.empty() ? kDefaultModules : module_.c_str(),
                     device_.empty() ? nullptr : device_.c_str()) != OUT123_OK) {
-        error = "Tonausgabe: " + textOf(out123_strerror(ao(out_)));
+        error = tonausgabeFehler(out123_errcode(ao(out_)));
         return false;
     }
     char* driver = nullptr;
@@ -157,7 +177,7 @@ void AudioEngine::playTrack(std::unique_lock<std::mutex>& lock, const std::strin
     auto outputText = [&] {
         // A device that takes nothing without saying why.
         if (out123_errcode(ao(out_)) == OUT123_OK) return std::string("Tonausgabe: Das Ger\xE4t nimmt keine Daten an");
-        return "Tonausgabe: " + textOf(out123_strerror(ao(out_)));
+        return tonausgabeFehler(out123_errcode(ao(out_)));
     };
 
     lock.unlock();

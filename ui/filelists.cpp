@@ -259,6 +259,17 @@ void TDirectoryListBox::setDirectory(std::string_view path, TFileListBox& files)
     files.takeListing(std::move(canon), fileRead);
 }
 
+void TDirectoryListBox::update() {
+    if (dir_.empty()) return;
+    const std::string dir = dir_;
+    try {
+        if (fileList) setDirectory(dir, *fileList);
+        else setDirectory(dir);
+    } catch (const EInOutError&) {
+        // Gone or unreadable now: what was read last stays.
+    }
+}
+
 void TDirectoryListBox::take(std::string canon, plat::FolderRead& r) {
     dir_ = std::move(canon);
     subfolders_ = sortedNames(r, walkMode, unopenable_);

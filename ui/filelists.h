@@ -76,6 +76,10 @@ public:
     // The same, and the file list set to the folder from the same read of
     // it: a walk reads each folder once, not once per list.
     void setDirectory(std::string_view path, TFileListBox& files);
+    // Reads the current folder again (with fileList, that list too), so
+    // that folders made or removed since show; one that cannot be read any
+    // more leaves the lists as they were.
+    void update();
     // The drive letter of the folder (0 on a network share).
     char drive() const;
     // The folder last shown on that drive, else its root.

@@ -242,6 +242,7 @@ void TForm::resizeEvent(QResizeEvent* e) {
 void TForm::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     frameMayBeKnown();
+    FormMove();
 }
 
 void TForm::hideEvent(QHideEvent* e) {

@@ -67,6 +67,9 @@ public:
     virtual void FormClose() {}
     // After every change of the window's size.
     virtual void FormResize() {}
+    // After every change of the window's place, also one by the window
+    // manager (a drag with Alt, a keyboard move).
+    virtual void FormMove() {}
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -5,6 +5,7 @@
 #include "ui/qtext.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -86,8 +87,14 @@ void TPrinter::EndDoc() {
 
 bool TPrinter::Printing() const { return d_->painter.isActive(); }
 
-int TPrinter::PageWidth() const { return d_->printer.width(); }
-int TPrinter::PageHeight() const { return d_->printer.height(); }
+int TPrinter::PageWidth() const {
+    if (!d_->painter.isActive()) d_->prepare();
+    return d_->printer.width();
+}
+int TPrinter::PageHeight() const {
+    if (!d_->painter.isActive()) d_->prepare();
+    return d_->printer.height();
+}
 
 void TPrinter::setFont(std::string_view name, int points, bool bold) {
     d_->font = std::string(name);
@@ -102,6 +109,14 @@ void TPrinter::TextOut(int x, int y, std::string_view text) {
     const QRect r(x, y, d_->printer.width() * 4, d_->printer.height());
     d_->painter.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, qs(text));
     texts.push_back({page_, x, y, std::string(text), d_->font, d_->size, d_->bold});
+}
+
+int TPrinter::TextWidth(std::string_view text) const {
+    if (!d_->painter.isActive()) d_->prepare();
+    QFont f(qs(d_->font));
+    f.setPointSize(d_->size);
+    f.setBold(d_->bold);
+    return QFontMetrics(f, &d_->printer).horizontalAdvance(qs(text));
 }
 
 void TPrinter::StretchDraw(int left, int top, int right, int bottom, const TImage& picture) {

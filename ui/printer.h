@@ -42,6 +42,8 @@ public:
     void NewPage();
     void EndDoc();
     bool Printing() const;
+    // The printable area in device pixels; also before BeginDoc, for the
+    // printer and paper that the next document will have.
     int PageWidth() const;
     int PageHeight() const;
     int PageNumber() const { return page_; }
@@ -49,6 +51,8 @@ public:
     // The canvas.
     void setFont(std::string_view name, int points, bool bold);
     void TextOut(int x, int y, std::string_view text);
+    // The width in device pixels of `text` in the current font.
+    int TextWidth(std::string_view text) const;
     void StretchDraw(int left, int top, int right, int bottom, const TImage& picture);
 
     QPrinter& qprinter();

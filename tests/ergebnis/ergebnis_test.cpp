@@ -2,9 +2,13 @@
 // file manager, the fast copy with Ctrl+K, and the right-button selection.
 #include "search/search_fixture.h"
 
+#include "common/oeffner.h"
 #include "platform/shellopen.h"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace {
 
@@ -60,6 +64,40 @@ TEST_F(ResultCommands, AFolderThatCannotBeOpenedIsWarnedWithTheReason) {
     EXPECT_EQ(dialogs.shown[0].kind, "Warning");
     EXPECT_EQ(dialogs.shown[0].text,
               "Der Ordner 'C:\\MP3\\Rock' konnte nicht ge\xF6" "ffnet werden.\n\rDer Pfad wurde nicht gefunden.");
+}
+
+// Without a file manager the opener ends with "no method available" after
+// the command has answered: the warning comes then, with the reason; with a
+// stand-in that ends with status 4 and with the real xdg-open.
+TEST_F(ResultCommands, AFolderWithoutAFileManagerIsWarnedWhenTheOpenerEnds) {
+    std::filesystem::create_directories(dir.path("Musik/Rock"));
+    dir.write("Musik/Rock/a.mp3", "ID3");
+    aktuellerIndex("Liste", {{"Rock a", dir.win("Musik\\Rock\\a.mp3"), albzeile("A")}});
+    sucheMitEnter("*");
+    plat::setShellExecuteFunction([this](const plat::ShellRequest& r) {
+        opened.push_back(r);
+        return plat::realShellExecute(r);
+    });
+    TempDir bin;
+    std::ofstream(bin.path("xdg-open")) << "#!/bin/sh\nexit 4\n";
+    std::filesystem::permissions(bin.path("xdg-open"), std::filesystem::perms::owner_all);
+    const std::string warnung = "Der Ordner '" + dir.win("Musik\\Rock") + "' konnte nicht ge\xF6" "ffnet werden.\n\r"
+                                "F\xFCr diesen Dateityp ist kein Programm eingerichtet.";
+    for (const bool echt : {false, true}) {
+        SCOPED_TRACE(echt ? "the real xdg-open" : "a stand-in xdg-open");
+        if (echt) {
+            std::filesystem::remove(bin.path("xdg-open"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100)); // past the last warning
+        }
+        OeffnerOhneProgramme ohne(bin.path("leer"), bin.host);
+        dialogs.clear();
+        w->Stringgrid1->setRow(0);
+        w->Verzeichnis1Click();
+        EXPECT_TRUE(dialogs.shown.empty()) << "the command answers before the opener ends";
+        EXPECT_TRUE(waitUntil([&] { return !dialogs.shown.empty(); }, 10000));
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{warnung});
+    }
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(ResultCommands, TheFolderCommandOnAnEmptyListGivesTheGuardMessage) {

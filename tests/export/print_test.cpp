@@ -2,9 +2,14 @@
 // and their places in millimetres taken from the printer's record.
 #include "export/export_fixture.h"
 
+#include "platform/cp1252.h"
+#include "platform/text.h"
 #include "ui/printer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 
 namespace {
@@ -12,6 +17,22 @@ namespace {
 const std::string kNummernFrage =
     "Wollen Sie Verzeichniss u. Titelnummern mit drucken?\n\r\n\r(ist nur f\xFCr einige mobile MP3Player n\xFCtzlich)";
 const std::string kKeinErgebnisDruck = "Sie m\xFCssen zuerst \xFC" "ber die Suchfunktion MP3s suchen!";
+
+std::string ohneLeerzeichen(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+
+// What a command prints.
+std::string ausgabe(const std::string& befehl) {
+    std::string s;
+    if (FILE* f = ::popen(befehl.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+        ::pclose(f);
+    }
+    return s;
+}
 
 // A text as printed: page, place in whole millimetres, text.
 struct Gedruckt {
@@ -210,7 +231,9 @@ protected:
     bool eigeneSpalte() const override { return false; }
 };
 
-TEST_F(PrintWithoutColumn, NoInputBoxAndOneTextPerRow) {
+// The display text carries the information; a row too long for the page
+// goes on in the lines below it, from the same place, and nothing is cut.
+TEST_F(PrintWithoutColumn, NoInputBoxAndARowTooLongBreaksWithinThePage) {
     const std::string lang = "Mot\xF6rhead - " + std::string(400, 'y');
     liste({{lang, "C:\\MP3\\1.mp3"}});
     dialogs.answers = {"OK", "No"};
@@ -218,11 +241,103 @@ TEST_F(PrintWithoutColumn, NoInputBoxAndOneTextPerRow) {
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[1].text, kNummernFrage);
     const std::vector<Gedruckt> g = gedruckt();
-    ASSERT_EQ(g.size(), 2u + 1u + 3u);
-    EXPECT_EQ(g[2].x, 10);
-    EXPECT_EQ(g[2].text.substr(0, 16), "  1. Mot\xF6rhead -");
-    EXPECT_NE(g[2].text.find("(3:45)"), std::string::npos);
+    ASSERT_GT(g.size(), 2u + 1u + 3u);
+    const std::vector<Gedruckt> zeile(g.begin() + 2, g.end() - 3);
+    std::string ganz;
+    for (size_t i = 0; i < zeile.size(); ++i) {
+        EXPECT_EQ(zeile[i].x, 10);
+        EXPECT_EQ(zeile[i].y, 35 + 6 * static_cast<int>(i));
+        ganz += zeile[i].text;
+    }
+    EXPECT_EQ(ohneLeerzeichen(ganz), ohneLeerzeichen(w->Stringgrid1->cell(0, 0)));
+    EXPECT_EQ(ganz.substr(0, 16), "  1. Mot\xF6rhead -");
+    EXPECT_NE(ganz.find("(3:45)"), std::string::npos);
+    ui::TPrinter& p = ui::Printer();
+    p.setFont("Times new Roman", 12, false);
+    for (const ui::PrintedText& t : p.texts) {
+        if (t.size != 12) continue; // the head
+        EXPECT_LE(t.x + p.TextWidth(t.text), p.PageWidth()) << t.text;
+    }
     EXPECT_EQ(pdfSeiten(), 1);
+}
+
+// The information as the settings show it by default and more (length,
+// rating, group, album, date, track): far wider than the 30 mm that a
+// column at 180 mm leaves on the sheet.
+class PrintWideInformation : public Print {
+protected:
+    std::string iniZeilen() const override {
+        return "SOFORTSUCHE=0\r\nZusatzinfosladen=1\r\nAlseigeneSpalte=1\r\nLaenge=1\r\nWertung=1\r\nGruppe=1\r\n"
+               "TrackNr=1\r\nAlbum=1\r\nDatum=1\r\n";
+    }
+    // The rows' texts at the information column (x in whole millimetres).
+    std::vector<Gedruckt> spalte(int x) const {
+        std::vector<Gedruckt> v;
+        for (const Gedruckt& g : gedruckt())
+            if (g.x == x && g.y >= 35) v.push_back(g);
+        return v;
+    }
+};
+
+TEST_F(PrintWideInformation, TheColumnIsOfferedWhereItFitsAndNoTextRunsPastThePage) {
+    zeilen(2);
+    const std::string info = w->Stringgrid1->cell(1, 0);
+    ASSERT_GT(info.size(), 30u) << info;
+    // The offer as it comes, then the old 180 mm typed in.
+    dialogs.answers = {"OK", "Cancel"};
+    drucke();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    const std::string angeboten = dialogs.shown[1].value;
+    EXPECT_LT(std::atoi(angeboten.c_str()), 180) << "the offer leaves the information no room";
+    EXPECT_GE(std::atoi(angeboten.c_str()), 100);
+    for (const std::string& eingabe : {angeboten, std::string("180")}) {
+        SCOPED_TRACE(eingabe);
+        const bool wieAngeboten = eingabe == angeboten;
+        dialogs.clear();
+        dialogs.answers = {"OK", eingabe, "No"};
+        drucke();
+        ASSERT_EQ(dialogs.shown.size(), 3u);
+        EXPECT_EQ(dialogs.shown[1].value, angeboten);
+        const int x = std::atoi(eingabe.c_str());
+        // Every text ends within the printable area.
+        ui::TPrinter& p = ui::Printer();
+        p.setFont("Times new Roman", 12, false);
+        for (const ui::PrintedText& t : p.texts) {
+            if (t.size != 12) continue; // the head
+            EXPECT_LE(t.x + p.TextWidth(t.text), p.PageWidth()) << t.text;
+        }
+        // Each row's information stands whole in its column: on one line
+        // as offered, broken at blanks over as many at 180 mm.
+        const std::vector<Gedruckt> s = spalte(x);
+        if (wieAngeboten) {
+            ASSERT_EQ(s.size(), 2u);
+            EXPECT_EQ(s[0], (Gedruckt{1, x, 35, info}));
+            EXPECT_EQ(s[1], (Gedruckt{1, x, 41, info}));
+        } else {
+            ASSERT_GT(s.size(), 2u);
+            ASSERT_EQ(s.size() % 2, 0u);
+            std::string erste;
+            for (size_t i = 0; i < s.size() / 2; ++i) {
+                EXPECT_EQ(s[i].y, 35 + 6 * static_cast<int>(i));
+                erste += s[i].text;
+            }
+            EXPECT_EQ(ohneLeerzeichen(erste), ohneLeerzeichen(info));
+            EXPECT_EQ(s[s.size() / 2].y, 35 + 6 * static_cast<int>(s.size() / 2)) << "the next row below";
+        }
+        // The PDF holds it, the last word included.
+        const std::string wort = info.substr(info.find_last_of(' ', info.size() - 2) + 1);
+        const std::string text = ausgabe("pdftotext -layout '" + pdf() + "' - 2>&1");
+        EXPECT_NE(text.find(plat::cp1252ToUtf8(plat::text::trim(wort))), std::string::npos) << text;
+    }
+    // The right edge of the page as printed at 180 mm: a picture to look at.
+    std::filesystem::create_directories(SONBRIX_BINARY_DIR "/screenshots");
+    const std::string bild = SONBRIX_BINARY_DIR "/screenshots/druck_rechter_rand";
+    ASSERT_EQ(std::system(("pdftoppm -png -r 100 -f 1 -l 1 -x 500 -y 100 -W 327 -H 150 -singlefile '" + pdf() + "' '" +
+                           bild + "'")
+                              .c_str()),
+              0)
+        << "pdftoppm (poppler-utils, installed by scripts/install-deps)";
+    EXPECT_TRUE(std::filesystem::exists(bild + ".png"));
 }
 
 } // namespace

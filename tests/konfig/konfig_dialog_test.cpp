@@ -156,6 +156,9 @@ TEST_P(FailingCheck, ShowsItsMessageAndTakesNothingOver) {
 INSTANTIATE_TEST_SUITE_P(
     Checks, FailingCheck,
     ::testing::Values(
+        // Not a single digit: refused, not saved as 1 ms.
+        PruefFall{"delayLetters", kSuche, &Tsonbrixkonfig::suchverzoegerungeingabe, "abc", "Information",
+                  "\"Suchverz\xF6gerung\" muss numerisch sein!"},
         PruefFall{"outerVolume101", kFader, &Tsonbrixkonfig::fader_vol_aussen_eingabe, "101", "Information",
                   "\"Playerlautst\xE4rke Faderpos au\xDF" "en\" muss zwischen 0 und 100 % liegen!"},
         PruefFall{"innerVolumeText", kFader, &Tsonbrixkonfig::fader_vol_innen_eingabe, "viel", "Information",

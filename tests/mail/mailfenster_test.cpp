@@ -335,6 +335,35 @@ TEST_F(ProblemReport, NotSentTheWindowStaysOpenWithoutAMessage) {
     EXPECT_TRUE(std::filesystem::exists(dir.path(debug2name)));
 }
 
+// The default settings hold no mail server, sender or recipient: the click
+// says what is missing and where it is set, sends nothing and keeps the report.
+TEST_F(ProblemReport, WithoutMailSettingsTheClickSaysWhatIsMissingAndWhere) {
+    const std::string warnung =
+        "Das Problem wurde nicht gesendet: die Mail-Einstellungen fehlen oder sind unvollst\xE4ndig.\n\r"
+        "Tragen Sie bei beendetem Sonbrix in \"" + dir.win() + "\\Sonbrix.INI\" im Abschnitt [KONFIG] den "
+        "Mailserver (MAILSERVER), den Absender (MAILABSENDER) und den Empf\xE4nger (MAILEMPFAENGER) ein.";
+    zeigeBericht();
+    TEinstellungen& e = Mainform->einstellungen;
+    for (const bool alle : {true, false}) {
+        SCOPED_TRACE(alle ? "all three empty (the default)" : "only the server empty");
+        e.MAILSERVER = "";
+        if (alle) e.MAILABSENDER = e.MAILEMPFAENGER = "";
+        dialogs.clear();
+        drive::klicke(*debugframe->Mailsenden);
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{warnung});
+        if (!dialogs.shown.empty()) {
+            EXPECT_EQ(dialogs.shown[0].kind, "Warning");
+        }
+        EXPECT_TRUE(debugframe->isVisible());
+        EXPECT_EQ(debugframe->user_name->text(), "Anna");
+        EXPECT_TRUE(std::filesystem::exists(dir.path(debug2name)));
+        e.MAILABSENDER = "sonbrix@example.org";
+        e.MAILEMPFAENGER = kEmpfaengerFenster;
+    }
+    pump(300);
+    EXPECT_TRUE(sink.wire().empty());
+}
+
 TEST_F(ProblemReport, CloseRemovesBothBreadcrumbFiles) {
     zeigeBericht();
     drive::klicke(*debugframe->schliessen);

@@ -5,6 +5,7 @@
 
 #include "common/dateidialog.h"
 #include "common/fallname.h"
+#include "common/oeffner.h"
 #include "platform/clock.h"
 
 #include <gmock/gmock.h>
@@ -228,6 +229,43 @@ TEST_F(StandardPlayer, APlayWithoutAnOpenerWarnsOncePerCommand) {
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{warnung});
     EXPECT_FALSE(fs::exists(bin.path("offen.txt")));
+}
+
+// An opener that finds no program for MP3 files ends with "no method
+// available" while the play has long answered: the warning comes then, with
+// the reason; first with a stand-in that says so (status 3), then with the
+// real xdg-open on a desktop without any program.
+TEST_F(StandardPlayer, AnOpenerWithoutAProgramForMp3sIsReportedWhenItEnds) {
+    const std::string a = mp3("Musik/a.mp3");
+    w->einstellungen.DOPPELKLICKMP3STARTEN = true;
+    forward = true;
+    liste({a});
+    const std::string warnung = "Die Datei '" + a + "' konnte nicht ge\xF6" "ffnet werden.\n\r"
+                                "F\xFCr diesen Dateityp ist kein Programm eingerichtet.";
+    std::ofstream(bin.path("xdg-open")) << "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\n"
+                                           "exit 3\n";
+    for (const bool echt : {false, true}) {
+        SCOPED_TRACE(echt ? "the real xdg-open" : "a stand-in xdg-open");
+        std::unique_ptr<OeffnerOhneProgramme> ohne;
+        if (echt) {
+            ASSERT_TRUE(OeffnerOhneProgramme::vorhanden()) << "xdg-utils is installed by scripts/install-deps";
+            fs::remove(bin.path("xdg-open"));
+            ohne = std::make_unique<OeffnerOhneProgramme>(bin.path("leer"), bin.host);
+            // Past the warning of the stand-in's play.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        }
+        dialogs.clear();
+        opened.clear();
+        zeile(0);
+        QTest::mouseDClick(w->Stringgrid1->view()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 8));
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].file, q(a));
+        EXPECT_TRUE(waitUntil([&] { return !dialogs.shown.empty(); }, 10000));
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{warnung});
+        if (!dialogs.shown.empty()) {
+            EXPECT_EQ(dialogs.shown[0].kind, "Warning");
+        }
+    }
 }
 
 // ------------------------------------------------------- recorded opens

@@ -496,7 +496,7 @@ protected:
         EXPECT_LT(share, 0.3) << "the player spins while " << state;
     }
     // The failure of an output that does not exist: stopped on the entry,
-    // nothing decoded, the reason in German with the library's own words.
+    // nothing decoded, the reason in German.
     static void expectOutputFailure(const PlayerState& s, const std::string& file, const char* when) {
         EXPECT_EQ(s.state, "stopped") << when;
         EXPECT_EQ(s.error.rfind("Tonausgabe: ", 0), 0u) << when << ": " << s.error;
@@ -584,14 +584,20 @@ INSTANTIATE_TEST_SUITE_P(Player, Quiet,
 // list, sleeps, and still ends on SIGTERM.
 TEST_F(PlayerProcess, FailingOutputStopsThePlayerWithTheReason) {
     const std::string a = mp3("a.mp3", 3);
-    for (const char* output : {"no-such-module", "wav:/dev/full"}) {
+    // The reasons in German, not as the library words them ("failure
+    // loading driver module").
+    const std::pair<const char*, std::string> faelle[] = {
+        {"no-such-module", "Tonausgabe: Kein Treibermodul konnte geladen werden"},
+        {"wav:/dev/full", "Tonausgabe: Fehler bei der Wiedergabe auf dem Ger\xE4t"},
+    };
+    for (const auto& [output, grund] : faelle) {
         setenv("SONBRIX_AUDIO_OUT", output, 1);
         const pid_t p = start("/CLASS=\"F\" \"" + win(a) + "\" \"" + win(a) + "\"");
         const plat::HWND h = window("F");
         ASSERT_NE(h, 0) << output;
         const PlayerState s = until(h, [](const PlayerState& s) { return s.state == "stopped"; });
         EXPECT_EQ(s.state, "stopped") << output;
-        EXPECT_EQ(s.error.rfind("Tonausgabe: ", 0), 0u) << output << ": " << s.error;
+        EXPECT_EQ(s.error, grund) << output;
         EXPECT_EQ(s.current, 1) << output << ": the list is not run through";
         EXPECT_LT(coreShare(p, 1000), 0.3) << output;
         ::kill(p, SIGTERM);

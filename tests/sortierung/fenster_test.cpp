@@ -189,6 +189,27 @@ TEST_F(SortierenFenster, ZweiMitAlbumKommenInDenOrdnerEinzelneBleibt) {
     EXPECT_FALSE(s().isVisible());
 }
 
+// The chooser opened again after the sort shows the folders it made, in the
+// folder where it stood, without leaving it and coming back.
+TEST_F(SortierenFenster, DerOrdnerwahlDialogZeigtDanachDieNeuenOrdner) {
+    album("m/a.mp3", "Greatest Hits");
+    album("m/b.mp3", "Greatest Hits");
+    sortiere({R + "\\m"}, true);
+    ASSERT_TRUE(da("m/Greatest Hits/a.mp3"));
+    std::vector<std::string> ordner, dateien;
+    imFenster([&] {
+        EXPECT_TRUE(drive::modal(*verzeichniswahl, [this] { klicke(*s().hinzufuegen); }, [&] {
+            EXPECT_EQ(verzeichniswahl->DirectoryListBox1->directory(), R + "\\m");
+            ordner = verzeichniswahl->DirectoryListBox1->subfolders();
+            dateien = verzeichniswahl->FileListBox1->names();
+            verzeichniswahl->Close();
+        }));
+        s().Close();
+    });
+    EXPECT_EQ(ordner, std::vector<std::string>{"Greatest Hits"});
+    EXPECT_TRUE(dateien.empty()) << dateien.front();
+}
+
 TEST_F(SortierenFenster, NamenGebenGruppenNachTrennzeichenUndMindestlaenge) {
     legeAn("n/Abba - Waterloo.mp3", "w");
     legeAn("n/Abba - SOS.mp3", "s");

@@ -6,6 +6,7 @@
 
 #include "app/statusframe_unit.h"
 #include "platform/files.h"
+#include "ui/app.h"
 #include "common/fallname.h"
 
 #include <algorithm>
@@ -79,6 +80,15 @@ TEST_P(UnlesbareNamen, EachIsLoggedAsAFilePassedOver) {
         EXPECT_EQ(dialogs.texts().back(), "          Fertig !             \n\r\n\rWegen ung\xFCltiger Zeichen im "
                                           "Namen \xFC" "bergangen: 3" + liste);
     }
+    // The window stays for its log and shows the run's end: 100 %, "Fertig"
+    // in place of "Bitte warten", and the program's title without a share.
+    EXPECT_TRUE(statusframe->isVisible());
+    EXPECT_EQ(statusframe->Gauge1->progress(), statusframe->Gauge1->maxValue());
+    EXPECT_EQ(statusframe->zahl3->caption(), "0");
+    const std::string titel = statusframe->caption();
+    EXPECT_EQ(titel.find("Bitte warten"), std::string::npos) << titel;
+    EXPECT_TRUE(titel.size() > 9 && titel.substr(titel.size() - 9) == " - Fertig") << titel;
+    EXPECT_EQ(ui::applicationTitle(), "Sonbrix");
     // The readable file is never named.
     for (const auto& [datei, text] : log) EXPECT_FALSE(beginntMit(datei, R + "\\Abba - Waterloo.mp3")) << text;
     // And each unreadable one is still where it was.

@@ -3,6 +3,8 @@
 #include "platform/shellopen.h"
 #include "platform/winpath.h"
 #include "common/fallname.h"
+#include "common/oeffner.h"
+#include "common/warten.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,70 @@ TEST_F(ShellOpen, WithoutADesktopOpenerADocumentHasNoAssociation) {
     fs::remove(dir + "/bin/xdg-open");
     setenv("PATH", (dir + "/bin").c_str(), 1);
     EXPECT_EQ(plat::shellExecute(0, "Open", "\"" + win(program) + "\"", "", "", 5), plat::SE_ERR_NOASSOC);
+}
+
+// The opener's exit status arrives after the open has answered (xdg-open
+// waits for the application it starts): a failure reaches lateFailure, on
+// the event loop. This stand-in waits until the test lets it end, so an open
+// that waited for it would never see "go" and the stand-in would end with 0.
+struct OpenerStatus {
+    const char* name;
+    int status;  // the stand-in's exit status
+    int result;  // what lateFailure gets; 0: not called
+};
+
+class LateOpenerFailure : public ShellOpen, public ::testing::WithParamInterface<OpenerStatus> {};
+
+TEST_P(LateOpenerFailure, IsReportedWhenTheOpenerEndsWithoutBlockingTheOpen) {
+    const std::string go = dir + "/go", ende = dir + "/ende";
+    script(dir + "/bin/xdg-open", "printf '%s\\n' \"$@\" > '" + record + "'\ni=0\nwhile [ ! -e '" + go +
+                                      "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n[ -e '" + go +
+                                      "' ] || exit 0\ntouch '" + ende + "'\nexit " +
+                                      std::to_string(GetParam().status) + "\n");
+    const std::string mp3 = dir + "/Ordner mit Leer/Lied.mp3";
+    std::ofstream(mp3) << "ID3";
+    std::vector<int> spaeter;
+    plat::ShellRequest r;
+    r.operation = "Open";
+    r.file = "\"" + win(mp3) + "\"";
+    r.lateFailure = [&](int result) { spaeter.push_back(result); };
+    EXPECT_GT(plat::shellExecute(r), 32);
+    EXPECT_EQ(awaitLines(record), (std::vector<std::string>{mp3}));
+    EXPECT_TRUE(spaeter.empty());
+    std::ofstream(go) << "";
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(ende); }, 5000));
+    if (GetParam().result) {
+        EXPECT_TRUE(waitUntil([&] { return !spaeter.empty(); }, 5000));
+        EXPECT_EQ(spaeter, std::vector<int>{GetParam().result});
+    } else {
+        waitUntil([] { return false; }, 300);
+        EXPECT_TRUE(spaeter.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Status, LateOpenerFailure,
+    ::testing::Values(OpenerStatus{"NoMethodAvailable", 3, plat::SE_ERR_NOASSOC},
+                      OpenerStatus{"MethodFailed", 4, plat::SE_ERR_NOASSOC},
+                      OpenerStatus{"FileMissing", 2, plat::ERROR_FILE_NOT_FOUND},
+                      OpenerStatus{"Opened", 0, 0}),
+    Fallname(&OpenerStatus::name));
+
+// The real xdg-open on a desktop without a player or a file manager.
+TEST_F(ShellOpen, TheRealOpenerWithoutAProgramFailsLaterWithNoAssociation) {
+    ASSERT_TRUE(OeffnerOhneProgramme::vorhanden()) << "xdg-utils is installed by scripts/install-deps";
+    fs::remove(dir + "/bin/xdg-open");
+    OeffnerOhneProgramme ohne(dir + "/leer", dir + "/bin");
+    const std::string mp3 = dir + "/Ordner mit Leer/Lied.mp3";
+    std::ofstream(mp3) << "ID3";
+    std::vector<int> spaeter;
+    auto merke = [&](int result) { spaeter.push_back(result); };
+    EXPECT_GT(plat::shellExecute(0, "Open", "\"" + win(mp3) + "\"", "", "", 5, merke), 32);
+    EXPECT_TRUE(waitUntil([&] { return spaeter.size() == 1; }, 10000));
+    EXPECT_GT(plat::shellExecute(0, "Open", "Explorer", "\"" + win(dir + "/Ordner mit Leer") + "\"", "", 5, merke),
+              32);
+    EXPECT_TRUE(waitUntil([&] { return spaeter.size() == 2; }, 10000));
+    EXPECT_EQ(spaeter, (std::vector<int>{plat::SE_ERR_NOASSOC, plat::SE_ERR_NOASSOC}));
 }
 
 TEST_F(ShellOpen, ExplorerOpensTheFolderItIsGiven) {

@@ -1,8 +1,8 @@
 // Windows of the programs on a real X server under a window manager
 // (openbox on Xvfb): where they open, what they show and which buttons they
 // ask the window manager for. The screenshots stay in build/screenshots/
-// (statusfenster.png, tageditor_1600x1000.png, tageditor_mitte.png,
-// soundserver.png).
+// (statusfenster.png, statusfenster_fertig.png, tageditor_1600x1000.png,
+// tageditor_mitte.png, soundserver.png).
 #include "x11/xserver.h"
 
 #include "app/albenexplorer_unit.h"
@@ -169,6 +169,37 @@ TEST_F(OnX, TheStatusWindowOpensCentredAndShowsARun) {
     EXPECT_EQ(statusframe->zahl6->caption(), "00:00:50 (lin.)");
     waitUntil([] { return false; }, 200);
     QGuiApplication::primaryScreen()->grabWindow(0).save(bildordner() + "/statusfenster.png");
+}
+
+// A run that has done every file but logged an error: the window stays for
+// its log, at 100 % and with "Fertig" in its title.
+TEST_F(OnX, TheStatusWindowThatStaysForItsLogShowsTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(starte(1600, 1000));
+    windows.make(statusframe);
+    double jetzt = 0;
+    statusframe->uhr = [&] { return jetzt; };
+    statusframe->setCaption("Lese MP3's - Bitte warten");
+    statusframe->Show();
+    ASSERT_FALSE(gerahmt(*statusframe).isEmpty()) << "the window manager did not frame the window";
+    statusframe->setaktion("Lese MP3-Tags");
+    for (int i = 0; i < 40; ++i) {
+        jetzt = i;
+        statusframe->pos(i, 40, "Z:\\mp3\\lied" + std::to_string(i) + ".mp3", false);
+    }
+    statusframe->addlog("Z:\\mp3\\kaputt.mp3", "kein g\xFC" "ltiger MP3-Header");
+    EXPECT_EQ(ui::applicationTitle(), "Sonbrix (97%)");
+    statusframe->abgeschlossen();
+    EXPECT_TRUE(statusframe->isVisible());
+    EXPECT_EQ(statusframe->caption(), "Lese MP3's - Fertig");
+    EXPECT_EQ(statusframe->Gauge1->progress(), 40);
+    EXPECT_EQ(statusframe->Gauge1->maxValue(), 40);
+    EXPECT_EQ(statusframe->zahl3->caption(), "0");
+    EXPECT_EQ(statusframe->zahl6->caption(), "00:00:00");
+    EXPECT_EQ(ui::applicationTitle(), "Sonbrix");
+    // The title as the window manager has it.
+    EXPECT_TRUE(waitUntil([] { return statusframe->windowHandle()->title() == "Lese MP3's - Fertig"; }, 2000));
+    waitUntil([] { return false; }, 300);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(bildordner() + "/statusfenster_fertig.png");
 }
 
 // Put beyond the screen's bottom-right corner before it first opens, and
@@ -421,4 +452,29 @@ TEST_F(OnX, AfterTheStartTheMainWindowIsActiveAndItsSearchBoxTakesTheKeys) {
     EXPECT_TRUE(waitUntil([] { return Mainform->Suchbegriffeingabe->text() == "abc"; }, 3000))
         << Mainform->Suchbegriffeingabe->text();
     EXPECT_EQ(AlbenExplorer->suchbegriffeingabe->text(), "");
+}
+
+// The window manager moves the main window (as by Alt and a drag, or a
+// keyboard move): the docked album explorer follows it as it follows the
+// skin's own drag.
+TEST_F(OnX, TheDockedAlbumExplorerFollowsAMoveByTheWindowManager) {
+    ASSERT_NO_FATAL_FAILURE(starte(1600, 1000));
+    writeIni("PROGVERS=" + programmversion + "\r\nERSTERSTART=0\r\nALBENEXPLORER=1\r\nLEFT=300\r\nTOP=200\r\n");
+    alleFensterMachen();
+    Mainform->Show();
+    ASSERT_TRUE(waitUntil([] { return Mainform->Mainformenabledtimer.enabled() && Mainform->isEnabled() && !startfokus; },
+                          15000));
+    ASSERT_TRUE(AlbenExplorer->isVisible());
+    auto amRand = [] {
+        return AlbenExplorer->x() == Mainform->x() + Mainform->width() && AlbenExplorer->y() == Mainform->y();
+    };
+    ASSERT_TRUE(waitUntil(amRand, 3000));
+    const QPoint vorher = Mainform->pos();
+    const std::string id = std::to_string(Mainform->winId());
+    ASSERT_EQ(std::system(("wmctrl -i -r " + id + " -e 0,520,330,-1,-1").c_str()), 0)
+        << "wmctrl failed (scripts/install-deps installs it)";
+    ASSERT_TRUE(waitUntil([&] { return Mainform->pos() != vorher; }, 5000)) << "the window manager did not move it";
+    EXPECT_TRUE(waitUntil(amRand, 3000)) << "main " << text(Mainform->geometry()) << ", explorer "
+                                         << text(AlbenExplorer->geometry());
+    EXPECT_TRUE(AlbenExplorer->angedockt());
 }
