@@ -313,6 +313,42 @@ TEST_F(CopyMove, AMoveWithoutIndexUpdateLeavesThePair) {
     EXPECT_EQ(w->StringGrid2->cell(0, 0), a);
 }
 
+// Two files whose names differ only in case, both in the index, in either
+// order: the move rewrites the moved file's own entry, not its twin's.
+class CopyMoveTwins : public CopyMove, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CopyMoveTwins, AMoveWithIndexUpdateRewritesOnlyTheMovedFilesEntry) {
+    const bool zeileZuerst = GetParam();
+    const std::string song = mp3("song.mp3", kleinesmp3("klein", "X", "Alb")),
+                      SONG = mp3("SONG.mp3", kleinesmp3("GROSS", "X", "Alb"));
+    const Eintrag zeile{"X - klein", song, albzeile("Alb")}, zwilling{"X - GROSS", SONG, albzeile("Zwilling")};
+    indexUndSuche(zeileZuerst ? std::vector<Eintrag>{zeile, zwilling} : std::vector<Eintrag>{zwilling, zeile});
+    const int r = zeileZuerst ? 0 : 1;
+    ASSERT_EQ(w->StringGrid2->cell(0, r), song);
+    w->Stringgrid1->setRow(r);
+    kopierfenster([&](TDateicopy& d) {
+        zielordner(d, ziel.win());
+        klickeIn(*d.Verschieben);
+    });
+    menue();
+    EXPECT_EQ(log().at(3), song);
+    EXPECT_TRUE(fs::exists(quelle.path("SONG.mp3")));
+    const std::string neu = ziel.win("song.MP3");
+    const std::string satz = "Alb" + F + "0:00" + F + "MPEG Version 1" + F + "Layer III" + F + "Joint stereo" + F +
+                             "44100 Hz" + F + "128 kbit" + F + " " + F + "0" + F + "" + F + heute() + F + "-" + F;
+    const std::string bewegt = "#EXTINF:0,X - klein\r\n" + neu + "\r\n";
+    const std::string bleibt = "#EXTINF:225,X - GROSS\r\n" + SONG + "\r\n";
+    EXPECT_EQ(m3u(), "#EXTM3U\r\n" + (zeileZuerst ? bewegt + bleibt : bleibt + bewegt));
+    const std::string alt = albzeile("Zwilling") + "\r\n";
+    EXPECT_EQ(alb(), "#EXTALB\r\n" + (zeileZuerst ? satz + "\r\n" + alt : alt + satz + "\r\n"));
+    EXPECT_EQ(w->StringGrid2->cell(0, r), neu);
+    EXPECT_EQ(w->StringGrid2->cell(0, 1 - r), SONG);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, CopyMoveTwins, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+    return std::string(i.param ? "RowFirst" : "TwinFirst");
+});
+
 TEST_F(CopyMove, AMoveWhoseSourceCannotBeDeletedKeepsBothFilesAndTheIndex) {
     const std::string da = kleinesmp3("A", "X", "Alb");
     fs::create_directory(quelle.path("fest"));
