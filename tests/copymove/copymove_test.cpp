@@ -459,6 +459,39 @@ TEST_F(CopyMoveInfoImTitel, TheIndexUpdateTakesTheTitleWithoutTheAppendedInforma
     EXPECT_EQ(m3u(), "#EXTM3U\r\n#EXTINF:0,X - A\r\n" + ziel.win("a.MP3") + "\r\n");
 }
 
+TEST_F(CopyMoveInfoImTitel, ASecondMoveWithoutANewSearchTakesTheBareTitleToo) {
+    const std::string x = mp3("x.mp3", kleinesmp3("x", "X", "Alb")), y = mp3("y.mp3", kleinesmp3("y", "Y", "Alb"));
+    aktuellerIndex("Liste", {{"x", x, albzeile("Alb")}, {"y", y, albzeile("Alb")}});
+    sucheMitEnter("*");
+    ASSERT_TRUE(waitUntil([] { return getlengththread && getlengththread->threadbeendet.load(); }));
+    ASSERT_TRUE(waitUntil([&] { return w->Stringgrid1->cell(0, 1).size() > std::string("  2. y").size(); }));
+    auto verschiebe = [&](int r) {
+        w->Stringgrid1->setRow(r);
+        kopierfenster([&](TDateicopy& d) {
+            zielordner(d, ziel.win());
+            klickeIn(*d.Verschieben);
+        });
+        menue();
+    };
+    verschiebe(0);
+    ASSERT_EQ(log().at(3), x);
+    EXPECT_TRUE(w->indexleer()) << "the first move dropped the loaded index";
+    ASSERT_NE(w->Stringgrid1->cell(0, 1), "  2. y") << "the row still shows its information";
+    verschiebe(1);
+    ASSERT_EQ(log().at(3), y);
+    EXPECT_EQ(m3u(), "#EXTM3U\r\n#EXTINF:0,x\r\n" + ziel.win("x.MP3") + "\r\n#EXTINF:0,y\r\n" + ziel.win("y.MP3") +
+                         "\r\n");
+    // The next search shows the title once.
+    sucheMitEnter("*");
+    ASSERT_EQ(ergebnis().size(), 2u);
+    EXPECT_EQ(w->StringGrid2->cell(0, 1), ziel.win("y.MP3"));
+    ASSERT_TRUE(waitUntil([] { return getlengththread && getlengththread->threadbeendet.load(); }));
+    ASSERT_TRUE(waitUntil([&] { return w->Stringgrid1->cell(0, 1).size() > std::string("  2. y").size(); }));
+    const std::string zeile = w->Stringgrid1->cell(0, 1);
+    EXPECT_EQ(zeile.rfind("  2. y (", 0), 0u) << zeile;
+    EXPECT_EQ(std::count(zeile.begin(), zeile.end(), '('), 1) << zeile;
+}
+
 // ------------------------------------------------------------ Ctrl+K
 
 class FastCopy : public CopyMove {
