@@ -4,6 +4,7 @@
 #include "app/mainunit.h"
 #include "app/status_unit.h"
 #include "mp3info/tageditor_unit.h"
+#include "mp3info/zusatzinformationenlesen_unit.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "ui/app.h"
@@ -19,12 +20,6 @@ namespace {
 namespace txt = plat::text;
 
 constexpr char kMarkeCopyfrage = '\xD7';
-
-// The display text after its first point, trimmed.
-std::string nachpunkt(const std::string& anzeige) {
-    const size_t p = anzeige.find('.');
-    return p == std::string::npos ? std::string() : txt::trim(std::string_view(anzeige).substr(p + 1));
-}
 
 // An index entry names its file relative to the index file's folder unless
 // it carries a drive, a share or a root; the file is looked for there, as
@@ -70,10 +65,12 @@ TCopyFrage::Zeile TCopyFrage::zeilevon(int row) {
     z.pfad = m.StringGrid2->cell(0, row);
     z.index = m.StringGrid2->cell(1, row);
     const std::string& anzeige = m.Stringgrid1->cell(0, row);
-    z.titel = nachpunkt(anzeige);
     // The background reader may have appended its information to the
-    // display text; the loaded index still holds the bare title under the
-    // row's number.
+    // display text: the bare title is the text without it, as the tag
+    // editor's rename takes it, also once a move dropped the loaded index.
+    z.titel = zeilentitel(row);
+    // While the index is loaded it holds the bare title under the row's
+    // number.
     size_t i = 0;
     while (i < anzeige.size() && (anzeige[i] == ' ' || anzeige[i] == kMarkeCopyfrage)) ++i;
     const long n = std::strtol(anzeige.c_str() + i, nullptr, 10);

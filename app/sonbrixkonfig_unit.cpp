@@ -8,6 +8,7 @@
 #include "links/comunit.h"
 #include "links/ipcom/ipcom_unit.h"
 #include "links/remoteunit_unit.h"
+#include "mp3info/getlength.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/ini.h"
@@ -765,6 +766,9 @@ void Tsonbrixkonfig::doautoaktualisierung() {
             e.autoaktualisierung_anz = anzahl;
         } else {
             Mainform->Debug("Autoaktualisierung durchf\xFChren: vorbereiten.");
+            // As before "Erstellen": the reader walks result rows that the
+            // creation clears.
+            if (getlengththread) getlengththread->anhalten();
             mp3indexerstellen->anzeigen(false);
             mp3indexerstellen->indexname->setText("Autoload");
             mp3indexerstellen->Norm_mp3index->setChecked(true);
@@ -781,6 +785,9 @@ void Tsonbrixkonfig::doautoaktualisierung() {
             // the next check offers the update again.
             if (mp3indexerstellen->doerstellen(false) != Tmp3indexerstellen::Ende::Abgebrochen)
                 e.autoaktualisierung_anz = anzahl;
+            // The next search reads the chosen index anew, not the list
+            // loaded before (another index, or the old Autoload).
+            Mainform->loescheliste();
         }
         Mainform->Konfigspeichern();
     }

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QFontMetrics>
 #include <QProgressBar>
@@ -331,8 +332,18 @@ void TMemo::clear() {
 }
 void TMemo::add(std::string_view line) {
     settingText_ = true;
-    if (lines_.empty()) m_->setPlainText(qs(line));
-    else m_->appendPlainText(qs(line));
+    if (lines_.empty()) {
+        m_->setPlainText(qs(line));
+    } else if (m_->document()->isEmpty()) {
+        // Qt's append fills a document's one empty line instead of adding a
+        // line after it: the leading empty lines would vanish.
+        QTextCursor c(m_->document());
+        c.movePosition(QTextCursor::End);
+        c.insertBlock();
+        c.insertText(qs(line));
+    } else {
+        m_->appendPlainText(qs(line));
+    }
     settingText_ = false;
     lines_.emplace_back(line);
 }

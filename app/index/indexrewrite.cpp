@@ -69,15 +69,19 @@ int sucheEintrag(std::string_view m3uName, std::string_view mp3path) {
     if (!in.open(m3uName)) return 0;
     std::string line;
     if (!in.readLine(line)) return 0;
-    int k = 0;
+    // An entry written exactly as the path is its entry; another letter
+    // case (an index written on Windows) counts only when there is none, so
+    // a case twin in the same index is never taken for it.
+    int k = 0, ohneFall = 0;
     M3UZeilen leser(in);
     M3UArt art;
     while (leser.naechste(line, art)) {
         if (art != M3UArt::Eintrag) continue;
         ++k;
-        if (gleichAZ(line, mp3path)) return k;
+        if (line == mp3path) return k;
+        if (ohneFall == 0 && gleichAZ(line, mp3path)) ohneFall = k;
     }
-    return 0;
+    return ohneFall;
 }
 
 namespace {

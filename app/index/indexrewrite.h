@@ -22,9 +22,9 @@ namespace mp3index {
 std::string umschreibAlbName(std::string_view m3uName);
 inline std::string kopieName(std::string_view name) { return std::string(name) + ".TMP"; }
 
-// The 1-based number of the first entry line that equals `mp3path` when the
-// letters a to z of both are upper-cased; 0 when none does (or the file
-// cannot be read).
+// The 1-based number of the first entry line written exactly as `mp3path`;
+// when there is none, of the first that equals it when the letters a to z of
+// both are upper-cased; 0 when none does (or the file cannot be read).
 int sucheEintrag(std::string_view m3uName, std::string_view mp3path);
 
 enum class Umschreibung {

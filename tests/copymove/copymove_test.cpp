@@ -313,6 +313,42 @@ TEST_F(CopyMove, AMoveWithoutIndexUpdateLeavesThePair) {
     EXPECT_EQ(w->StringGrid2->cell(0, 0), a);
 }
 
+// Two files whose names differ only in case, both in the index, in either
+// order: the move rewrites the moved file's own entry, not its twin's.
+class CopyMoveTwins : public CopyMove, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CopyMoveTwins, AMoveWithIndexUpdateRewritesOnlyTheMovedFilesEntry) {
+    const bool zeileZuerst = GetParam();
+    const std::string song = mp3("song.mp3", kleinesmp3("klein", "X", "Alb")),
+                      SONG = mp3("SONG.mp3", kleinesmp3("GROSS", "X", "Alb"));
+    const Eintrag zeile{"X - klein", song, albzeile("Alb")}, zwilling{"X - GROSS", SONG, albzeile("Zwilling")};
+    indexUndSuche(zeileZuerst ? std::vector<Eintrag>{zeile, zwilling} : std::vector<Eintrag>{zwilling, zeile});
+    const int r = zeileZuerst ? 0 : 1;
+    ASSERT_EQ(w->StringGrid2->cell(0, r), song);
+    w->Stringgrid1->setRow(r);
+    kopierfenster([&](TDateicopy& d) {
+        zielordner(d, ziel.win());
+        klickeIn(*d.Verschieben);
+    });
+    menue();
+    EXPECT_EQ(log().at(3), song);
+    EXPECT_TRUE(fs::exists(quelle.path("SONG.mp3")));
+    const std::string neu = ziel.win("song.MP3");
+    const std::string satz = "Alb" + F + "0:00" + F + "MPEG Version 1" + F + "Layer III" + F + "Joint stereo" + F +
+                             "44100 Hz" + F + "128 kbit" + F + " " + F + "0" + F + "" + F + heute() + F + "-" + F;
+    const std::string bewegt = "#EXTINF:0,X - klein\r\n" + neu + "\r\n";
+    const std::string bleibt = "#EXTINF:225,X - GROSS\r\n" + SONG + "\r\n";
+    EXPECT_EQ(m3u(), "#EXTM3U\r\n" + (zeileZuerst ? bewegt + bleibt : bleibt + bewegt));
+    const std::string alt = albzeile("Zwilling") + "\r\n";
+    EXPECT_EQ(alb(), "#EXTALB\r\n" + (zeileZuerst ? satz + "\r\n" + alt : alt + satz + "\r\n"));
+    EXPECT_EQ(w->StringGrid2->cell(0, r), neu);
+    EXPECT_EQ(w->StringGrid2->cell(0, 1 - r), SONG);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, CopyMoveTwins, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+    return std::string(i.param ? "RowFirst" : "TwinFirst");
+});
+
 TEST_F(CopyMove, AMoveWhoseSourceCannotBeDeletedKeepsBothFilesAndTheIndex) {
     const std::string da = kleinesmp3("A", "X", "Alb");
     fs::create_directory(quelle.path("fest"));
@@ -421,6 +457,39 @@ TEST_F(CopyMoveInfoImTitel, TheIndexUpdateTakesTheTitleWithoutTheAppendedInforma
     menue();
     EXPECT_EQ(log().at(3), a);
     EXPECT_EQ(m3u(), "#EXTM3U\r\n#EXTINF:0,X - A\r\n" + ziel.win("a.MP3") + "\r\n");
+}
+
+TEST_F(CopyMoveInfoImTitel, ASecondMoveWithoutANewSearchTakesTheBareTitleToo) {
+    const std::string x = mp3("x.mp3", kleinesmp3("x", "X", "Alb")), y = mp3("y.mp3", kleinesmp3("y", "Y", "Alb"));
+    aktuellerIndex("Liste", {{"x", x, albzeile("Alb")}, {"y", y, albzeile("Alb")}});
+    sucheMitEnter("*");
+    ASSERT_TRUE(waitUntil([] { return getlengththread && getlengththread->threadbeendet.load(); }));
+    ASSERT_TRUE(waitUntil([&] { return w->Stringgrid1->cell(0, 1).size() > std::string("  2. y").size(); }));
+    auto verschiebe = [&](int r) {
+        w->Stringgrid1->setRow(r);
+        kopierfenster([&](TDateicopy& d) {
+            zielordner(d, ziel.win());
+            klickeIn(*d.Verschieben);
+        });
+        menue();
+    };
+    verschiebe(0);
+    ASSERT_EQ(log().at(3), x);
+    EXPECT_TRUE(w->indexleer()) << "the first move dropped the loaded index";
+    ASSERT_NE(w->Stringgrid1->cell(0, 1), "  2. y") << "the row still shows its information";
+    verschiebe(1);
+    ASSERT_EQ(log().at(3), y);
+    EXPECT_EQ(m3u(), "#EXTM3U\r\n#EXTINF:0,x\r\n" + ziel.win("x.MP3") + "\r\n#EXTINF:0,y\r\n" + ziel.win("y.MP3") +
+                         "\r\n");
+    // The next search shows the title once.
+    sucheMitEnter("*");
+    ASSERT_EQ(ergebnis().size(), 2u);
+    EXPECT_EQ(w->StringGrid2->cell(0, 1), ziel.win("y.MP3"));
+    ASSERT_TRUE(waitUntil([] { return getlengththread && getlengththread->threadbeendet.load(); }));
+    ASSERT_TRUE(waitUntil([&] { return w->Stringgrid1->cell(0, 1).size() > std::string("  2. y").size(); }));
+    const std::string zeile = w->Stringgrid1->cell(0, 1);
+    EXPECT_EQ(zeile.rfind("  2. y (", 0), 0u) << zeile;
+    EXPECT_EQ(std::count(zeile.begin(), zeile.end(), '('), 1) << zeile;
 }
 
 // ------------------------------------------------------------ Ctrl+K

@@ -10,6 +10,7 @@
 #include "app/memoryinfo_unit.h"
 #include "platform/clock.h"
 #include "platform/shellopen.h"
+#include "ui/qtext.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -374,6 +375,12 @@ TEST_F(Willkommen, TheFirstStartsTimerShowsItAndOpensTheHelpPage) {
         "viele andere Funktionen finden Sie \xFC" "ber das \"Spezial\"-Button.",
     };
     EXPECT_EQ(einfuehrung->informationen->lines(), text);
+    // What the box shows: one line of its document for each, the empty
+    // first one too.
+    std::vector<std::string> gezeigt;
+    const QTextDocument* doc = static_cast<QPlainTextEdit*>(einfuehrung->informationen->widget())->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) gezeigt.push_back(ui::cps(b.text()));
+    EXPECT_EQ(gezeigt, text);
     EXPECT_TRUE(static_cast<QPlainTextEdit*>(einfuehrung->informationen->widget())->isReadOnly());
     EXPECT_EQ(einfuehrung->schliessen->caption(), "Schlie\xDF" "en");
 

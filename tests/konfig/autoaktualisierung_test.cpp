@@ -12,6 +12,7 @@
 #include "links/ipcom/ipcom_unit.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -177,6 +178,56 @@ TEST_F(AutoUpdate, AnEmptyFolderAsksOnceTheCreationWithoutEntriesCountsAsDone) {
     dialogs.answers = {"No"};
     tick();
     EXPECT_EQ(fragen(), std::vector<std::string>{kFrage});
+}
+
+// After the update "Alle" lists the new Autoload, as after "Erstellen":
+// never the list loaded before, whether of another index or of the old
+// Autoload.
+class AutoUpdateLists : public AutoUpdate {
+protected:
+    std::string iniZeilen() const override { return AutoUpdate::iniZeilen() + "SOFORTSUCHE=0\r\nZusatzinfosladen=1\r\n"; }
+    // "Alle" clicked; the paths of the rows it lists.
+    std::vector<std::string> alle() {
+        w->activateWindow();
+        EXPECT_TRUE(waitUntil([this] { return w->isActiveWindow() && w->isEnabled(); }, 3000));
+        klicke(*w->I_B_alle);
+        std::vector<std::string> pfade;
+        for (int r = 0; r < w->StringGrid2->rowCount(); ++r)
+            if (!w->StringGrid2->cell(0, r).empty()) pfade.push_back(w->StringGrid2->cell(0, r));
+        std::sort(pfade.begin(), pfade.end());
+        return pfade;
+    }
+    void aktualisiere() {
+        w->activateWindow();
+        ASSERT_TRUE(waitUntil([this] { return w->isActiveWindow() && w->isEnabled(); }, 3000));
+        dialogs.clear();
+        dialogs.answers = {"Yes"};
+        tick();
+        ASSERT_EQ(fragen(), std::vector<std::string>{kFrage});
+        for (const auto& d : dialogs.shown) ASSERT_NE(d.kind, "Warning") << d.text;
+        if (statusframe->isVisible()) statusframe->Close();
+    }
+    std::string autoload() const { return dir.win("Playlists\\Autoload.M3U"); }
+};
+
+TEST_F(AutoUpdateLists, AnotherLoadedIndexGivesWayToTheNewAutoload) {
+    sammlungWaehlen({{"Anderes eins", "Alb", 0, ""}, {"Anderes zwei", "Alb", 0, ""}, {"Anderes drei", "Alb", 0, ""}});
+    ASSERT_EQ(alle().size(), 3u);
+    ASSERT_EQ(w->count_label->caption(), "=> 3 MP3s");
+    aktualisiere();
+    EXPECT_EQ(w->mp3indexwahl->text(), autoload());
+    EXPECT_EQ(alle(), (std::vector<std::string>{neu.win("eins.mp3"), neu.win("zwei.Mp3")}));
+    EXPECT_EQ(w->count_label->caption(), "=> 2 MP3s");
+}
+
+TEST_F(AutoUpdateLists, TheLoadedAutoloadGivesWayToTheNewOne) {
+    aktualisiere();
+    ASSERT_EQ(w->mp3indexwahl->text(), autoload());
+    ASSERT_EQ(alle().size(), 2u);
+    kopiereTon(1, neu.path("drei.mp3"));
+    aktualisiere();
+    EXPECT_EQ(alle(), (std::vector<std::string>{neu.win("drei.mp3"), neu.win("eins.mp3"), neu.win("zwei.Mp3")}));
+    EXPECT_EQ(w->count_label->caption(), "=> 3 MP3s");
 }
 
 TEST_F(AutoUpdate, ADeletedFolderWarnsOnceAndStaysOff) {

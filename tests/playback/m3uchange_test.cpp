@@ -42,6 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
         RemovalCase{"FirstFoundWithoutRegardToTheCaseOfAToZ", kDrei, kDreiAlb, "c:\\A.MP3",
                     "#EXTM3U\r\n#EXTINF:2,B, mit Komma\r\nC:\\b.mp3\r\n#EXTINF:3,C\r\nC:\\c.mp3\r\n",
                     "#EXTALB\r\nrb\xA1\r\nrc\xA1\r\n"},
+        // A twin in another case is taken only when no entry is written
+        // exactly as the path, in either order.
+        RemovalCase{"TheExactEntryAfterItsCaseTwin",
+                    "#EXTM3U\r\n#EXTINF:1,G\r\nC:\\SONG.mp3\r\n#EXTINF:2,k\r\nC:\\song.mp3\r\n",
+                    "#EXTALB\r\nrg\r\nrk\r\n", "C:\\song.mp3", "#EXTM3U\r\n#EXTINF:1,G\r\nC:\\SONG.mp3\r\n",
+                    "#EXTALB\r\nrg\r\n"},
+        RemovalCase{"TheExactEntryBeforeItsCaseTwin",
+                    "#EXTM3U\r\n#EXTINF:1,k\r\nC:\\song.mp3\r\n#EXTINF:2,G\r\nC:\\SONG.mp3\r\n",
+                    "#EXTALB\r\nrk\r\nrg\r\n", "C:\\SONG.mp3", "#EXTM3U\r\n#EXTINF:1,k\r\nC:\\song.mp3\r\n",
+                    "#EXTALB\r\nrk\r\n"},
         RemovalCase{"TheOnlyEntryLeavesTheHeaders", "#EXTM3U\r\n#EXTINF:1,A\r\nC:\\a.mp3\r\n", "#EXTALB\r\nra\r\n",
                     "C:\\a.mp3", "#EXTM3U\r\n", "#EXTALB\r\n"},
         RemovalCase{"AnEntryWithoutTitleKeepsTheNextOnesTitle",
@@ -74,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         RemovalCase{"TitleLinesAfterTheLastEntryStay",
                     "#EXTM3U\r\nC:\\a.mp3\r\nC:\\b.mp3\r\n\r\n#EXTINF:0,x\r\n#extinf:0,y\r\n", "#EXTALB\r\nra\r\nrb\r\n",
                     "C:\\b.mp3", "#EXTM3U\r\nC:\\a.mp3\r\n\r\n#EXTINF:0,x\r\n#extinf:0,y\r\n", "#EXTALB\r\nra\r\n"},
+        RemovalCase{"TitleLinesBeforeBlankLinesAfterTheLastEntryStayInPlace",
+                    "#EXTM3U\r\nC:\\a.mp3\r\nC:\\b.mp3\r\n#EXTINF:0,x\r\n\r\n#EXTINF:0,y\r\n \r\n",
+                    "#EXTALB\r\nra\r\nrb\r\n", "C:\\a.mp3",
+                    "#EXTM3U\r\nC:\\b.mp3\r\n#EXTINF:0,x\r\n\r\n#EXTINF:0,y\r\n \r\n", "#EXTALB\r\nrb\r\n"},
         // Lists of other programs often end in an empty line: it stays, but
         // it is no entry, so it gets no record.
         RemovalCase{"EmptyLinesAfterTheLastEntryStayWithoutRecord",

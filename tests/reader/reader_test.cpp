@@ -159,6 +159,30 @@ TEST_F(BackgroundReader, AlbumOnlyRecordsAreCompletedFromTheFilesAndTheIndexStay
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(BackgroundReader, AnId3v2TagWithoutATrackLeavesTheId3v1Track) {
+    // As index creation reads these files: the ID3v1 track stands where the
+    // ID3v2 tag names none.
+    const std::string host = fx::lame(mp3s, "d.mp3", "-b 128 --quiet", 2);
+    ASSERT_FALSE(host.empty()) << "lame";
+    const std::string d = mp3s.win("d.mp3");
+    TID3Tag v1;
+    v1.title = "Titel";
+    v1.track = "7";
+    ASSERT_TRUE(v1.writetag(d));
+    ASSERT_EQ(fx::run("id3v2 -2 -t Titel " + fx::quote(host)), 0);
+    TID3v2Tag v2;
+    ASSERT_TRUE(v2.readtag(d));
+    ASSERT_EQ(v2.TIT2, "Titel") << "an ID3v2 tag";
+    ASSERT_EQ(v2.TRCK, "") << "without a track";
+    aktuellerIndex("Liste", {{"Vier", d, "Gold"}});
+    sucheMitEnter("*");
+    fertig();
+    EXPECT_EQ(w->StringGrid2->cell(2, 0), "Gold" + T + header(d) + T + " " + T + "0" + T + "" + T + datum(d) + T +
+                                              "7" + T);
+    const std::string laenge = TMainform::getfield(w->StringGrid2->cell(2, 0), 2);
+    EXPECT_EQ(w->Stringgrid1->cell(1, 0), " (" + laenge + ", unbew., _keine Gruppe_, 07) ");
+}
+
 TEST_F(BackgroundReader, AMissingFileGetsTheEmptyHeaderTextsAndTheDefaults) {
     const std::string weg = mp3s.win("weg.mp3");
     aktuellerIndex("Liste", {{"Weg", weg, "Alb"}});

@@ -135,6 +135,36 @@ TEST_F(MainListDelete, AReadOnlyFileIsNotDeletedAsOnWindows) {
     EXPECT_EQ(index(), vorher);
 }
 
+// Two files whose names differ only in case, both in the index, in either
+// order: the deleted file's own entry goes, its twin's stays.
+class MainListDeleteTwins : public MainListDelete, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MainListDeleteTwins, OnlyTheDeletedFilesEntryLeavesTheIndex) {
+    const bool zeileZuerst = GetParam();
+    dir.write("Musik/lied.mp3", "klein");
+    dir.write("Musik/LIED.mp3", "gross");
+    const Eintrag zeile{"Lied klein", dir.win("Musik\\lied.mp3"), albzeile("Klein")},
+        zwilling{"Lied gross", dir.win("Musik\\LIED.mp3"), albzeile("Gross")};
+    eintraege = zeileZuerst ? std::vector<Eintrag>{zeile, zwilling} : std::vector<Eintrag>{zwilling, zeile};
+    aktuellerIndex("Liste", eintraege);
+    w->loescheliste();
+    ASSERT_EQ(sucheMitEnter("lied").size(), 2u);
+    nachDerSuche();
+    const int r = zeileZuerst ? 0 : 1;
+    ASSERT_EQ(w->StringGrid2->cell(0, r), zeile.pfad);
+    ASSERT_TRUE(loesche(r, true));
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    EXPECT_FALSE(fs::exists(dir.path("Musik/lied.mp3")));
+    EXPECT_EQ(dir.read("Musik/LIED.mp3"), "gross");
+    EXPECT_EQ(index(), indexMit({zwilling}));
+    ASSERT_EQ(ergebnis().size(), 1u);
+    EXPECT_EQ(w->StringGrid2->cell(0, 0), zwilling.pfad);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, MainListDeleteTwins, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+    return std::string(i.param ? "RowFirst" : "TwinFirst");
+});
+
 class MainListDeleteTyping : public MainListDelete {
 protected:
     std::string iniZeilen() const override { return "SOFORTSUCHE=1\r\nSUCHDELAY=50\r\nZusatzinfosladen=0\r\n"; }

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,23 @@ TEST(Controls, MemoRunsItsChangeHandlerForTypingOnly) {
     QTest::keyClicks(static_cast<QPlainTextEdit*>(m.widget()), "x");
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(m.lines(), std::vector<std::string>{"x"});
+}
+
+TEST(Controls, MemoShowsEveryAddedLineEmptyLeadingOnesToo) {
+    const std::vector<std::vector<std::string>> faelle = {
+        {"", "zwei"}, {"", "", "drei"}, {"", ""}, {"eins", "", "drei"}, {""}, {"eins"}};
+    for (const auto& zeilen : faelle) {
+        ui::TForm f("f");
+        ui::TMemo m(&f);
+        m.add("weg");
+        m.clear();
+        for (const std::string& z : zeilen) m.add(z);
+        std::vector<std::string> gezeigt;
+        const QTextDocument* doc = static_cast<QPlainTextEdit*>(m.widget())->document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) gezeigt.push_back(b.text().toStdString());
+        EXPECT_EQ(gezeigt, zeilen);
+        EXPECT_EQ(m.lines(), zeilen);
+    }
 }
 
 TEST(Controls, TheComboBoxLengthLimitAppliesToTypingOnly) {
