@@ -1,13 +1,16 @@
 // The load button: opening an index pair from anywhere on disk, or importing
 // a foreign playlist into one, and making it the current index.
 #include "app/index/indeximport.h"
+#include "app/index/plattformliste.h"
 #include "app/mainunit.h"
 
 #include "mp3info/getlength.h"
 #include "platform/files.h"
+#include "platform/winpath.h"
 #include "ui/dialogs.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,8 @@ constexpr const char* kFilter =
 // How much of an unknown first line the message shows: a binary file's
 // first "line" can be kilobytes of noise.
 constexpr size_t kZeileImText = 200;
+// How many of the entries left out the end message names.
+constexpr size_t kNamenImText = 20;
 
 using ui::warnung;
 
@@ -38,12 +43,14 @@ bool gleichePfade(std::string_view a, std::string_view b) {
 }
 
 // The pair beside `f`: its name less the last four characters (the
-// extension is not looked at), with ".M3U" and ".ALB". A name of fewer
-// than four characters loses only itself, so the pair stays in f's folder.
+// extension is not looked at; of a ".m3u8" list, five), with ".M3U" and
+// ".ALB". A name of fewer than four characters loses only itself, so the
+// pair stays in f's folder.
 void paarnamen(const std::string& f, std::string& m3u, std::string& alb) {
     const size_t schraeg = f.rfind('\\');
     const size_t name = schraeg == std::string::npos ? 0 : schraeg + 1;
-    const std::string base = f.substr(0, std::max(name, f.size() >= 4 ? f.size() - 4 : 0));
+    const size_t ext = mp3index::istM3U8(f.substr(name)) ? 5 : 4;
+    const std::string base = f.substr(0, std::max(name, f.size() >= ext ? f.size() - ext : 0));
     m3u = base + ".M3U";
     alb = base + ".ALB";
 }
@@ -54,6 +61,21 @@ bool ersteZeileOderWarnung(const std::string& datei, std::string& zeile) {
     if (mp3index::ersteZeile(datei, zeile)) return true;
     warnung(TMainform::Fileexists2(datei) ? "Kann " + datei + " nicht \xF6" "ffnen!" : datei + " wurde nicht gefunden!");
     return false;
+}
+
+// What the end message adds about the entries of a list that were left
+// out; "" when there are none.
+std::string uebergangenText(const std::vector<std::string>& namen) {
+    if (namen.empty()) return {};
+    const size_t n = namen.size();
+    std::string t = "\n\r\n\r" + std::to_string(n) +
+                    (n == 1 ? " Eintrag der Playliste nennt keine Datei, die Sonbrix \xF6" "ffnen kann,"
+                              " und wurde \xFC" "bergangen:"
+                            : " Eintr\xE4ge der Playliste nennen keine Datei, die Sonbrix \xF6" "ffnen kann,"
+                              " und wurden \xFC" "bergangen:");
+    for (size_t i = 0; i < n && i < kNamenImText; ++i) t += "\n\r" + namen[i].substr(0, kZeileImText);
+    if (n > kNamenImText) t += "\n\r...";
+    return t;
 }
 
 // The recently used index files: an index not among them is appended while
@@ -91,6 +113,9 @@ void TMainform::B_LadenClick() {
     loescheliste();
     std::string m3u, alb;
     paarnamen(f, m3u, alb);
+    // Relative entries of a list start from where it lies, also once copied.
+    const std::string listenordner = FilePath2path(f);
+    bool kopiert = false;
 
     if (!gleichePfade(FilePath2path(f), playlists) &&
         frage("Es wird empfohlen den MP3Index in das Sonbrix-Indexverzeichnis zu kopieren!\n\r"
@@ -144,25 +169,38 @@ void TMainform::B_LadenClick() {
         f = fZiel;
         m3u = m3uZiel;
         alb = albZiel;
+        kopiert = true;
     }
 
     Debug("MP3-Index Formatpr\xFC" "fung (01)");
     std::string zeile;
     if (!ersteZeileOderWarnung(f, zeile)) return;
+    if (zeile.rfind(mp3index::kBOM, 0) == 0) zeile.erase(0, mp3index::kBOM.size());
     const std::string gefaltet = specialtrim(strupper1(zeile));
     const mp3index::Indexformat format = mp3index::erkenneFormat(gefaltet);
+    // An M3U list of another program (UTF-8, or naming files this system's
+    // way) is imported like the foreign formats: the pair the program works
+    // on is always its own.
+    mp3index::Listenart art;
+    const bool fremdeListe = format == mp3index::Indexformat::Eigenes && gefaltet.substr(0, 7) == "#EXTM3U" &&
+                             mp3index::listenart(f, art) && art.plattform;
     if (format == mp3index::Indexformat::Unbekannt) {
         warnung("Dieses Format ist Sonbrix nicht bekannt !\n\r\n\r(" + gefaltet.substr(0, kZeileImText) + ")");
         return;
     }
-    if (format != mp3index::Indexformat::Eigenes) {
+    std::vector<std::string> uebergangen;
+    if (format != mp3index::Indexformat::Eigenes || fremdeListe) {
         warnung("Dieses Format beinhaltet keinerlei Albeninformationen,\n\r"
                 "d.h der Albenexplorer wird nach dem Import nicht funktionieren !\n\r"
                 "Es wird empfohlen den MP3-Index mit Sonbrix neu zu erstellen !");
         if (!frage("Wollen Sie die Daten aus diesem Format importieren?", ui::MsgType::Confirmation)) return;
-        if (!ueberschreibenErlaubt(m3u, alb)) return;
+        // The copy just made is no pair of the user's: the copy offer asked.
+        if (!(fremdeListe && kopiert && gleichePfade(f, m3u)) && !ueberschreibenErlaubt(m3u, alb)) return;
         mp3index::Importergebnis r;
-        if (format == mp3index::Indexformat::Playlist) {
+        if (fremdeListe) {
+            Debug("MP3-Index-Import (M3U)");
+            r = mp3index::importiereM3U(f, art, plat::hostPath(listenordner), m3u, alb);
+        } else if (format == mp3index::Indexformat::Playlist) {
             Debug("MP3-Index-Import (Standard)");
             r = mp3index::importierePlaylist(f, m3u, alb);
         } else {
@@ -173,6 +211,7 @@ void TMainform::B_LadenClick() {
             warnung(r.quelle ? "Kann " + r.datei + " nicht \xF6" "ffnen!" : "Fehler beim Schreiben der Datei " + r.datei);
             return;
         }
+        uebergangen = std::move(r.uebergangen);
     }
 
     Debug("G\xFCltigkeitspr\xFC" "fung (M3U)");
@@ -204,7 +243,7 @@ void TMainform::B_LadenClick() {
         }
     }
 
-    ui::messageDlg("Fertig !", ui::MsgType::Information, ui::mbOK);
+    ui::messageDlg("Fertig !" + uebergangenText(uebergangen), ui::MsgType::Information, ui::mbOK);
     vormerken(*mp3indexwahl, m3u);
     Stringgrid1->setFocus();
 }

@@ -42,9 +42,16 @@ void dateinamennachtragen_datei(const std::string& pfad, const Umbenennoptionen&
     const Tagfelder felder = lesen(pfad);
     m.aktion("Daten verarbeiten");
     Neuername neu = dateinamebauen(o.aufbau, felder);
+    if (o.nurdateinamensrep && pfad.find(o.repzeichen) == std::string::npos) return;
     if (o.auchwennnichtalle) neu.vollstaendig = true;
-    if (o.nurdateinamensrep && pfad.find(o.repzeichen) == std::string::npos) neu.vollstaendig = false;
-    if (neu.name.empty() || !neu.vollstaendig) return;
+    if (neu.name.empty() || !neu.vollstaendig) {
+        // Tags that are there but cannot become a name are said: the user
+        // would otherwise look for the file's missing entries in vain.
+        if (neu.ungeeignet)
+            m.addlog(pfad, "Datei \xFC" "bersprungen: Gew\xE4hlte Eintr\xE4ge enthalten nur Zeichen, "
+                           "die kein Dateiname halten kann!");
+        return;
+    }
 
     const std::string ziel = zielwaehlen(TMainform::FilePath2path(pfad), pfad, neu.name,
                                          [](std::string_view k) { return TMainform::Fileexists2(k); });

@@ -99,16 +99,23 @@ Tagfelder dateinamezerlegen(std::string_view name, const Zerlegung& z) {
 
 Neuername dateinamebauen(const Namensaufbau& a, const Tagfelder& f) {
     Neuername n;
+    const auto wert = [&](const std::string& wahl) {
+        const std::string* p = feld(f, wahl);
+        std::string w = p ? txt::trim(*p) : std::string();
+        if (!w.empty() && reinigen(w).empty()) {
+            n.ungeeignet = true;
+            w.clear();
+        }
+        return w;
+    };
     std::string name = txt::trim(a.pretext);
-    const std::string* erstes = feld(f, a.wahl[0]);
-    const std::string wert = erstes ? txt::trim(*erstes) : std::string();
-    if (!wert.empty()) name += wert;
+    const std::string erstes = wert(a.wahl[0]);
+    if (!erstes.empty()) name += erstes;
     else n.vollstaendig = false;
     name = txt::trim(name);
     for (size_t k = 1; k < 4; ++k) {
         if (leer(a.wahl[k])) continue;
-        const std::string* p = feld(f, a.wahl[k]);
-        const std::string w = p ? txt::trim(*p) : std::string();
+        const std::string w = wert(a.wahl[k]);
         if (w.empty()) {
             n.vollstaendig = false;
         } else {

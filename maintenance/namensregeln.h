@@ -59,8 +59,12 @@ struct Namensaufbau {
 struct Neuername {
     std::string name;          // cleaned (str2verzeichnis), without extension
     bool vollstaendig = true;  // every chosen field was there
+    bool ungeeignet = false;   // a chosen field held only what no name can hold
 };
-// The name from the prefix and the chosen fields (trimmed), cleaned.
+// The name from the prefix and the chosen fields (trimmed), cleaned. A
+// field of which cleaning leaves nothing (a tag in letters that Windows-1252
+// lacks reads as question marks) counts as missing, so that it never leaves
+// a bare separator behind.
 Neuername dateinamebauen(const Namensaufbau& a, const Tagfelder& f);
 
 // Candidate n of a new name in `ordner`: n 0 is ordner\name.mp3, n >= 1

@@ -2,6 +2,7 @@
 
 #include "app/index/indexfile.h"
 #include "app/index/indexrewrite.h"
+#include "app/index/plattformliste.h"
 #include "app/index/zeilenschreiber.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -51,6 +52,13 @@ public:
         std::string zeile = "#EXTINF:";
         zeile.append(laenge).append(",").append(titel);
         paar_.m3uZeile(zeile);
+        paar_.m3uZeile(pfad);
+    }
+    // An entry of a list in the M3U form: its title line as it stands
+    // (none when empty) and its path.
+    void eintragMitZeile(std::string_view titelzeile, std::string_view pfad) {
+        paar_.albZeile(kDummyAlbum);
+        if (!titelzeile.empty()) paar_.m3uZeile(titelzeile);
         paar_.m3uZeile(pfad);
     }
     bool einsetzen(std::string& fehler) {
@@ -233,6 +241,47 @@ Importergebnis importiereXML(std::string_view quelle, std::string_view m3u, std:
                 break;
             }
         }
+    }
+    r.ok = paar.einsetzen(r.datei);
+    return r;
+}
+
+Importergebnis importiereM3U(std::string_view quelle, const Listenart& art, std::string_view ordnerHost,
+                            std::string_view m3u, std::string_view alb) {
+    Importergebnis r;
+    LineReader in;
+    if (!in.open(quelle)) {
+        r.quelle = true;
+        r.datei = std::string(quelle);
+        return r;
+    }
+    Neuespaar paar(m3u, alb);
+    if (!paar.anlegen(r.datei)) return r;
+
+    std::string zeile, titelzeile;
+    bool erste = true;
+    while (in.readLine(zeile)) {
+        std::string_view z = zeile;
+        if (erste && z.substr(0, kBOM.size()) == kBOM) z.remove_prefix(kBOM.size());
+        erste = false;
+        const std::string_view t = plat::text::trimView(z);
+        // Blank lines and the list's other directives name no file.
+        if (t.empty()) continue;
+        if (t[0] == '#') {
+            if (isTitleLine(t)) titelzeile = zeilentext(listentext(t, art.utf8));
+            continue;
+        }
+        const std::string pfad = eintragspfad(t, art.utf8, ordnerHost);
+        if (pfad.empty()) r.uebergangen.push_back(eintragsname(t, art.utf8));
+        else paar.eintragMitZeile(titelzeile, zeilentext(pfad));
+        titelzeile.clear();
+    }
+    if (in.failed()) {
+        paar.verwerfen();
+        r.quelle = true;
+        r.datei = std::string(quelle);
+        r.uebergangen.clear();
+        return r;
     }
     r.ok = paar.einsetzen(r.datei);
     return r;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mp3index {
 
@@ -44,12 +45,23 @@ struct Importergebnis {
     bool ok = false;
     bool quelle = false; // the failure: the source could not be read (else a target not written)
     std::string datei;   // on failure: the file that could not be read or written
+    std::vector<std::string> uebergangen; // entries that name no file the program can hold
 };
 
 // Converts the "[PLAYLIST]" file `quelle` into the pair `m3u`/`alb`.
 Importergebnis importierePlaylist(std::string_view quelle, std::string_view m3u, std::string_view alb);
 // Converts the XML playlist `quelle` into the pair `m3u`/`alb`.
 Importergebnis importiereXML(std::string_view quelle, std::string_view m3u, std::string_view alb);
+
+struct Listenart;
+// Converts the M3U list `quelle` of another program (see plattformliste.h)
+// into the pair `m3u`/`alb`: titles decoded, every entry as the program's
+// path (relative ones from the host folder `ordnerHost`), with a dummy
+// album each. Entries that name no file the program can hold, and the
+// list's other directives, are left out; the entries are named in
+// `uebergangen`. `quelle` may be `m3u` itself.
+Importergebnis importiereM3U(std::string_view quelle, const Listenart& art, std::string_view ordnerHost,
+                            std::string_view m3u, std::string_view alb);
 
 // Copies `quelle` to a temporary file beside `ziel` (the source's date kept);
 // answers its name, "" when the copy failed (nothing is left behind then).

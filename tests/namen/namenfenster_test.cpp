@@ -106,6 +106,49 @@ TEST_F(NamenFenster, NamesFromTagsWithNumbersThroughTheStartButton) {
     EXPECT_EQ(dateien(), vorher);
 }
 
+// Tags as another program writes them (UTF-8 frames): every letter of the
+// code page reaches the name; a tag in a script the code page lacks is no
+// entry, so a file with nothing else is passed over with a word, never
+// renamed "-.mp3".
+TEST_F(NamenFenster, LettersOfEveryLanguageStayAndATagInAnotherScriptIsPassedOverWithALogLine) {
+    const struct {
+        const char* datei;
+        const char* artist;
+        const char* titel;
+    } tags[] = {
+        {"a.mp3", "Fran\xC3\xA7ois M\xC3\xBCller", "Caf\xC3\xA9 Cr\xC3\xA8me"},
+        {"b.mp3", "\xC3\x91" "and\xC3\xBA & \xC3\x98ystein", "\xC3\x86r\xC3\xB8 \xC3\x85se"},
+        {"c.mp3", "\xC5\x92uvre", "\xC5\xA0koda: Live?"},
+        {"d.mp3", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",
+         "\xCE\xA4\xCF\x81\xCE\xB1\xCE\xB3\xCE\xBF\xCF\x8D\xCE\xB4\xCE\xB9"},
+        {"e.mp3", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1", "Stra\xC3\x9F" "e"},
+    };
+    for (const auto& t : tags) {
+        mp3(t.datei);
+        const std::string cmd = std::string("mid3v2 -a ") + fx::quote(t.artist) + " -t " + fx::quote(t.titel) + " " +
+                                fx::quote(baum.path(t.datei));
+        ASSERT_EQ(fx::run(cmd), 0) << cmd;
+    }
+    starte(kSeiteNamen, {}, {"Yes"});
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{kFrage, kFertig}));
+    EXPECT_EQ(dateien(), (std::vector<std::string>{
+                             "Fran\xC3\xA7ois M\xC3\xBCller - Caf\xC3\xA9 Cr\xC3\xA8me.mp3",
+                             "Stra\xC3\x9F" "e.mp3",
+                             "d.mp3",
+                             "\xC3\x91" "and\xC3\xBA & \xC3\x98ystein - \xC3\x86r\xC3\xB8 \xC3\x85se.mp3",
+                             "\xC5\x92uvre - \xC5\xA0koda  Live.mp3",
+                         }));
+    // The log as (file, message) pairs.
+    std::vector<std::pair<std::string, std::string>> log;
+    const std::vector<std::string> z = statusframe->log_memo->lines();
+    for (size_t i = 0; i + 1 < z.size(); i += 3) log.emplace_back(z[i], z[i + 1].substr(1));
+    EXPECT_EQ(log, (std::vector<std::pair<std::string, std::string>>{
+                               {R + "\\d.mp3", "Datei \xFC" "bersprungen: Gew\xE4hlte Eintr\xE4ge enthalten nur Zeichen, "
+                                               "die kein Dateiname halten kann!"}}));
+    EXPECT_TRUE(statusframe->isVisible()) << "the log keeps the status window open";
+    statusframe->Close();
+}
+
 TEST_F(NamenFenster, PrefixTypedAndListsChosenByKeys) {
     mp3("x.mp3");
     tagge("x.mp3", "Egal", "Intro");
@@ -171,7 +214,7 @@ TEST_F(NamenFenster, ClosingTheStatusWindowStopsAfterTheCurrentFile) {
     spezial::vorUmbenennen = [](const std::string&) { statusframe->Close(); };
     starte(kSeiteNamen, {}, {"Yes"});
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kFrage}) << "no closing message";
-    EXPECT_EQ(dateien(), (std::vector<std::string>{"Abba - a mp3.mp3", "b.mp3", "c.mp3"}));
+    EXPECT_EQ(dateien(), (std::vector<std::string>{"Abba - a.mp3.mp3", "b.mp3", "c.mp3"}));
     EXPECT_EQ(s().StringGrid2->cell(0, 0), "");
 }
 

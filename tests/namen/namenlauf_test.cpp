@@ -56,7 +56,7 @@ TEST_F(NamenAusTags, PrefixAndCleanedTitle) {
     umbenennen("x.mp3", o);
     o.aufbau.pretext.clear();
     umbenennen("y.mp3", o);
-    EXPECT_EQ(namen(), (std::vector<std::string>{"01Intro.mp3", "What s Up.mp3"}));
+    EXPECT_EQ(namen(), (std::vector<std::string>{"01Intro.mp3", "What's Up.mp3"}));
 }
 
 TEST_F(NamenAusTags, AFileThatAlreadyHasItsNameInAnyCaseIsLeftAlone) {

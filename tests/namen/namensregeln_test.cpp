@@ -151,7 +151,18 @@ INSTANTIATE_TEST_SUITE_P(
         Baufall{"artist_title", artistTitel(), {"Waterloo", "Abba", "", "", ""}, "Abba - Waterloo", true},
         Baufall{"fields_are_trimmed", artistTitel(), {" Waterloo ", "  Abba", "", "", ""}, "Abba - Waterloo", true},
         Baufall{"prefix_joined_without_blank", nurTitel("01"), {"Intro", "", "", "", ""}, "01Intro", true},
-        Baufall{"kept_set", nurTitel(), {"What's Up?", "", "", "", ""}, "What s Up", true},
+        Baufall{"kept_set", nurTitel(), {"What's Up?", "", "", "", ""}, "What's Up", true},
+        Baufall{"letters_of_the_code_page", artistTitel(),
+                {"Caf\xE9 Cr\xE8me", "Fran\xE7ois M\xFCller", "", "", ""},
+                "Fran\xE7ois M\xFCller - Caf\xE9 Cr\xE8me", true},
+        // A tag in letters that the code page lacks reads as question marks:
+        // it is no field, and leaves no bare separator behind.
+        Baufall{"unholdable_tags_are_missing", artistTitel(), {"????????", "??????", "", "", ""}, "", false},
+        Baufall{"unholdable_first_no_separator", artistTitel(), {"\xD8resund", "?????", "", "", ""},
+                "\xD8resund", false},
+        Baufall{"unholdable_second", artistTitel(), {"?? ??", "\x8Akoda \x9Cuvre", "", "", ""},
+                "\x8Akoda \x9Cuvre", false},
+        Baufall{"unholdable_with_prefix", mitPretext(artistTitel(), "Best"), {"???", "???", "", "", ""}, "Best", false},
         Baufall{"slash_and_colon", nurTitel(), {"AC/DC: Live", "", "", "", ""}, "AC DC  Live", true},
         Baufall{"too_short", nurTitel(), {"ABC", "", "", "", ""}, "", true},
         Baufall{"web_source", nurTitel(), {"www Hits", "", "", "", ""}, "", true},
@@ -164,6 +175,13 @@ INSTANTIATE_TEST_SUITE_P(
         Baufall{"three_fields", dreiFelder(), {"Waterloo", "Abba", "", "", "07"}, "07 _ Abba - Waterloo", true},
         Baufall{"path_characters_go", nurTitel(), {"..\\..\\etc/passwd", "", "", "", ""}, "etc passwd", true}),
     Fallname());
+
+TEST(Bauen, AFieldThatCleansToNothingIsMarked) {
+    EXPECT_TRUE(dateinamebauen(artistTitel(), {"Caf\xE9", "???", "", "", ""}).ungeeignet);
+    EXPECT_TRUE(dateinamebauen(nurTitel(), {" ?*| ", "", "", "", ""}).ungeeignet);
+    EXPECT_FALSE(dateinamebauen(artistTitel(), {"Caf\xE9", "", "", "", ""}).ungeeignet) << "missing is not unholdable";
+    EXPECT_FALSE(dateinamebauen(nurTitel(), {"U2", "", "", "", ""}).ungeeignet) << "too short is not unholdable";
+}
 
 TEST(Bauen, ASeparatorThatIsABlankGivesThreeBlanks) {
     Namensaufbau a = artistTitel();
@@ -227,9 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Reinigungsfall{"upload", "xUPLOADx", ""},
                       Reinigungsfall{"www", "wwwxyz", ""},
                       Reinigungsfall{"dots_and_backslashes", "..\\..\\Windows", "Windows"},
-                      Reinigungsfall{"leading_dropped", "((Abba))", "Abba"},
+                      Reinigungsfall{"brackets_kept", "((Abba))", "((Abba))"},
+                      Reinigungsfall{"leading_dots_dropped", "..Abba..", "Abba"},
                       Reinigungsfall{"at_and_capitals", "@Home_Mix-1", "@Home_Mix-1"},
-                      Reinigungsfall{"other_letters", "Caf\xE9 del Mar", "Caf  del Mar"}),
+                      Reinigungsfall{"other_letters", "Caf\xE9 del Mar \xE7\xF1\xF8\xE5\x9C\x8A",
+                                     "Caf\xE9 del Mar \xE7\xF1\xF8\xE5\x9C\x8A"}),
     Fallname());
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/fallname.h"
 
 #include "app/index/indexfile.h"
+#include "platform/shellopen.h"
 
 #include <filesystem>
 #include <set>
@@ -409,6 +410,155 @@ TEST_F(OpenIndex, TheChoiceIsStoredWithTheSettings) {
     EXPECT_EQ(iniValue("AKTUELL"), playlist("Neu.M3U"));
     EXPECT_EQ(iniValue("DATEI1"), playlist("Neu.M3U"));
     EXPECT_EQ(iniValue("DATEI2"), "");
+}
+
+// ---- playlists of programs of this system
+
+// The list a Linux player writes of a music folder: UTF-8 titles and names,
+// absolute POSIX paths (plain ASCII too), a relative one, a name of another
+// script and a stream.
+class PlatformList : public OpenIndex {
+protected:
+    std::string musik; // host path of the music folder
+    std::vector<plat::ShellRequest> geoeffnet;
+
+    void SetUp() override {
+        OpenIndex::SetUp();
+        unsetenv("SONBRIX_DRIVES");
+        // Beside the lists: a relative entry reaches it only from where the
+        // list lies, not from its copy in the index folder.
+        std::filesystem::create_directory(dir.path("ext/Musik"));
+        musik = dir.path("ext/Musik");
+        for (const char* n : {"Lena \xC3\x9C" "bel - Wiesengr\xC3\xBCn.mp3", "track07.mp3", "Caf\xC3\xA9 Cr\xC3\xA8me.mp3",
+                              "\xCE\x91\xCE\xBB\xCF\x86\xCE\xB1.mp3", "Fran\xC3\xA7ois & \xC3\x98ystein.mp3"})
+            dir.write(std::string("ext/Musik/") + n, "mp3");
+        plat::setShellExecuteFunction([this](const plat::ShellRequest& r) {
+            geoeffnet.push_back(r);
+            return plat::kShellOk;
+        });
+    }
+    void TearDown() override {
+        plat::setShellExecuteFunction(nullptr);
+        OpenIndex::TearDown();
+    }
+    std::string vlc() const {
+        return "#EXTM3U\n"
+               "#EXTINF:245,Lena \xC3\x9C" "bel - Wiesengr\xC3\xBCn\n" + musik + "/Lena \xC3\x9C" "bel - Wiesengr\xC3\xBCn.mp3\n"
+               "#EXTINF:180,track07\n" + musik + "/track07.mp3\n"
+               "#EXTINF:200,\xCE\x91\xCE\xBB\xCF\x86\xCE\xB1\n" + musik + "/\xCE\x91\xCE\xBB\xCF\x86\xCE\xB1.mp3\n"
+               "Musik/Caf\xC3\xA9 Cr\xC3\xA8me.mp3\n"
+               "#EXTINF:-1,Radio\nhttp://radio.example/stream\n";
+    }
+    std::string m(const std::string& name) const { return dir.win("ext\\Musik\\" + name); }
+    std::string vlcM3U() const {
+        return "#EXTM3U\r\n#EXTINF:245,Lena \xDC" "bel - Wiesengr\xFCn\r\n" + m("Lena \xDC" "bel - Wiesengr\xFCn.mp3") +
+               "\r\n#EXTINF:180,track07\r\n" + m("track07.mp3") + "\r\n" + m("Caf\xE9 Cr\xE8me.mp3") + "\r\n";
+    }
+    std::string vlcFertig() const {
+        return kFertig + "\n\r\n\r2 Eintr\xE4ge der Playliste nennen keine Datei, die Sonbrix \xF6" "ffnen kann, "
+                         "und wurden \xFC" "bergangen:\n\r" + musik + "/????.mp3\n\rhttp://radio.example/stream";
+    }
+    // Plays result row `r` with Enter; answers the file the desktop was
+    // asked to open, "" when nothing was opened.
+    std::string spiele(int r) {
+        geoeffnet.clear();
+        w->Stringgrid1->setRow(r);
+        w->activateWindow();
+        w->Stringgrid1->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(listeHatFokus());
+        enter();
+        return geoeffnet.empty() ? std::string() : geoeffnet[0].file;
+    }
+};
+
+TEST_F(PlatformList, AUtf8ListWithPosixPathsIsImportedIntoThePlaylistsFolderAndPlays) {
+    dir.write("ext/Party.m3u", vlc());
+    EXPECT_EQ(lade({dir.win("ext\\Party.m3u"), "Yes", "OK", "Yes", "OK"}),
+              (std::vector<std::string>{kKopieren, kKeineAlben, kImportieren, vlcFertig()}));
+    EXPECT_EQ(dialogs.shown.back().kind, "Information");
+    // The list of the other program stays as it was.
+    EXPECT_EQ(dir.read("ext/Party.m3u"), vlc());
+    EXPECT_TRUE(dateienIn(dir.path("ext")) == (std::set<std::string>{"Party.m3u", "Musik"}));
+    EXPECT_TRUE(dateienIn(dir.path("Playlists")) == (std::set<std::string>{"Party.M3U", "Party.ALB"}));
+    EXPECT_EQ(dir.read("Playlists/Party.M3U"), vlcM3U());
+    EXPECT_EQ(dir.read("Playlists/Party.ALB"), "#EXTALB\r\n" + kDummyAlbum + "\r\n" + kDummyAlbum + "\r\n" +
+                                                   kDummyAlbum + "\r\n");
+    EXPECT_EQ(w->mp3indexwahl->text(), playlist("Party.M3U"));
+
+    EXPECT_EQ(alle(), (std::vector<std::string>{"  1. Lena \xDC" "bel - Wiesengr\xFCn", "  2. track07",
+                                               "  3. Caf\xE9 Cr\xE8me"}));
+    EXPECT_EQ(sucheMitEnter("wiesengr\xFCn"), std::vector<std::string>{"  1. Lena \xDC" "bel - Wiesengr\xFCn"});
+    nachDerSuche();
+    dialogs.clear();
+    EXPECT_EQ(spiele(0), "\"" + m("Lena \xDC" "bel - Wiesengr\xFCn.mp3") + "\"");
+    alle();
+    nachDerSuche();
+    EXPECT_EQ(spiele(1), "\"" + m("track07.mp3") + "\"");
+    EXPECT_EQ(spiele(2), "\"" + m("Caf\xE9 Cr\xE8me.mp3") + "\"");
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.texts()[0];
+}
+
+// As a file manager or another player writes them: "file://" addresses with
+// escapes, a byte-order mark, the ".m3u8" name; in the index folder the
+// list gets no copy offer and its pair lies beside it.
+TEST_F(PlatformList, AnM3u8WithAByteOrderMarkAndFileAddressesGetsAPairBesideIt) {
+    const std::string liste = "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,Fran\xC3\xA7ois\r\nfile://" + musik +
+                              "/Fran%C3%A7ois%20%26%20%C3%98ystein.mp3\r\nfile://localhost" + musik +
+                              "/track07.mp3\r\nfile://nas/mp3/x.mp3\r\n";
+    dir.write("Playlists/Mix.m3u8", liste);
+    EXPECT_EQ(lade({playlist("Mix.m3u8"), "OK", "Yes", "OK"}),
+              (std::vector<std::string>{kKeineAlben, kImportieren,
+                                        kFertig + "\n\r\n\r1 Eintrag der Playliste nennt keine Datei, die Sonbrix "
+                                                  "\xF6" "ffnen kann, und wurde \xFC" "bergangen:\n\rfile://nas/mp3/x.mp3"}));
+    EXPECT_EQ(dir.read("Playlists/Mix.m3u8"), liste);
+    EXPECT_EQ(dir.read("Playlists/Mix.M3U"), "#EXTM3U\r\n#EXTINF:1,Fran\xE7ois\r\n" + m("Fran\xE7ois & \xD8ystein.mp3") +
+                                                 "\r\n" + m("track07.mp3") + "\r\n");
+    EXPECT_EQ(w->mp3indexwahl->text(), playlist("Mix.M3U"));
+    EXPECT_EQ(alle(), (std::vector<std::string>{"  1. Fran\xE7ois", "  2. track07"}));
+    nachDerSuche();
+    EXPECT_EQ(spiele(0), "\"" + m("Fran\xE7ois & \xD8ystein.mp3") + "\"");
+}
+
+// Pure ASCII, as the list: absolute entries are the files they name.
+// Used where it lies, the list itself would become the pair's ".M3U": that
+// is asked first, and No leaves it as the other program wrote it.
+TEST_F(PlatformList, AnAsciiListUsedWhereItLiesIsReplacedOnlyWhenTheUserAgrees) {
+    const std::string liste = "#EXTM3U\n#EXTINF:180,track07\n" + musik + "/track07.mp3\n";
+    dir.write("ext/Party.m3u", liste);
+    EXPECT_EQ(lade({dir.win("ext\\Party.m3u"), "No", "OK", "Yes", "No"}),
+              (std::vector<std::string>{kKopieren, kKeineAlben, kImportieren, kUeberschreiben}));
+    EXPECT_EQ(dir.read("ext/Party.m3u"), liste);
+    EXPECT_TRUE(dateienIn(dir.path("ext")) == (std::set<std::string>{"Party.m3u", "Musik"}));
+    EXPECT_TRUE(eintraege().empty());
+
+    EXPECT_EQ(lade({dir.win("ext\\Party.m3u"), "No", "OK", "Yes", "Yes", "OK"}),
+              (std::vector<std::string>{kKopieren, kKeineAlben, kImportieren, kUeberschreiben, kFertig}));
+    EXPECT_EQ(dir.read("ext/Party.m3u"), "#EXTM3U\r\n#EXTINF:180,track07\r\n" + m("track07.mp3") + "\r\n");
+    EXPECT_TRUE(dateienIn(dir.path("ext")) == (std::set<std::string>{"Party.m3u", "Party.ALB", "Musik"}));
+    EXPECT_EQ(w->mp3indexwahl->text(), dir.win("ext\\Party.M3U"));
+    EXPECT_EQ(alle(), std::vector<std::string>{"  1. track07"});
+    nachDerSuche();
+    EXPECT_EQ(spiele(0), "\"" + m("track07.mp3") + "\"");
+}
+
+// A list of the Windows program loads as before: no import, not a byte
+// changed, its relative entries still relative to the index.
+TEST_F(PlatformList, AWindows1252ListWithWindowsPathsLoadsAsBefore) {
+    const std::string liste = "#EXTM3U\r\n#EXTINF:1,M\xFCller\r\nD:\\MP3\\M\xFCller.mp3\r\n#EXTINF:1,Caf\xE9\r\n"
+                              "Musik\\Caf\xE9 Cr\xE8me.mp3\r\n";
+    dir.write("ext/Alt.M3U", liste);
+    const std::string alb = dir.win("ext\\Alt.ALB");
+    EXPECT_EQ(lade({dir.win("ext\\Alt.M3U"), "No", "OK", "Yes"}),
+              (std::vector<std::string>{kKopieren,
+                                        "Albeninformationsdatei " + alb + " fehlt !\n\r\n\r"
+                                        "Es wird empfohlen den MP3-Index mit Sonbrix neu erstellen !",
+                                        kDummyFrage, kFertig}));
+    EXPECT_EQ(dir.read("ext/Alt.M3U"), liste);
+    EXPECT_EQ(alle(), (std::vector<std::string>{"  1. M\xFCller", "  2. Caf\xE9"}));
+    EXPECT_EQ(w->backupgrid->cell(1, 1), "Musik\\Caf\xE9 Cr\xE8me.mp3");
+    nachDerSuche();
+    EXPECT_EQ(spiele(1), "\"" + m("Caf\xE9 Cr\xE8me.mp3") + "\"");
 }
 
 } // namespace

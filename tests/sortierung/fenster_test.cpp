@@ -7,6 +7,7 @@
 #include "platform/files.h"
 
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -210,6 +211,40 @@ TEST_F(SortierenFenster, DerOrdnerwahlDialogZeigtDanachDieNeuenOrdner) {
     EXPECT_TRUE(dateien.empty()) << dateien.front();
 }
 
+// Every letter of the code page stays in the folder names; two different
+// albums in a script the code page lacks (both read as question marks)
+// never become one folder.
+TEST_F(SortierenFenster, BuchstabenAllerSprachenBleibenGriechischeAlbenBleibenStehen) {
+    album("m/a.mp3", "Caf\xE9 Cr\xE8me");
+    album("m/b.mp3", "Caf\xE9 Cr\xE8me");
+    album("m/c.mp3", "\xD1" "and\xFA \xD8re \xC5se \x9Cuvre \x8Akoda \xE7" "a");
+    album("m/d.mp3", "\xD1" "and\xFA \xD8re \xC5se \x9Cuvre \x8Akoda \xE7" "a");
+    for (const char* n : {"e.mp3", "f.mp3"}) mp3(std::string("m/") + n);
+    for (const auto& [n, alb] : {std::pair<const char*, const char*>{"e.mp3", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"},
+                                 {"f.mp3", "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1"}}) {
+        const std::string cmd = std::string("mid3v2 -A ") + fx::quote(alb) + " " + fx::quote(baum.path(std::string("m/") + n));
+        ASSERT_EQ(fx::run(cmd), 0) << cmd;
+    }
+    sortiere({R + "\\m"}, true);
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{kFrage, kFertig}));
+    EXPECT_TRUE(da("m/Caf\xC3\xA9 Cr\xC3\xA8me/a.mp3") && da("m/Caf\xC3\xA9 Cr\xC3\xA8me/b.mp3"));
+    const std::string viele = "m/\xC3\x91" "and\xC3\xBA \xC3\x98re \xC3\x85se \xC5\x93uvre \xC5\xA0koda \xC3\xA7" "a";
+    EXPECT_TRUE(da(viele + "/c.mp3") && da(viele + "/d.mp3"));
+    EXPECT_TRUE(da("m/e.mp3") && da("m/f.mp3"));
+    std::set<std::string> ordner;
+    for (const auto& e : fs::directory_iterator(baum.path("m")))
+        if (e.is_directory()) ordner.insert(e.path().filename().string());
+    EXPECT_EQ(ordner.size(), 2u);
+    EXPECT_TRUE(statuslog().empty());
+
+    // By name: the group keeps its letters too.
+    legeAn("n/Fran\xC3\xA7ois - \xC5\x92uvre.mp3", "o");
+    legeAn("n/Fran\xC3\xA7ois - \xC3\x91" "and\xC3\xBA.mp3", "n");
+    sortiere({R + "\\n"}, false);
+    EXPECT_EQ(baum.read("n/Fran\xC3\xA7ois/Fran\xC3\xA7ois - \xC5\x92uvre.mp3"), "o");
+    EXPECT_EQ(baum.read("n/Fran\xC3\xA7ois/Fran\xC3\xA7ois - \xC3\x91" "and\xC3\xBA.mp3"), "n");
+}
+
 TEST_F(SortierenFenster, NamenGebenGruppenNachTrennzeichenUndMindestlaenge) {
     legeAn("n/Abba - Waterloo.mp3", "w");
     legeAn("n/Abba - SOS.mp3", "s");
@@ -243,12 +278,13 @@ TEST_F(SortierenFenster, FesterZielordnerSammeltUndWeistGleichenNamenAb) {
         EXPECT_TRUE(s().zielverzeingabe_2->enabled());
         s().zielverzeingabe_2->setText(R + "\\T");
     });
-    // "Waterloo.mp3" has no separator: the whole name makes the group.
-    EXPECT_EQ(baum.read("T/Waterloo mp3/Waterloo.mp3"), "aus a");
+    // "Waterloo.mp3" has no separator: the whole name makes the group, its
+    // point kept.
+    EXPECT_EQ(baum.read("T/Waterloo.mp3/Waterloo.mp3"), "aus a");
     EXPECT_EQ(baum.read("b/Waterloo.mp3"), "aus b");
     EXPECT_EQ(baum.read("T/Abba/Abba - SOS.mp3"), "sos");
     EXPECT_EQ(baum.read("T/Abba/Abba - Fernando.mp3"), "fernando");
-    const std::string von = R + "\\b\\Waterloo.mp3", nach = R + "\\T\\Waterloo mp3\\Waterloo.mp3";
+    const std::string von = R + "\\b\\Waterloo.mp3", nach = R + "\\T\\Waterloo.mp3\\Waterloo.mp3";
     EXPECT_EQ(statuslog(), (std::vector<std::pair<std::string, std::string>>{
                                {von + " -> " + nach, "Fehler beim Kopieren der Datei!"}}));
     // The target as typed, with its backslash appended.

@@ -18,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string aus = spezial::str2verzeichnis(ein);
     pruefe(aus.size() <= ein.size());
     for (char c : aus) pruefe(spezial::behalten(static_cast<unsigned char>(c)));
-    for (char c : std::string("\\/:.*?\"<>|")) pruefe(aus.find(c) == std::string::npos);
+    for (char c : std::string("\\/:*?\"<>|")) pruefe(aus.find(c) == std::string::npos);
     if (!aus.empty()) {
-        pruefe(aus.front() != ' ' && aus.back() != ' ');
+        // Never "." or "..", never hidden, never a name Windows would cut.
+        pruefe(aus.front() != ' ' && aus.back() != ' ' && aus.front() != '.' && aus.back() != '.');
         pruefe(aus.find("  ") == std::string::npos || ein.find(' ') != std::string::npos);
     }
     // Cleaning is idempotent for names long enough to stay.
