@@ -444,10 +444,10 @@ bool rewriteInPlace(std::string_view path, std::string_view data, bool flush) {
     // library's stand-in reads the old blocks so that it writes into none
     // that hold data. A file the user may write but not read still takes
     // the write.
-    bool lesbar = true;
+    bool readable = true;
     int fd = openHost(path, O_RDWR | O_CREAT, 0666, &host);
     if (fd < 0 && errno == EACCES) {
-        lesbar = false;
+        readable = false;
         fd = openHost(path, O_WRONLY | O_CREAT, 0666, &host);
     }
     if (fd < 0) return false;
@@ -471,13 +471,16 @@ bool rewriteInPlace(std::string_view path, std::string_view data, bool flush) {
         // reservation grows it, and a refusal takes that back.
         if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) != 0) {
             if (errno != EOPNOTSUPP && errno != ENOSYS) return fail();
-            const int r = lesbar ? ::posix_fallocate(fd, 0, newSize) : EBADF;
+            const int r = readable ? ::posix_fallocate(fd, 0, newSize) : EBADF;
             if (r != 0) {
                 if (::ftruncate(fd, oldSize) != 0) { /* the error below is the one to report */ }
-                // Nothing can be reserved here: written as without a
-                // reservation. A disk that runs full during the write then
-                // leaves the file cut where it did.
-                if (r != EBADF && r != EOPNOTSUPP && r != ENOSYS && r != EINVAL && r != ENODEV) {
+                // A refusal for want of room fails the save. Where even the
+                // stand-in cannot work, the bytes are written without a
+                // reservation, as before there was one: a disk that runs
+                // full during the write then leaves the file cut there.
+                const bool nothingToReserve =
+                    r == EBADF || r == EOPNOTSUPP || r == ENOSYS || r == EINVAL || r == ENODEV;
+                if (!nothingToReserve) {
                     errno = r;
                     return fail();
                 }

@@ -299,13 +299,13 @@ TEST_F(ProgramProcess, AnIniOfTheUserInAFolderOfRootsOnAFileSystemWithoutReserva
     p.pid = ::fork();
     if (p.pid == 0) {
         if (!benutzer::werden(wer)) ::_exit(125);
+        if (ohne_fallocate_setzen() != 0) ::_exit(OHNE_FALLOCATE_VERWEIGERT);
         ::chdir(dir.path("home").c_str());
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_RUNTIME_DIR", dir.path("run").c_str(), 1);
         setenv("HOME", dir.path("home").c_str(), 1);
         setenv("SONBRIX_DIALOGS", dialoge.c_str(), 1);
         setenv("SONBRIX_DIALOG_ANSWERS", "", 1);
-        setenv("LD_PRELOAD", SONBRIX_OHNE_FALLOCATE, 1);
         const std::string bin = dir.path("Sonbrix");
         ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);

@@ -1,11 +1,10 @@
 /* A file system that cannot reserve space (a FUSE file system, many network
  * file systems): after ohne_fallocate_setzen() the fallocate system call
- * answers EOPNOTSUPP for every file, in this process and all it starts from
- * then on. It is cut at the system call, not at the C library's function,
- * because posix_fallocate makes that call itself and falls back to its own
- * emulation only where the kernel refuses it. In C and C++; a forked child
- * takes it for itself, and ohne_fallocate.so sets it in every process that
- * starts with the library in LD_PRELOAD. */
+ * answers EOPNOTSUPP for every file, in this process and in all it starts or
+ * execs from then on. It is cut at the system call, not at the C library's
+ * function, because posix_fallocate makes that call itself and falls back to
+ * its own emulation only where the kernel refuses it. A test sets it in a
+ * forked child, which then runs the check or execs the program. */
 #pragma once
 #include <errno.h>
 #include <linux/audit.h>
@@ -42,5 +41,5 @@ static inline int ohne_fallocate_setzen(void) {
     return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programm) == 0 ? 0 : -1;
 }
 
-/* The exit status of a process whose ohne_fallocate.so could set no filter. */
+/* The exit status a child gives when it could set no filter. */
 #define OHNE_FALLOCATE_VERWEIGERT 97

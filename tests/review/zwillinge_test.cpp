@@ -323,7 +323,7 @@ int alsNiemand(const std::vector<std::string>& args, bool ohneReservierung = fal
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
-        if (ohneReservierung) ::setenv("LD_PRELOAD", SONBRIX_OHNE_FALLOCATE, 1);
+        if (ohneReservierung && ohne_fallocate_setzen() != 0) ::_exit(OHNE_FALLOCATE_VERWEIGERT);
         std::vector<char*> argv{const_cast<char*>(JOURNAL_HELPER)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
