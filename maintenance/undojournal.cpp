@@ -32,7 +32,8 @@ bool oeffnen(plat::FileHandle& h, std::string_view journal, bool create, bool* e
     return ok;
 }
 
-using Aktion = std::function<void(const std::string& zeile, const std::string& markiert)>;
+// True when the program's own work on the marked file succeeded.
+using Aktion = std::function<bool(const std::string& zeile, const std::string& markiert)>;
 
 Lauf durchgehen(std::string_view journal, const Aktion& aktion, const std::function<void(int)>& fortschritt,
                 const Sperre& sperre) {
@@ -55,15 +56,19 @@ Lauf durchgehen(std::string_view journal, const Aktion& aktion, const std::funct
             // Only the names as recorded count: a marked name that differs
             // only in case is another file.
             const std::string markiert = zeile + std::string(kMarke);
-            plat::NamePresence da = plat::namePresence(markiert);
-            if (da == plat::NamePresence::Present) {
-                aktion(zeile, markiert);
-                da = plat::namePresence(markiert);
-            }
-            // Still marked, or in a folder that cannot be reached (a disk
-            // not mounted, a folder not readable): its line is its only
-            // record. It goes only where its folder shows the name gone.
-            if (da != plat::NamePresence::Absent) {
+            // A line goes only where this run's own work on it succeeded,
+            // or where the file bears its old name again (the line of a
+            // marking that never happened, or of an earlier run cut short).
+            // A marked name that is missing proves nothing: an unmounted
+            // disk leaves its mount point as an empty folder, and a marked
+            // file at the disk's root would lose its only record.
+            // A name that no file can bear names no marked file either.
+            const plat::NamePresence da = plat::namePresence(markiert);
+            bool erledigt = da == plat::NamePresence::Unnamable ||
+                            (da == plat::NamePresence::Present && aktion(zeile, markiert));
+            if (!erledigt) erledigt = plat::namePresence(markiert) == plat::NamePresence::Absent &&
+                                      plat::namePresence(zeile) == plat::NamePresence::Present;
+            if (!erledigt) {
                 behalten.push_back(zeile);
                 lauf.uebrig.push_back(markiert);
             }
@@ -142,14 +147,15 @@ int zeilenzahl(const std::vector<std::string>& zeilen) {
 
 Lauf rueckgaengig(std::string_view journal, const std::function<void(int)>& fortschritt, const Sperre& sperre) {
     return durchgehen(
-        journal, [](const std::string& zeile, const std::string& markiert) { plat::renameFileExact(markiert, zeile); },
+        journal,
+        [](const std::string& zeile, const std::string& markiert) { return plat::renameFileExact(markiert, zeile); },
         fortschritt, sperre);
 }
 
 Lauf loeschen(std::string_view journal, const std::function<void(int)>& fortschritt, const Sperre& sperre) {
     return durchgehen(
-        journal, [](const std::string&, const std::string& markiert) { plat::deleteFileExact(markiert); }, fortschritt,
-        sperre);
+        journal, [](const std::string&, const std::string& markiert) { return plat::deleteFileExact(markiert); },
+        fortschritt, sperre);
 }
 
 } // namespace undojournal

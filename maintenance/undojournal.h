@@ -61,9 +61,9 @@ bool lesen(std::string_view journal, std::vector<std::string>& zeilen);
 int zeilenzahl(const std::vector<std::string>& zeilen);
 
 struct Lauf {
-    // The marked files (path + "(d)") that are still there after the run,
-    // or whose folder could not be reached or read: their lines stay in the
-    // journal.
+    // The marked files (path + "(d)") whose lines stay in the journal: still
+    // there after the run, in a folder that could not be reached or read, or
+    // missing under both names (a disk not mounted leaves an empty folder).
     std::vector<std::string> uebrig;
     // The journal could be read (false: nothing was done, it stays).
     bool gelesen = true;
@@ -71,14 +71,17 @@ struct Lauf {
 // Renames every line's marked file back to the line as read (untrimmed),
 // never over a file that has taken the old name meanwhile. Both names count
 // only as written: a name that differs only in case is another file. Lines
-// whose trimmed text is empty or whose marked file is gone are passed over.
-// Afterwards the journal keeps just the lines of the files still marked and
-// of those whose folder cannot be reached or read (rewritten beside and
-// renamed over), or is deleted when none are left; `uebrig` names them all.
+// whose trimmed text is empty are passed over. A line leaves the journal
+// only when its file got its old name back in this run, or bears it already
+// with no marked name beside it; all other lines stay (rewritten beside and
+// renamed over, or in place), and the journal is deleted when none are
+// left. `uebrig` names the marked files of the lines that stay.
 // `fortschritt` hears the number of lines done after each line.
 Lauf rueckgaengig(std::string_view journal, const std::function<void(int)>& fortschritt = {},
                   const Sperre& sperre = {});
-// The same, deleting the marked files for good.
+// The same, deleting the marked files for good: a line leaves the journal
+// when this run deleted its file, or when the file bears its old name with
+// no marked name beside it.
 Lauf loeschen(std::string_view journal, const std::function<void(int)>& fortschritt = {},
               const Sperre& sperre = {});
 

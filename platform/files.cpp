@@ -213,9 +213,10 @@ NamePresence namePresence(std::string_view path) {
         // mapped (now) is a disk that is not there.
         for (size_t i = 0; i < path.size(); ++i) {
             const unsigned char c = static_cast<unsigned char>(path[i]);
-            if (c != '\\' && c != '/' && !(c == ':' && i == 1) && isForbiddenNameChar(c)) return NamePresence::Absent;
+            if (c != '\\' && c != '/' && !(c == ':' && i == 1) && isForbiddenNameChar(c))
+                return NamePresence::Unnamable;
         }
-        return path.empty() ? NamePresence::Absent : NamePresence::Unreachable;
+        return path.empty() ? NamePresence::Unnamable : NamePresence::Unreachable;
     }
     struct stat st;
     if (::stat(h.c_str(), &st) == 0) return NamePresence::Present;
@@ -435,10 +436,20 @@ namespace {
 // it. It never holds less than its old content: the new length is reserved
 // first (a full disk refuses here and the file stays as it was), then the
 // bytes are written over the old ones, put on the disk, and only then is an
-// old tail cut off.
+// old tail cut off. Where no reservation can be made at all, the bytes are
+// written without one.
 bool rewriteInPlace(std::string_view path, std::string_view data, bool flush) {
     std::string host;
-    int fd = openHost(path, O_WRONLY | O_CREAT, 0666, &host);
+    // Open for reading too: where the file system cannot reserve, the C
+    // library's stand-in reads the old blocks so that it writes into none
+    // that hold data. A file the user may write but not read still takes
+    // the write.
+    bool readable = true;
+    int fd = openHost(path, O_RDWR | O_CREAT, 0666, &host);
+    if (fd < 0 && errno == EACCES) {
+        readable = false;
+        fd = openHost(path, O_WRONLY | O_CREAT, 0666, &host);
+    }
     if (fd < 0) return false;
     auto fail = [fd] {
         const int e = errno;
@@ -460,18 +471,26 @@ bool rewriteInPlace(std::string_view path, std::string_view data, bool flush) {
         // reservation grows it, and a refusal takes that back.
         if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) != 0) {
             if (errno != EOPNOTSUPP && errno != ENOSYS) return fail();
-            const int r = ::posix_fallocate(fd, 0, newSize);
+            const int r = readable ? ::posix_fallocate(fd, 0, newSize) : EBADF;
             if (r != 0) {
                 if (::ftruncate(fd, oldSize) != 0) { /* the error below is the one to report */ }
-                errno = r;
-                return fail();
+                // A refusal for want of room fails the save. Where even the
+                // stand-in cannot work, the bytes are written without a
+                // reservation, as before there was one: a disk that runs
+                // full during the write then leaves the file cut there.
+                const bool nothingToReserve =
+                    r == EBADF || r == EOPNOTSUPP || r == ENOSYS || r == EINVAL || r == ENODEV;
+                if (!nothingToReserve) {
+                    errno = r;
+                    return fail();
+                }
             }
         }
     }
     if (!writeAll(fd, data.data(), data.size(), host)) return fail();
     // Durable before the old tail goes, so that no crash can leave the file
     // shorter than either content.
-    if ((flush || newSize < oldSize) && ::fsync(fd) != 0) return fail();
+    if ((flush || newSize < oldSize) && (injected(FileOp::Sync, host) || ::fsync(fd) != 0)) return fail();
     if (newSize < oldSize && ::ftruncate(fd, newSize) != 0) return fail();
     if (::close(fd) != 0) return false;
     return true;
@@ -1059,6 +1078,6 @@ bool FileHandle::append(const void* buf, size_t len) {
 
 bool FileHandle::truncate(int64_t size) { return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
 
-bool FileHandle::sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+bool FileHandle::sync() { return fd_ >= 0 && !injected(FileOp::Sync, host_) && ::fsync(fd_) == 0; }
 
 } // namespace plat

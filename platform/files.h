@@ -27,7 +27,10 @@ bool fileExistsExact(std::string_view path);
 enum class NamePresence {
     Present,      // as fileExistsExact
     Absent,       // its folder is there and can be searched, and the name is not in it
+                  // (which proves no file gone: an unmounted disk leaves its mount point
+                  // as an empty folder)
     Unreachable,  // its folder or drive is gone (an unmounted disk) or cannot be read, or the file cannot be queried
+    Unnamable,    // no file can bear the name (a character Windows forbids in names)
 };
 NamePresence namePresence(std::string_view path);
 bool directoryExists(std::string_view path);
@@ -181,8 +184,10 @@ std::string lastErrorText();
 // Open covers every opening of a file, Read and Write the reads and writes
 // of file contents, Rename every rename (also the one that puts a replaced
 // or copied file in place), Delete deleteFile, Lock the lock openLocked
-// takes (ENOLCK, EOPNOTSUPP or ENOSYS make a file system without locks).
-enum class FileOp { Open, Read, Write, Rename, Delete, Lock };
+// takes (ENOLCK, EOPNOTSUPP or ENOSYS make a file system without locks),
+// Sync the flush of a file's content to the disk (FileHandle::sync, and a
+// replaceFile that rewrites the file where it lies).
+enum class FileOp { Open, Read, Write, Rename, Delete, Lock, Sync };
 void failFileOperation(FileOp op, int nth, std::string_view path = {}, int error = 5 /* EIO */);
 void clearFileFaults();
 

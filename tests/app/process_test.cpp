@@ -1,6 +1,8 @@
 // The built program started as a process in a private program folder.
 #include "common/tempdir.h"
 #include "common/fallname.h"
+#include "common/ohne_fallocate.h"
+#include "common/rechte.h"
 #include "platform/winpath.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +275,54 @@ TEST_F(ProgramProcess, AFifoAmongTheSkinsPicturesIsRefusedWithTheSkinsMessageAtE
         if (geladen != std::string::npos) s.erase(geladen + 2, 16);
         dir.write("Sonbrix.INI", s);
     }
+}
+
+// The program folder is root's and "Sonbrix.INI" the user's, on a file
+// system that cannot reserve space (a FUSE file system, many network file
+// systems): every save rewrites the INI where it lies, without a
+// reservation of its own, and Sonbrix starts and ends as anywhere else.
+TEST_F(ProgramProcess, AnIniOfTheUserInAFolderOfRootsOnAFileSystemWithoutReservationStartsAndCloses) {
+    if (!benutzer::wechselbar()) GTEST_SKIP() << "needs root to start the program as another user";
+    const uid_t wer = benutzer::opfer();
+    const std::string alt = "[KONFIG]\r\nPROGVERS=3.52a\r\nBEENDET=1\r\nBENUTZERNAME=Ana\r\n";
+    dir.write("Sonbrix.INI", alt);
+    ASSERT_EQ(::chown(dir.path("Sonbrix.INI").c_str(), wer, wer), 0);
+    ASSERT_EQ(::chmod(dir.path("Sonbrix.INI").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(dir.host.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path("Sonbrix").c_str(), 0755), 0);
+    for (const char* eigen : {"run", "home"}) {
+        ASSERT_EQ(::chown(dir.path(eigen).c_str(), wer, wer), 0);
+        ASSERT_EQ(::chmod(dir.path(eigen).c_str(), 0700), 0);
+    }
+    const std::string dialoge = dir.path("home/d.txt");
+    Program p;
+    p.pid = ::fork();
+    if (p.pid == 0) {
+        if (!benutzer::werden(wer)) ::_exit(125);
+        if (ohne_fallocate_setzen() != 0) ::_exit(OHNE_FALLOCATE_VERWEIGERT);
+        ::chdir(dir.path("home").c_str());
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("XDG_RUNTIME_DIR", dir.path("run").c_str(), 1);
+        setenv("HOME", dir.path("home").c_str(), 1);
+        setenv("SONBRIX_DIALOGS", dialoge.c_str(), 1);
+        setenv("SONBRIX_DIALOG_ANSWERS", "", 1);
+        const std::string bin = dir.path("Sonbrix");
+        ::execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const bool gestartet = waitFor([&] { return iniHas("INDEXGELADEN=1"); }, 15000);
+    const int frueh = gestartet ? -1 : p.waitExit(20);
+    if (frueh == OHNE_FALLOCATE_VERWEIGERT) GTEST_SKIP() << "the system lets no seccomp filter be set";
+    ASSERT_TRUE(gestartet) << "exit " << frueh << "; dialogs: " << dir.read("home/d.txt");
+    EXPECT_TRUE(iniHas("BEENDET=0"));
+    EXPECT_TRUE(iniHas("BENUTZERNAME=Ana"));
+    ::kill(p.pid, SIGTERM);
+    EXPECT_EQ(p.waitExit(10000), 0);
+    EXPECT_TRUE(iniHas("BEENDET=1"));
+    EXPECT_EQ(dir.read("home/d.txt").find("Sonbrix.INI"), std::string::npos) << dir.read("home/d.txt");
+    struct stat st;
+    ASSERT_EQ(::stat(dir.path("Sonbrix.INI").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, wer) << "rewritten where it lies";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // new one, longer or shorter. A small memory file system of the test's own
 // is the full disk; the saves run as another user (CI runs as root, for whom
 // the folder's rights would stop nothing).
+#include "common/ohne_fallocate.h"
 #include "mp3info/failing_io.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -11,8 +12,10 @@
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -128,6 +131,91 @@ TEST_F(InPlaceSave, WithRoomTheFileHoldsExactlyTheNewContentLongerOrShorter) {
     struct stat st;
     ASSERT_EQ(::stat(ini.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, kNobody) << "rewritten where it lies, not replaced by another file";
+}
+
+// ---- a file system that cannot reserve space (FUSE, many network file
+// systems): fallocate answers EOPNOTSUPP for the whole child
+
+// Empty when the child's file systems then refuse to reserve; else why not.
+std::string ohneReservierungGeht(const std::string& datei) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (ohne_fallocate_setzen() != 0) ::_exit(2);
+        const int fd = ::open(datei.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ::_exit(fd >= 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 4096) != 0 && errno == EOPNOTSUPP ? 0 : 3);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    ::unlink(datei.c_str());
+    if (WIFEXITED(st) && WEXITSTATUS(st) == 0) return {};
+    return WIFEXITED(st) && WEXITSTATUS(st) == 2 ? "the system lets no seccomp filter be set" : "the filter did not take";
+}
+
+class InPlaceSaveWithoutReservation : public InPlaceSave {
+protected:
+    void SetUp() override {
+        InPlaceSave::SetUp();
+        if (HasFatalFailure()) return;
+        const std::string warum = ohneReservierungGeht(scheibe.path("probe"));
+        if (!warum.empty()) GTEST_SKIP() << "no file system without fallocate: " << warum;
+    }
+    // `f` as the user, on file systems that cannot reserve space.
+    static bool ohneReservierung(const std::function<bool()>& f) {
+        return fx::asNobody([&] { return ohne_fallocate_setzen() == 0 && f(); });
+    }
+};
+
+// The C library's stand-in reserves block by block, reading the old ones:
+// the file must be open for reading too, or every save fails.
+TEST_F(InPlaceSaveWithoutReservation, TheSavesGoThroughAndAFullDiskStillKeepsTheOldFile) {
+    const std::string alt = lesen(ini);
+    EXPECT_TRUE(ohneReservierung([&] { return schreibt(iniWin, "NEU", std::string(8000, 'n')); }));
+    EXPECT_EQ(lesen(ini), alt + "NEU=" + std::string(8000, 'n') + "\r\n");
+    EXPECT_TRUE(ohneReservierung([&] { return schreibt(iniWin, "NEU", "kurz"); }));
+    const std::string kurz = alt + "NEU=kurz\r\n";
+    EXPECT_EQ(lesen(ini), kurz);
+
+    scheibe.fuellen();
+    EXPECT_TRUE(ohneReservierung([&] { return !schreibt(iniWin, "NEU", std::string(16384, 'n')); }))
+        << "the failed save is reported";
+    EXPECT_EQ(lesen(ini), kurz) << "the stand-in found no room and took its growth back";
+}
+
+// An INI the user may write but not read: nothing can be reserved, and the
+// save writes as it would without a reservation. On a full disk that leaves
+// the start of the new content, up to where the disk ran full.
+TEST_F(InPlaceSaveWithoutReservation, AFileThatCannotBeReadIsWrittenWithoutAReservation) {
+    ASSERT_EQ(::chmod(ini.c_str(), 0200), 0);
+    const std::string neu = zeilen(80, "nnnnnnnnnn");
+    EXPECT_TRUE(ohneReservierung([&] { return plat::replaceFile(iniWin, neu, false); }))
+        << plat::lastErrorText();
+    EXPECT_EQ(lesen(ini), neu);
+
+    scheibe.fuellen();
+    const std::string gross = zeilen(2000, "gggggggggg");
+    EXPECT_TRUE(ohneReservierung([&] { return !plat::replaceFile(iniWin, gross, false) && errno == ENOSPC; }))
+        << "the failed save is reported";
+    const std::string danach = lesen(ini);
+    EXPECT_GE(danach.size(), neu.size());
+    EXPECT_LT(danach.size(), gross.size());
+    EXPECT_EQ(danach, gross.substr(0, danach.size()));
+}
+
+// ---- the order of flush and cut
+
+// The old tail goes only once the new bytes are on the disk: a flush that
+// fails keeps it, also for a save that asks for no flush (every INI save).
+TEST_F(InPlaceSave, ASaveThatShortensTheFileFlushesBeforeTheCut) {
+    const std::string alt = lesen(ini);
+    plat::failFileOperation(plat::FileOp::Sync, 0, iniWin);
+    const bool gescheitert = fx::asNobody([&] { return !schreibt(iniWin, "KEY1", "k"); });
+    plat::clearFileFaults();
+    EXPECT_TRUE(gescheitert) << "the failed flush is reported";
+    const std::string danach = lesen(ini);
+    EXPECT_EQ(danach.size(), alt.size()) << "not cut";
+    std::string neu = alt;
+    neu.replace(neu.find("KEY1=vvvvvvvvvv"), 15, "KEY1=k");
+    EXPECT_EQ(danach, neu + alt.substr(neu.size())) << "the new bytes, then the old tail";
 }
 
 } // namespace

@@ -90,11 +90,12 @@ TEST_F(Journal, ALineIsNeverAppendedToALastLineWithoutItsEnd) {
 
 TEST_F(Journal, UndoRestoresEveryLineUntrimmedAndDeletesTheJournal) {
     // Two runs in one journal, a line with trailing blanks, an empty line
-    // and a line whose marked file is gone.
+    // and the line of a marking that never happened (its file has its name).
     dir.write("A.mp3(d)", "a");
     dir.write("B.mp3  (d)", "b");
     dir.write("C.mp3(d)", "c");
-    dir.write("Undo.TMP", dir.win("A.mp3") + "\r\n" + dir.win("B.mp3  ") + "\r\n  \r\n" + dir.win("weg.mp3") +
+    dir.write("nie.mp3", "n");
+    dir.write("Undo.TMP", dir.win("A.mp3") + "\r\n" + dir.win("B.mp3  ") + "\r\n  \r\n" + dir.win("nie.mp3") +
                               "\r\n" + dir.win("C.mp3") + "\r\n");
     std::vector<int> stand;
     const undojournal::Lauf l = undojournal::rueckgaengig(journal(), [&](int n) { stand.push_back(n); });
@@ -103,8 +104,50 @@ TEST_F(Journal, UndoRestoresEveryLineUntrimmedAndDeletesTheJournal) {
     EXPECT_EQ(dir.read("A.mp3"), "a");
     EXPECT_EQ(dir.read("B.mp3  "), "b");
     EXPECT_EQ(dir.read("C.mp3"), "c");
+    EXPECT_EQ(dir.read("nie.mp3"), "n");
     EXPECT_FALSE(da("Undo.TMP"));
     EXPECT_EQ(stand, (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+// A marked name that is missing proves nothing (the folder may be the empty
+// mount point of a disk not mounted): where the old name is missing too,
+// the line stays and its file is named with those that stayed marked.
+TEST_F(Journal, ALineWhoseFileIsMissingUnderBothNamesStaysForUndoAndDelete) {
+    for (const bool zurueck : {true, false}) {
+        dir.write("A.mp3(d)", "a");
+        dir.write("Undo.TMP", dir.win("weg.mp3") + "\r\n" + dir.win("A.mp3") + "\r\n");
+        const undojournal::Lauf l = zurueck ? undojournal::rueckgaengig(journal()) : undojournal::loeschen(journal());
+        EXPECT_EQ(l.uebrig, (std::vector<std::string>{dir.win("weg.mp3(d)")})) << zurueck;
+        EXPECT_EQ(text(), dir.win("weg.mp3") + "\r\n") << zurueck;
+        EXPECT_EQ(da("A.mp3"), zurueck);
+        EXPECT_FALSE(da("A.mp3(d)"));
+        fs::remove(dir.path("A.mp3"));
+    }
+}
+
+// An index written on Windows names a folder in any case; only the file's
+// own name counts as written.
+TEST_F(Journal, MarkAndUndoThroughAPathWhoseFolderDiffersInCaseFromTheDisk) {
+    fs::create_directory(dir.path("Musik"));
+    dir.write("Musik/Song.mp3", "s");
+    const std::string pfad = dir.win("MUSIK\\Song.mp3");
+    EXPECT_EQ(undojournal::markieren(journal(), dir.win("MUSIK\\song.mp3")), Markierung::Umbenennungfehler)
+        << "a file name in another case is another file";
+    EXPECT_EQ(undojournal::markieren(journal(), pfad), Markierung::Markiert);
+    EXPECT_EQ(dir.read("Musik/Song.mp3(d)"), "s");
+    EXPECT_FALSE(da("Musik/Song.mp3"));
+    EXPECT_EQ(text(), pfad + "\r\n");
+    const undojournal::Lauf l = undojournal::rueckgaengig(journal());
+    EXPECT_TRUE(l.uebrig.empty());
+    EXPECT_EQ(dir.read("Musik/Song.mp3"), "s");
+    EXPECT_FALSE(da("Musik/Song.mp3(d)"));
+    EXPECT_FALSE(da("Undo.TMP"));
+
+    // The delete reaches it the same way.
+    EXPECT_EQ(undojournal::markieren(journal(), pfad), Markierung::Markiert);
+    EXPECT_TRUE(undojournal::loeschen(journal()).uebrig.empty());
+    EXPECT_FALSE(da("Musik/Song.mp3(d)"));
+    EXPECT_FALSE(da("Undo.TMP"));
 }
 
 TEST_F(Journal, AnUndoWhoseOldNameIsTakenReplacesNothingAndKeepsItsLine) {

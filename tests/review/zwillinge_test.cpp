@@ -5,6 +5,7 @@
 // keeps its journal line.
 #include "review_fixture.h"
 
+#include "common/ohne_fallocate.h"
 #include "common/rechte.h"
 #include "common/tempdir.h"
 #include "maintenance/undojournal.h"
@@ -124,16 +125,20 @@ TEST_F(CaseTwins, LoeschenOfALineWhoseMarkedFileIsGoneLeavesTheTwinsMarkedFile) 
     klicke(*spezialfunktionen->delete_d);
     EXPECT_EQ(dialogs.texts().back(), "      Fertig !     ");
     EXPECT_EQ(dir.read("Musik/song.mp3(d)"), "eine andere");
-    EXPECT_FALSE(fs::exists(dir.path("Undo.TMP"))) << "its folder is there and shows the name gone";
+    // Song.mp3 is missing under both names: its line stays and is named.
+    const std::string zeile = dir.win("Musik\\Song.mp3") + "\r\n";
+    EXPECT_EQ(dialogs.texts()[1], "Datei konnte nicht gel\xF6scht werden!\n\r" + dir.win("Musik\\Song.mp3(d)"));
+    EXPECT_EQ(dir.read("Undo.TMP"), zeile);
 
     // The same for the undo.
-    dir.write("Undo.TMP", dir.win("Musik\\Song.mp3") + "\r\n");
     dialogs.clear();
     dialogs.answers = {"Yes"};
     klicke(*spezialfunktionen->undolast);
     EXPECT_EQ(dir.read("Musik/song.mp3(d)"), "eine andere");
     EXPECT_FALSE(fs::exists(dir.path("Musik/Song.mp3")));
     EXPECT_FALSE(fs::exists(dir.path("Musik/song.mp3")));
+    EXPECT_EQ(dialogs.texts()[1], "Datei konnte nicht umbenannt werden!\n\r" + dir.win("Musik\\Song.mp3(d)"));
+    EXPECT_EQ(dir.read("Undo.TMP"), zeile);
     spezialfunktionen->Hide();
 }
 
@@ -207,6 +212,70 @@ TEST_F(Unreachable, UndoAndLoeschenKeepAndNameTheLinesOfADiskThatIsNotMounted) {
     EXPECT_FALSE(fs::exists(dir.path("Undo.TMP")));
 }
 
+// After an umount the mount point stays as an empty folder: a marked file
+// at the disk's root is missing there as its old name is, and keeps its line
+// until the disk is back.
+TEST_F(Unreachable, AMarkedFileAtTheRootOfADiskThatIsNotMountedKeepsItsLine) {
+    std::string warum;
+    if (!mounten(warum)) GTEST_SKIP() << "the system refuses a bind mount here: " << warum;
+    dir.write("mnt/root.mp3(d)", "an der Wurzel");
+    dir.write("Musik/da.mp3(d)", "hier");
+    const std::string zeile = dir.win("mnt\\root.mp3") + "\r\n";
+    dir.write("Undo.TMP", zeile + dir.win("Musik\\da.mp3") + "\r\n");
+    abmelden();
+    ASSERT_TRUE(fs::is_directory(dir.path("mnt")));
+    ASSERT_TRUE(fs::is_empty(dir.path("mnt")));
+    ASSERT_NE(drive::zeige(*spezialfunktionen), nullptr);
+
+    const std::string nichtDa = dir.win("mnt\\root.mp3(d)");
+    laufen(*spezialfunktionen->undolast);
+    ASSERT_EQ(dialogs.shown.size(), 3u) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(dialogs.shown[1].text, "Datei konnte nicht umbenannt werden!\n\r" + nichtDa);
+    EXPECT_EQ(dir.read("Musik/da.mp3"), "hier");
+    EXPECT_EQ(dir.read("Undo.TMP"), zeile);
+
+    laufen(*spezialfunktionen->delete_d);
+    ASSERT_EQ(dialogs.shown.size(), 3u) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(dialogs.shown[1].text, "Datei konnte nicht gel\xF6scht werden!\n\r" + nichtDa);
+    EXPECT_EQ(dir.read("Undo.TMP"), zeile);
+
+    // The disk is back: the undo finds its file.
+    ASSERT_TRUE(mounten(warum)) << warum;
+    laufen(*spezialfunktionen->undolast);
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{dialogs.shown[0].text, "      Fertig !     "}));
+    EXPECT_EQ(dir.read("mnt/root.mp3"), "an der Wurzel");
+    EXPECT_FALSE(fs::exists(dir.path("Undo.TMP")));
+}
+
+// A marked name that is a link into a disk not mounted leads nowhere, but
+// the name stands there: it is not a file gone, even where another file has
+// taken the old name meanwhile.
+TEST_F(Unreachable, AMarkedLinkIntoADiskThatIsNotMountedKeepsItsLine) {
+    std::string warum;
+    if (!mounten(warum)) GTEST_SKIP() << "the system refuses a bind mount here: " << warum;
+    dir.write("mnt/Musik/song.mp3", "auf der Platte");
+    fs::create_symlink(dir.path("mnt/Musik/song.mp3"), dir.path("Musik/song.mp3(d)"));
+    dir.write("Musik/song.mp3", "ein anderer");
+    const std::string zeile = dir.win("Musik\\song.mp3") + "\r\n";
+    dir.write("Undo.TMP", zeile);
+    abmelden();
+    ASSERT_FALSE(fs::exists(dir.path("Musik/song.mp3(d)")));
+    ASSERT_TRUE(fs::is_symlink(dir.path("Musik/song.mp3(d)")));
+    ASSERT_NE(drive::zeige(*spezialfunktionen), nullptr);
+
+    const std::string nichtDa = dir.win("Musik\\song.mp3(d)");
+    laufen(*spezialfunktionen->undolast);
+    ASSERT_EQ(dialogs.shown.size(), 3u) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(dialogs.shown[1].text, "Datei konnte nicht umbenannt werden!\n\r" + nichtDa);
+    EXPECT_EQ(dir.read("Undo.TMP"), zeile);
+    laufen(*spezialfunktionen->delete_d);
+    ASSERT_EQ(dialogs.shown.size(), 3u) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(dialogs.shown[1].text, "Datei konnte nicht gel\xF6scht werden!\n\r" + nichtDa);
+    EXPECT_EQ(dir.read("Undo.TMP"), zeile);
+    EXPECT_TRUE(fs::is_symlink(dir.path("Musik/song.mp3(d)")));
+    EXPECT_EQ(dir.read("Musik/song.mp3"), "ein anderer");
+}
+
 TEST_F(Unreachable, UndoAndLoeschenKeepAndNameTheLinesOfAFolderThatCannotBeRead) {
     fs::create_directories(dir.path("Musik/zu"));
     dir.write("Musik/zu/song.mp3(d)", "im Ordner");
@@ -250,10 +319,11 @@ TEST(UnreachableDrive, AnUndoKeepsTheLineOfADriveLetterThatIsNotMappedAndDropsAN
 
 // The undo and the delete run as a user who is not root, in a process of
 // their own, with a folder of mode 000 on a marked file's path.
-int alsNiemand(const std::vector<std::string>& args) {
+int alsNiemand(const std::vector<std::string>& args, bool ohneReservierung = false) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+        if (ohneReservierung && ohne_fallocate_setzen() != 0) ::_exit(OHNE_FALLOCATE_VERWEIGERT);
         std::vector<char*> argv{const_cast<char*>(JOURNAL_HELPER)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -295,6 +365,33 @@ TEST(UnreachableAsAUser, UndoAndDeleteKeepTheLineOfAFileInAFolderOfMode000) {
     EXPECT_EQ(alsNiemand({"undo", journal}), 0);
     EXPECT_EQ(dir.read("Musik/zu/song.mp3"), "im Ordner");
     EXPECT_FALSE(fs::exists(dir.path("Undo.TMP")));
+}
+
+// The journal in a program folder that the user may not write: the undo
+// rewrites it where it lies, here on a file system that cannot reserve
+// space (a FUSE file system, many network file systems).
+TEST(UnreachableAsAUser, TheUndoRewritesAJournalInAFolderOfRootsOnAFileSystemWithoutReservation) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the files to another user";
+    TempDir dir;
+    fs::create_directories(dir.path("Musik"));
+    dir.write("Musik/a.mp3(d)", "a");
+    dir.write("Musik/b.mp3(d)", "markiert");
+    dir.write("Musik/b.mp3", "inzwischen neu");
+    const std::string bleibt = dir.win("Musik\\b.mp3") + "\r\n";
+    dir.write("Undo.TMP", dir.win("Musik\\a.mp3") + "\r\n" + bleibt);
+    for (const char* p : {"Musik", "Musik/a.mp3(d)", "Musik/b.mp3(d)", "Musik/b.mp3", "Undo.TMP"})
+        ASSERT_EQ(::chown(dir.path(p).c_str(), 65534, 65534), 0) << p;
+    ASSERT_EQ(::chmod(dir.host.c_str(), 0755), 0);
+    const std::string journal = undojournal::journalpfad(dir.win());
+
+    const int rc = alsNiemand({"undo", journal}, true);
+    if (rc == OHNE_FALLOCATE_VERWEIGERT) GTEST_SKIP() << "the system lets no seccomp filter be set";
+    EXPECT_EQ(rc, 1) << "b.mp3(d) stays marked";
+    EXPECT_EQ(dir.read("Musik/a.mp3"), "a");
+    EXPECT_EQ(dir.read("Undo.TMP"), bleibt) << "the line of the file restored is gone";
+    struct stat st;
+    ASSERT_EQ(::stat(dir.path("Undo.TMP").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u) << "rewritten where it lies";
 }
 
 } // namespace
