@@ -494,7 +494,8 @@ bool TTageditor::speichern(const std::string& path) {
     // of the changed fields only, and removes the tag only when no frame is
     // left, so all fields emptied on an unrated file remove a tag that holds
     // nothing else. A field whose control shows what the load put there goes
-    // as it was read (an edit's length limit shortens nothing).
+    // as it was read: the memo ends its lines in CR LF and the controls drop
+    // control codes, so its text may differ from the value without a change.
     TID3v2Tag& t = *id3v2tag;
     std::string texte[13];
     v2texte(texte);

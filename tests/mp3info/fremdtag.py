@@ -59,7 +59,8 @@ else:
     t.add(TYER(encoding=enc, text="2004"))
 t.add(TPE2(encoding=enc, text="Albumk\u00fcnstler"))
 t.add(TPOS(encoding=enc, text="1/2"))
-t.add(COMM(encoding=enc, lang="deu", desc="", text="Mein Kommentar"))
+# Lines end in LF alone, as most taggers write them.
+t.add(COMM(encoding=enc, lang="deu", desc="", text="Mein Kommentar\nzweite Zeile"))
 t.add(COMM(encoding=enc, lang="eng", desc="Beschreibung", text="Beschriebener Text"))
 t.add(USLT(encoding=enc, lang="deu", desc="", text=lyrics))
 t.add(TXXX(encoding=enc, desc="replaygain_track_gain", text="-6.52 dB"))
