@@ -22,8 +22,10 @@ void id3nachtragen_datei(const std::string& pfad, const Nachtragoptionen& o, con
     const Tagfelder f = dateinamezerlegen(TMainform::Name(pfad), o.zerlegung);
 
     // Fresh objects, so nothing of an earlier file is written into this
-    // one; the ID3v2 rewrite keeps only these five frames, so year, genre,
-    // rating, group and pictures of the file's old tag are gone.
+    // one. Of the thirteen fields only these five get values: the ID3v2
+    // rewrite drops the frames of year, genre, rating and group and the rest
+    // of the thirteen, and keeps every other frame (pictures, lyrics,
+    // another program's data) as it was.
     newtagobjects();
     id3tag->title = f.titel;
     id3tag->artist = f.artist;

@@ -41,21 +41,18 @@ constexpr size_t kTrack = 126, kGenre = 127;
 
 namespace {
 
-// The letters of Windows-1252 (Unicode's letter property): the Latin-1
-// letters (not the multiplication and division signs), the feminine and
-// masculine ordinals and the micro sign, and those of 0x80-0x9F (f with hook,
-// the modifier circumflex, S, OE, Z with caron, their small forms, Y with
-// diaeresis). Names in French, Spanish, Portuguese or Nordic languages keep
-// their letters.
-bool cp1252letter(unsigned char c) {
-    if (c >= 0xC0) return c != 0xD7 && c != 0xF7;
+// Every character that Windows-1252 defines, control codes apart: letters,
+// punctuation and symbols (dashes, quotes, the euro sign, the ellipsis, the
+// copyright, registered and multiplication signs). The five bytes it leaves
+// undefined stand for C1 control codes and go with the other controls.
+bool cp1252zeichen(unsigned char c) {
+    if (c >= 0x20 && c <= 0x7E) return true;
+    if (c < 0x80) return false;
     switch (c) {
-    case 0x83: case 0x88: case 0x8A: case 0x8C: case 0x8E:
-    case 0x9A: case 0x9C: case 0x9E: case 0x9F:
-    case 0xAA: case 0xB5: case 0xBA:
-        return true;
-    default:
+    case 0x81: case 0x8D: case 0x8F: case 0x90: case 0x9D:
         return false;
+    default:
+        return true;
     }
 }
 
@@ -68,8 +65,7 @@ std::string TID3Tag::cleanstring(std::string_view s) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c == 9) {
             r.append(8, ' ');
-        } else if (c == 13 || c == 10 || (c >= 0x20 && c <= 0x7E) || c == 0xA1 || c == 0xBF ||
-                   cp1252letter(c)) {
+        } else if (c == 13 || c == 10 || cp1252zeichen(c)) {
             r += ch;
         }
     }

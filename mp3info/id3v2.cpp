@@ -72,6 +72,7 @@ bool TID3v2Tag::readopen(plat::FileHandle& f) {
         for (const char* id : {"TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM", "TOPE",
                                "TCOM", "WXXX", "TCOP", "TENC", "PRIV"})
             field(id)->clear();
+        version = 0;
         if (!isId3(header)) return true;
         uint64_t n = uint64_t(tagsize(header)) + 10;
         if (n > readlimit) {
@@ -99,6 +100,46 @@ bool TID3v2Tag::readopen(plat::FileHandle& f) {
 
 bool TID3v2Tag::writetag(const std::string& filename) { return rewritefile(filename, false); }
 bool TID3v2Tag::deletetag(const std::string& filename) { return rewritefile(filename, true); }
+
+namespace {
+
+// The old tag from its header on, whole (a cover beyond the reader's limit
+// included); empty when the file has none. Throws on an I/O failure.
+std::string altertag(plat::FileHandle& in, const unsigned char* header, int64_t oldlen) {
+    if (!isId3(header) || oldlen <= 0) return {};
+    std::string alt(static_cast<size_t>(oldlen), '\0');
+    const long got = in.readAt(0, alt.data(), alt.size());
+    if (got < 0) throw TagIoFailure{};
+    alt.resize(static_cast<size_t>(got));
+    return alt;
+}
+
+} // namespace
+
+bool TID3v2Tag::umschreibbar(const std::string& filename) {
+    error.clear();
+    try {
+        plat::FileHandle in;
+        if (!in.open(filename, plat::FileHandle::Read)) throw TagIoFailure{};
+        int64_t size = 0;
+        unsigned char header[10];
+        if (!readstart(in, size, header, error)) return false;
+        if (!isId3(header)) return true;
+        Frameheaderdatei quelle(in);
+        const int64_t oldlen = id3v2laenge(quelle, header);
+        if (oldlen < 0) throw TagIoFailure{};
+        TID3v2Tag probe = *this;
+        std::string neu;
+        bool unveraendert = false;
+        if (probe.neuertag(altertag(in, header, std::min(oldlen, size)), neu, unveraendert)) return true;
+        error = probe.error;
+    } catch (const TagIoFailure&) {
+        error = plat::lastErrorText() + "(E209,New)";
+    } catch (const std::exception& e) {
+        error = std::string(e.what()) + "(E209,New)";
+    }
+    return false;
+}
 
 // The new file (tag, then the audio behind the old tag) is written beside the
 // original and renamed over it, so a failure at any step leaves the original
@@ -138,7 +179,12 @@ bool TID3v2Tag::rewritefile(const std::string& filename, bool deletemode) {
             return false;
         }
         std::string tag;
-        if (!deletemode) tag = maketag();
+        if (!deletemode) {
+            bool unveraendert = false;
+            if (!neuertag(altertag(in, header, oldlen), tag, unveraendert)) return false;
+            // Nothing to change: the file stays as it is.
+            if (unveraendert || (oldlen == 0 && tag.empty())) return true;
+        }
 
         temp = plat::createTemporaryBeside(filename, out);
         if (temp.empty()) {

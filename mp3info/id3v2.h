@@ -1,7 +1,10 @@
 #pragma once
-// The ID3v2 tag at the start of an MP3 file: thirteen known frames, written
-// as ID3v2.3; a text that ISO-8859-1 can hold goes as Latin-1, any other
-// (the dashes, quotes and euro sign of Windows-1252) as UTF-16.
+// The ID3v2 tag at the start of an MP3 file: thirteen known frames. A write
+// changes only the frames of the fields whose values differ from what the
+// file's tag reads as; every other frame stays as it was, in its place. A
+// tag keeps its version (2.3 or 2.4); an ID3v2.2 tag becomes 2.3, and a file
+// without one gets 2.3. A new text that ISO-8859-1 can hold goes as Latin-1,
+// any other (the dashes, quotes and euro sign of Windows-1252) as UTF-16.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +28,7 @@ public:
     std::string TENC; // encoded by
     std::string PRIV; // wertunggruppe payload
     std::string error; // text of the last error (or a note after a read)
+    int version = 0;   // major version of the tag read; 0 when the file has none
 
     // Each answers true or false and never throws; the reason stays in error.
     bool readtag(const std::string& filename);
@@ -49,6 +53,18 @@ public:
     // The complete tag (header, frames, 30 bytes of padding) for the
     // non-empty fields; empty when all thirteen are empty. Trims the fields.
     std::string maketag();
+    // The tag that replaces `alt` (the old tag from its header on, empty
+    // when the file has none): the old frames, with those of every field
+    // whose value differs from what `alt` reads as replaced (a field now
+    // empty loses its frame). `neu` is empty when no frame is left.
+    // `unveraendert`: no field differs, the old tag stays as it is. False,
+    // with the reason in error, for a tag that cannot be rewritten without
+    // loss (an ID3v2.2 frame that ID3v2.3 lacks, an unknown version).
+    // Trims the fields.
+    bool neuertag(std::string_view alt, std::string& neu, bool& unveraendert);
+    // Whether writetag would rewrite the file's tag: false, with the reason
+    // in error, when it would refuse.
+    bool umschreibbar(const std::string& filename);
 
     // Direct access to the thirteen fields by frame id (nullptr otherwise).
     std::string* field(std::string_view id);

@@ -122,6 +122,20 @@ public:
     void mp3gruppeChange();
 
 private:
+    // What the last load showed of the ID3v2 tag: a save writes anew only
+    // the fields whose controls differ from it, and hands the others to the
+    // writer as they were read, so their frames stay as they were.
+    struct Geladen {
+        bool gueltig = false;
+        TID3v2Tag tag;
+        std::string texte[13]; // the controls' texts, in the order of the tag's fields
+        bool bewertet = false;
+        int wertung = 1;
+        std::string gruppe;
+    } geladen_;
+    // The ID3v2 controls' texts in the order of TID3v2Tag's fields (the
+    // memo's lines joined by CR LF; the rating frame's place empty).
+    void v2texte(std::string (&texte)[13]) const;
     // The fixed captions of the boxes and of the header rows.
     std::vector<std::unique_ptr<ui::TLabel>> beschriftungen_;
     ui::TLabel* beschriftung(QWidget* parent, const char* text, int x, int y, int w = 80);

@@ -365,8 +365,25 @@ void TTageditor::loeschen(bool clearv1, bool clearv2, bool clearinfo) {
     speichermsg->hide();
 }
 
+void TTageditor::v2texte(std::string (&texte)[13]) const {
+    // The memo's lines as one text with CR LF between them.
+    std::string kommentar;
+    const std::vector<std::string> zeilen = id3v2kommentar->lines();
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        if (i) kommentar += "\r\n";
+        kommentar += zeilen[i];
+    }
+    const std::string t[13] = {id3v2track->text(),      id3v2titel->text(),   id3v2artist->text(),
+                               id3v2album->text(),      id3v2jahr->text(),    id3v2typ->text(),
+                               kommentar,               ID3v2origartist->text(), Id3v2composer->text(),
+                               id3v2url->text(),        ID3v2copyright->text(), id3v2encodedvon->text(),
+                               std::string()};
+    for (int i = 0; i < 13; ++i) texte[i] = t[i];
+}
+
 void TTageditor::laden(const std::string& path, bool showerrors) {
     setaktion("Daten verarbeiten (0)");
+    geladen_.gueltig = false;
     newtagobjects();
     // Header and both tags with one open of the file.
     TFrameheaderinfo kopf = bisherigerkopf(*this);
@@ -444,6 +461,12 @@ void TTageditor::laden(const std::string& path, bool showerrors) {
         dummy_mp3wertung->hide();
         mp3gruppe->setText(gruppe);
     }
+    geladen_.tag = v2;
+    v2texte(geladen_.texte);
+    geladen_.bewertet = bewertet();
+    geladen_.wertung = mp3wertung->position();
+    geladen_.gruppe = this->gruppe();
+    geladen_.gueltig = true;
     setaktion("--");
 }
 
@@ -455,13 +478,6 @@ bool TTageditor::speichern(const std::string& path) {
           leer(id3v1kommentar->text()));
     // Failed removals are not reported: the writes below report what matters.
     if (!v1schreiben) id3tag->deletetag(editordatei);
-    const bool v2schreiben =
-        bewertet() ||
-        !(leer(id3v2track->text()) && leer(id3v2titel->text()) && leer(id3v2artist->text()) &&
-          leer(id3v2album->text()) && leer(id3v2jahr->text()) && leer(id3v2typ->text()) &&
-          leer(id3v2kommentar->text()) && leer(Id3v2composer->text()) && leer(ID3v2origartist->text()) &&
-          leer(ID3v2copyright->text()) && leer(id3v2url->text()) && leer(id3v2encodedvon->text()));
-    if (!v2schreiben) id3v2tag->deletetag(editordatei);
 
     newtagobjects();
     if (v1schreiben) {
@@ -474,37 +490,40 @@ bool TTageditor::speichern(const std::string& path) {
         t.genre = ID3v1typ->text();
         t.comment = id3v1kommentar->text();
     }
-    if (v2schreiben) {
-        TID3v2Tag& t = *id3v2tag;
-        t.TRCK = id3v2track->text();
-        t.TIT2 = id3v2titel->text();
-        t.TPE1 = id3v2artist->text();
-        t.TALB = id3v2album->text();
-        t.TYER = id3v2jahr->text();
-        t.TCON = id3v2typ->text();
-        // The memo's lines as one text with CR LF between them.
-        const std::vector<std::string> zeilen = id3v2kommentar->lines();
-        t.COMM.clear();
-        for (size_t i = 0; i < zeilen.size(); ++i) {
-            if (i) t.COMM += "\r\n";
-            t.COMM += zeilen[i];
-        }
-        t.TCOM = Id3v2composer->text();
-        t.TOPE = ID3v2origartist->text();
-        t.TCOP = ID3v2copyright->text();
-        t.WXXX = id3v2url->text();
-        t.TENC = id3v2encodedvon->text();
-        if (bewertet()) t.PRIV = wertunggruppe(mp3wertung->position(), gruppe());
-    }
+    // The ID3v2 tag is always handed to the writer: it changes the frames
+    // of the changed fields only, and removes the tag only when no frame is
+    // left, so all fields emptied on an unrated file remove a tag that holds
+    // nothing else. A field whose control shows what the load put there goes
+    // as it was read: the memo ends its lines in CR LF and the controls drop
+    // control codes, so its text may differ from the value without a change.
+    TID3v2Tag& t = *id3v2tag;
+    std::string texte[13];
+    v2texte(texte);
+    static const char* const ids[13] = {"TRCK", "TIT2", "TPE1", "TALB", "TYER", "TCON", "COMM",
+                                        "TOPE", "TCOM", "WXXX", "TCOP", "TENC", "PRIV"};
+    for (int i = 0; i < 12; ++i)
+        *t.field(ids[i]) = geladen_.gueltig && texte[i] == geladen_.texte[i] ? *geladen_.tag.field(ids[i])
+                                                                             : texte[i];
+    if (geladen_.gueltig && bewertet() == geladen_.bewertet &&
+        (!bewertet() || (mp3wertung->position() == geladen_.wertung && gruppe() == geladen_.gruppe)))
+        t.PRIV = geladen_.tag.PRIV;
+    else if (bewertet())
+        t.PRIV = wertunggruppe(mp3wertung->position(), gruppe());
 
+    // A tag that the writer would refuse (an ID3v2.2 frame without an
+    // ID3v2.3 form) is found before the ID3v1 block changes: the file stays
+    // as it was.
+    const int version = geladen_.gueltig ? geladen_.tag.version : 0;
+    const auto fehlerv2 = [&] {
+        warnung("Es ist ein Fehler beim Speichern des ID3v2 Tags aufgetreten:\n\r(" + id3v2tag->error + ")");
+        return false;
+    };
+    if (version != 0 && version != 3 && version != 4 && !t.umschreibbar(path)) return fehlerv2();
     if (v1schreiben && !id3tag->writetag(path)) {
         warnung("Es ist ein Fehler beim Speichern des ID3v1 Tags aufgetreten:\n\r(" + id3tag->error + ")");
         return false;
     }
-    if (v2schreiben && !id3v2tag->writetag(path)) {
-        warnung("Es ist ein Fehler beim Speichern des ID3v2 Tags aufgetreten:\n\r(" + id3v2tag->error + ")");
-        return false;
-    }
+    if (!t.writetag(path)) return fehlerv2();
     return true;
 }
 

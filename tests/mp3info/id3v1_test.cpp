@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         // so a tab reads as one blank here (in an ID3v2 frame as eight).
         ReadCase{"tab becomes a blank", "a\tb", "", 1, 0, "a b", "", "1", "Blues"},
         // Every Windows-1252 letter stays; the euro sign, a symbol, is dropped.
-        ReadCase{"letters of other languages are kept", "Caf\xE9 M\xE4" "dchen \x80\xD7" "5", "", 1, 0,
-                 "Caf\xE9 M\xE4" "dchen 5", "", "1", "Blues"},
+        ReadCase{"letters of other languages and symbols are kept", "Caf\xE9 M\xE4" "dchen \x80\xD7\x81" "5", "", 1, 0,
+                 "Caf\xE9 M\xE4" "dchen \x80\xD7" "5", "", "1", "Blues"},
         // Byte 125 belongs to the comment; byte 126 is the track whatever 125 holds.
         ReadCase{"29-byte comment", "T", std::string(28, 'c') + "Z", 9, 0, "T",
                  std::string(28, 'c') + "Z", "9", "Blues"},
@@ -260,18 +260,23 @@ TEST_F(Id3v1, FileThatCannotBeMadeWritableIsRefused) {
 }
 
 TEST(Id3v1Clean, Filter) {
-    EXPECT_EQ(TID3Tag::cleanstring("  a\r\nb\x01\x7F\x80\xA1\xBF\xE4\xC4\xFC\xDC\xF6\xD6\xDF\xE9 "),
-              "a\r\nb\xA1\xBF\xE4\xC4\xFC\xDC\xF6\xD6\xDF\xE9");
-    // Byte by byte: what stays of "x" + byte + "x". Every byte whose
-    // Windows-1252 character Unicode counts as a letter stays.
+    EXPECT_EQ(TID3Tag::cleanstring("  a\r\nb\x01\x7F\x81\x80\xA1\xBF\xE4\xC4\xFC\xDC\xF6\xD6\xDF\xE9 "),
+              "a\r\nb\x80\xA1\xBF\xE4\xC4\xFC\xDC\xF6\xD6\xDF\xE9");
+    // Byte by byte: what stays of "x" + byte + "x". Every byte that
+    // Windows-1252 gives a character stays (letters, punctuation, symbols);
+    // control codes go, CR and LF apart, and so do the five bytes that
+    // Windows-1252 leaves undefined (Unicode's C1 controls).
     for (int b = 0; b < 256; ++b) {
-        const bool letter = QChar::isLetter(plat::cp1252ToUnicode(static_cast<unsigned char>(b)));
-        const bool kept = b == 10 || b == 13 || (b >= 0x20 && b <= 0x7E) || b == 0xA1 || b == 0xBF || letter;
+        const QChar c(static_cast<char16_t>(plat::cp1252ToUnicode(static_cast<unsigned char>(b))));
+        const bool kept = b == 10 || b == 13 || c.category() != QChar::Other_Control;
         const std::string in = "x" + std::string(1, static_cast<char>(b)) + "x";
         std::string want = kept ? in : "xx";
         if (b == 9) want = "x        x";
         EXPECT_EQ(TID3Tag::cleanstring(in), want) << "byte " << b;
     }
+    // Punctuation and symbols of titles.
+    const std::string zeichen = "Live \x96 \x97 \x91" "Don\x92t\x92 \x84Hier\x93 \x80 \x85 \xA9\xAE \xD7 \xB0 \xB1 \xBD";
+    EXPECT_EQ(TID3Tag::cleanstring(zeichen), zeichen);
     // Names of French, Spanish and Nordic artists keep their letters.
     EXPECT_EQ(TID3Tag::cleanstring("Sigur R\xF3s"), "Sigur R\xF3s");
     EXPECT_EQ(TID3Tag::cleanstring("Boh\xE8me \xC6\xD8\xC5 \x8A\x9E\x9F \xF1"), "Boh\xE8me \xC6\xD8\xC5 \x8A\x9E\x9F \xF1");

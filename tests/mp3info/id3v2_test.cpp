@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <sys/stat.h>
+#include <vector>
 
 #include "failing_io.h"
 #include "mp3fixtures.h"
@@ -12,6 +13,8 @@
 #include "platform/files.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 std::string be(uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -277,10 +280,10 @@ TEST_F(Id3v2, ACommentFrameWithEmptyTextIsTheEmptyComment) {
         TID3v2Tag t;
         ASSERT_TRUE(t.readtag(name)) << f.what;
         EXPECT_EQ(t.COMM, "") << f.what;
-        // The next save writes no comment.
+        // A save that changes the title keeps the frame as it was.
+        t.TIT2 = "Neu";
         ASSERT_TRUE(t.writetag(name)) << f.what << ": " << t.error;
-        EXPECT_EQ(content(), t.maketag() + audio) << f.what;
-        EXPECT_EQ(content().find("COMM"), std::string::npos) << f.what;
+        EXPECT_NE(content().find(frame("COMM", f.comm)), std::string::npos) << f.what;
     }
 }
 
@@ -289,15 +292,6 @@ TEST_F(Id3v2, Utf16OfOldWritersThatLackABom) {
     TID3v2Tag t;
     ASSERT_TRUE(t.readtag(file(tag(frame("TIT2", std::string("\x01H\0i\0", 5))) + audio)));
     EXPECT_EQ(t.TIT2, "Hi");
-}
-
-TEST_F(Id3v2, Id3v22IsReadAsItStands) {
-    // Three-letter ids are no frames of this reader: nothing is found.
-    const std::string v22 = std::string("ID3\x02\0\0", 6) + syncsafe(12) +
-                            std::string("TT2\0\0\x06\0Titel", 12);
-    TID3v2Tag t;
-    ASSERT_TRUE(t.readtag(file(v22 + audio)));
-    EXPECT_EQ(t.TIT2, "");
 }
 
 TEST_F(Id3v2, RatingAndGroup) {
@@ -346,14 +340,22 @@ TEST_F(Id3v2, AnotherProgramsPrivFrameKeepsOurRating) {
         ASSERT_TRUE(readwertunggruppe(t.PRIV, rating, group)) << f.what << ": " << t.PRIV;
         EXPECT_EQ(rating, 3) << f.what;
         EXPECT_EQ(group, "Gruppe") << f.what;
-        // The next save writes our frame again and, as with every frame of no
-        // field, none of the others.
+        // A new rating replaces our frame; the others stay as they were.
+        t.PRIV = wertunggruppe(4, "Neu");
         ASSERT_TRUE(t.writetag(name)) << f.what << ": " << t.error;
-        EXPECT_EQ(content(), t.maketag() + audio) << f.what;
-        EXPECT_EQ(content().find("WM/"), std::string::npos) << f.what;
+        const std::string c = content();
+        EXPECT_EQ(c.find(unser), std::string::npos) << f.what;
+        std::string andere = f.frames;
+        andere.erase(andere.find(unser), unser.size());
+        for (size_t p = 0; p < andere.size();) {
+            const std::string one = andere.substr(p, 10 + TID3v2Tag::framesize(
+                                                                 reinterpret_cast<const unsigned char*>(andere.data() + p + 4)));
+            EXPECT_NE(c.find(one), std::string::npos) << f.what;
+            p += one.size();
+        }
         TID3v2Tag r;
         ASSERT_TRUE(r.readtag(name));
-        EXPECT_EQ(r.PRIV, "SONBRIX\xA1" "3\xA1Gruppe") << f.what;
+        EXPECT_EQ(r.PRIV, "SONBRIX\xA1" "4\xA1Neu") << f.what;
     }
 }
 
@@ -377,12 +379,15 @@ TEST_F(Id3v2, TheFooterOfAVersion24TagGoesWithTheTag) {
     const std::string header = tag(frames, 4, 0x10);
     const std::string footer = "3DI" + header.substr(3, 7);
     const std::string f = file(header + footer + audio);
+    // The new tag keeps the version and has no footer.
+    const std::string neu24 = std::string("ID3\x04\0\0", 6) + syncsafe(44) + "TIT2" + syncsafe(4) + Z + Z + Z +
+                              "Neu" + std::string(30, '\0');
     TID3v2Tag t;
     ASSERT_TRUE(t.readtag(f));
     EXPECT_EQ(t.TIT2, "Alt");
     t.TIT2 = "Neu";
     ASSERT_TRUE(t.writetag(f)) << t.error;
-    EXPECT_EQ(content(), t.maketag() + audio);
+    EXPECT_EQ(content(), neu24 + audio);
 
     file(header + footer + audio);
     ASSERT_TRUE(t.deletetag(f)) << t.error;
@@ -395,7 +400,7 @@ TEST_F(Id3v2, TheFooterOfAVersion24TagGoesWithTheTag) {
     EXPECT_EQ(t.TIT2, "Alt");
     t.TIT2 = "Neu";
     ASSERT_TRUE(t.writetag(f)) << t.error;
-    EXPECT_EQ(content(), t.maketag() + audio);
+    EXPECT_EQ(content(), neu24 + audio);
     file(header + audio);
     ASSERT_TRUE(t.deletetag(f)) << t.error;
     EXPECT_EQ(content(), audio);
@@ -456,13 +461,13 @@ TEST_F(Id3v2, TextOutsideLatin1IsWrittenAsUtf16) {
         frame("PRIV", Z + "SONBRIX\xA1" "3\xA1\x80");
     EXPECT_EQ(content(), std::string("ID3\x03\0\0", 6) + syncsafe(frames.size() + 30) + frames +
                              std::string(30, '\0') + audio);
-    // This program's reader decodes them again (its filter keeps letters).
+    // This program's reader decodes them again, as they were typed.
     TID3v2Tag r;
     ASSERT_TRUE(r.readtag(f)) << r.error;
     EXPECT_EQ(r.TPE1, "Gr\xFC\xDF" "e");
-    EXPECT_EQ(r.TIT2, "a" "b");
-    EXPECT_EQ(r.TCON, "Live");
-    EXPECT_EQ(r.COMM, "5");
+    EXPECT_EQ(r.TIT2, "a\x96" "b");
+    EXPECT_EQ(r.TCON, "\x84Live\x93");
+    EXPECT_EQ(r.COMM, "5 \x80");
 }
 
 TEST_F(Id3v2, WriteWithAllFieldsBlankRemovesTheTag) {
@@ -485,13 +490,20 @@ TEST_F(Id3v2, DeleteWithoutTagChangesNothingAndMakesNoCopy) {
     EXPECT_EQ(r.TIT2, "");
 }
 
-TEST_F(Id3v2, CompressedFrameDisappearsAtTheNextWrite) {
+TEST_F(Id3v2, ACompressedFrameReadsEmptyAndStaysUntilItsFieldChanges) {
     const std::string f = file(tag(frame("TIT2", Z + "T") + frame("TALB", "zzz", 0x80)) + audio);
     TID3v2Tag t;
     ASSERT_TRUE(t.readtag(f));
     EXPECT_EQ(t.TALB, "");
+    t.TIT2 = "Neu";
     ASSERT_TRUE(t.writetag(f));
-    EXPECT_EQ(content().find("TALB"), std::string::npos);
+    EXPECT_NE(content().find(frame("TALB", "zzz", 0x80)), std::string::npos);
+    t.TALB = "Album";
+    ASSERT_TRUE(t.writetag(f));
+    EXPECT_EQ(content().find("zzz"), std::string::npos);
+    TID3v2Tag r;
+    ASSERT_TRUE(r.readtag(f));
+    EXPECT_EQ(r.TALB, "Album");
 }
 
 TEST_F(Id3v2, TagOf300000BytesIsReadAndReplaced) {
@@ -521,9 +533,14 @@ TEST_F(Id3v2, TagOver1MBIsReadUpToTheLimitAndItsAudioKept) {
     ASSERT_TRUE(t.readtag(f));
     EXPECT_EQ(t.error, "ID3v2-Tag ist gr\xF6\xDF" "er 1 MB!");
     EXPECT_EQ(t.TIT2, "Vorn");
+    // The whole tag goes into the new one, the picture beyond the limit too.
+    t.TIT2 = "Neu";
     ASSERT_TRUE(t.writetag(f)) << t.error;
     EXPECT_EQ(fx::audioOf(content()), audio);
-    EXPECT_LT(content().size(), 100 + audio.size());
+    EXPECT_NE(content().find(frame("APIC", std::string(1999000, 'p'))), std::string::npos);
+    TID3v2Tag r;
+    ASSERT_TRUE(r.readtag(f));
+    EXPECT_EQ(r.TIT2, "Neu");
 }
 
 TEST_F(Id3v2, TruncatedTagIsReadWithANote) {
@@ -619,6 +636,279 @@ TEST_F(Id3v2, WriteKeepsTheFileMode) {
     struct stat st {};
     ASSERT_EQ(stat(dir.path("a.mp3").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// ---- A write changes only what changed
+
+struct Gelesen {
+    int version = 0;
+    int flags = 0;
+    std::vector<std::string> frames; // each whole: id, size, flags, data
+    std::string data(const std::string& id) const {
+        for (const std::string& f : frames)
+            if (f.compare(0, 4, id) == 0) return f.substr(10);
+        return "\x01missing";
+    }
+    std::vector<std::string> ids() const {
+        std::vector<std::string> v;
+        for (const std::string& f : frames) v.push_back(f.substr(0, 4));
+        return v;
+    }
+};
+// The frames of a written tag as they stand, by the sizes of its version.
+Gelesen zerlege(const std::string& c) {
+    Gelesen g;
+    if (c.compare(0, 3, "ID3") != 0) return g;
+    g.version = c[3];
+    g.flags = static_cast<unsigned char>(c[5]);
+    const auto* u = reinterpret_cast<const unsigned char*>(c.data());
+    const size_t end = 10 + TID3v2Tag::tagsize(u);
+    size_t p = 10;
+    while (p + 10 <= end && c[p] != '\0') {
+        const size_t n = g.version == 4 ? TID3v2Tag::tagsize(u + p - 2) : TID3v2Tag::framesize(u + p + 4);
+        g.frames.push_back(c.substr(p, 10 + n));
+        p += 10 + n;
+    }
+    return g;
+}
+std::string frame24(const std::string& id, const std::string& data, unsigned char flags2 = 0) {
+    return id + syncsafe(static_cast<uint32_t>(data.size())) + '\0' + static_cast<char>(flags2) + data;
+}
+
+TEST_F(Id3v2, ARatingChangeKeepsEveryOtherFrameInItsPlace) {
+    const std::string guid("\x9D\x57\x68\xE4\x0A\x00\xA1\x4A", 8);
+    const std::vector<std::string> alt = {
+        frame("TIT2", "\x01" + utf16le("Lied")),
+        frame("APIC", Z + "image/jpeg" + Z + "\x03" + Z + std::string(300000, '\xD8')),
+        frame("TXXX", Z + "replaygain_track_gain" + Z + "-6.5 dB"),
+        frame("UFID", "http://musicbrainz.org" + Z + "0123-4567"),
+        frame("USLT", Z + "deu" + Z + "Erste Zeile\nZweite Zeile"),
+        frame("PRIV", Z + "SONBRIX\xA1" "2\xA1" "Alt"),
+        frame("POPM", "a@b.c" + Z + "\xC4" + std::string(4, '\0')),
+        frame("COMM", Z + "deu" + "Beschreibung" + Z + "Beschrieben"),
+        frame("COMM", Z + "deu" + Z + "Mein Kommentar"),
+        frame("PRIV", "WM/MediaClassPrimaryID" + Z + guid),
+        frame("TPE2", Z + "Albumk\xFCnstler"),
+        frame("TPOS", Z + "1/2"),
+    };
+    std::string frames;
+    for (const std::string& f : alt) frames += f;
+    const std::string f = file(tag(frames, 3, 0, 500) + audio);
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(f));
+    EXPECT_EQ(t.TIT2, "Lied");
+    EXPECT_EQ(t.COMM, "Mein Kommentar");
+    TID3v2Tag w = t;
+    w.PRIV = wertunggruppe(5, "Neu");
+    ASSERT_TRUE(w.writetag(f)) << w.error;
+    const std::string c = content();
+    const Gelesen g = zerlege(c);
+    EXPECT_EQ(g.version, 3);
+    std::vector<std::string> erwartet = alt;
+    erwartet[5] = frame("PRIV", Z + "SONBRIX\xA1" "5\xA1" "Neu");
+    EXPECT_EQ(g.frames, erwartet);
+    EXPECT_EQ(fx::audioOf(c), audio);
+    // A second write of the same values leaves the file as it is.
+    TID3v2Tag r;
+    ASSERT_TRUE(r.readtag(f));
+    ASSERT_TRUE(r.writetag(f));
+    EXPECT_EQ(content(), c);
+    EXPECT_TRUE(onlyTheFileIsInTheFolder());
+}
+
+TEST_F(Id3v2, AChangedFieldGetsANewFrameAndTheOthersStayAsTheyWere) {
+    // Cyrillic in UTF-16 reads as "?", a comment in German: both stay when
+    // the title alone changes; the changed comment keeps its language.
+    const std::string kyr = "\x01\xFF\xFE\x1A\x04\x30\x04\x42\x04\x4E\x04\x48\x04\x30\x04";
+    const std::string f = file(tag(frame("TIT2", Z + "Alt") + frame("TPE1", kyr) +
+                                   frame("COMM", Z + "deu" + Z + "Text")) + audio);
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(f));
+    EXPECT_EQ(t.TPE1, "??????");
+    TID3v2Tag w = t;
+    w.TIT2 = "Live \x96 \x84Hier\x93 \x85 2\xD7 \x80 \xA9\xAE";
+    ASSERT_TRUE(w.writetag(f)) << w.error;
+    Gelesen g = zerlege(content());
+    ASSERT_EQ(g.ids(), (std::vector<std::string>{"TIT2", "TPE1", "COMM"}));
+    EXPECT_EQ(g.frames[1], frame("TPE1", kyr));
+    EXPECT_EQ(g.frames[2], frame("COMM", Z + "deu" + Z + "Text"));
+    TID3v2Tag r;
+    ASSERT_TRUE(r.readtag(f));
+    EXPECT_EQ(r.TIT2, w.TIT2) << "every printable Windows-1252 character reads back";
+    r.COMM = "Neu";
+    r.TPE1 = "";
+    ASSERT_TRUE(r.writetag(f));
+    g = zerlege(content());
+    ASSERT_EQ(g.ids(), (std::vector<std::string>{"TIT2", "COMM"}));
+    EXPECT_EQ(g.frames[1], frame("COMM", Z + "deu" + Z + "Neu"));
+}
+
+TEST_F(Id3v2, AVersion24TagStaysVersion24AndItsDateGivesTheYear) {
+    const std::string tdrc = frame24("TDRC", "\x03" "2004-05-06");
+    const std::string tpe1 = frame24("TPE1", "\x03" "K\xC3\xBCnstler \xE2\x80\x93 \xD0\x9A");
+    const std::string txxx = frame24("TXXX", "\x03" "MusicBrainz Album Id" + Z + "abc");
+    const std::string f = file(tag(frame24("TIT2", "\x03" "Alt") + tdrc + tpe1 + txxx, 4) + audio);
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(f));
+    EXPECT_EQ(t.version, 4);
+    EXPECT_EQ(t.TYER, "2004");
+    EXPECT_EQ(t.TPE1, "K\xFCnstler \x96 ?");
+    TID3v2Tag w = t;
+    w.TIT2 = "Neu";
+    ASSERT_TRUE(w.writetag(f)) << w.error;
+    Gelesen g = zerlege(content());
+    EXPECT_EQ(g.version, 4);
+    EXPECT_EQ(g.frames, (std::vector<std::string>{frame24("TIT2", Z + "Neu"), tdrc, tpe1, txxx}));
+    // A changed year goes into the date, which keeps its month and day.
+    TID3v2Tag j;
+    ASSERT_TRUE(j.readtag(f));
+    j.TYER = "2005";
+    ASSERT_TRUE(j.writetag(f));
+    g = zerlege(content());
+    EXPECT_EQ(g.data("TDRC"), Z + "2005-05-06");
+    EXPECT_EQ(g.data("TYER"), "\x01missing");
+    // A version 2.3 tag keeps its year in TYER.
+    const std::string f3 = file(tag(frame("TYER", Z + "1999")) + audio, "b.mp3");
+    TID3v2Tag d;
+    ASSERT_TRUE(d.readtag(f3));
+    d.TYER = "2001";
+    ASSERT_TRUE(d.writetag(f3));
+    EXPECT_EQ(zerlege(content("b.mp3")).frames, (std::vector<std::string>{frame("TYER", Z + "2001")}));
+}
+
+TEST_F(Id3v2, UnsynchronisedTagsKeepTheirFramesReadable) {
+    // 2.4 with every frame unsynchronised by the header's flag: the frames
+    // say it themselves in the new tag. 2.3 unsynchronises the whole tag:
+    // the frames are written as they read.
+    const std::string apic24 = std::string("\0image/png\0\x03\0\xFF\0\xE0\xFF\0\0", 16);
+    const std::string f4 = file(tag(frame24("TIT2", Z + "Alt") + frame24("APIC", apic24), 4, '\x80') + audio);
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(f4));
+    t.TIT2 = "Neu";
+    ASSERT_TRUE(t.writetag(f4)) << t.error;
+    Gelesen g = zerlege(content());
+    EXPECT_EQ(g.flags, 0);
+    ASSERT_EQ(g.frames.size(), 2u);
+    EXPECT_EQ(g.frames[1], frame24("APIC", apic24, 0x02));
+
+    const std::string body23 = std::string("TIT2\0\0\0\x04\0\0\0a\xFF\0b", 15) +
+                               std::string("TALB\0\0\0\x03\0\0\0\xFF\0\xE0", 14);
+    const std::string f3 = file(tag(body23, 3, '\x80') + audio, "b.mp3");
+    ASSERT_TRUE(t.readtag(f3));
+    EXPECT_EQ(t.TALB, "\xFF\xE0");
+    t.TIT2 = "Neu";
+    ASSERT_TRUE(t.writetag(f3)) << t.error;
+    g = zerlege(content("b.mp3"));
+    EXPECT_EQ(g.flags, 0);
+    EXPECT_EQ(g.frames, (std::vector<std::string>{frame("TIT2", Z + "Neu"), frame("TALB", "\0\xFF\xE0"s)}));
+}
+
+TEST_F(Id3v2, CompressedFramesStayUnopenedAndFramesThatAskToGoGo) {
+    const std::string gepackt = frame("APIC", "\0\0\0\x10x\x9C" "abcdef"s, 0x80);
+    const std::string verschluesselt = frame("TALB", "\x01xyz", 0x40);
+    const std::string weg = "TXXX" + be(4) + "\x80\0"s + Z + "a" + Z + "b";
+    const std::string f = file(tag(frame("TIT2", Z + "Alt") + gepackt + verschluesselt + weg) + audio);
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(f));
+    t.TIT2 = "Neu";
+    ASSERT_TRUE(t.writetag(f)) << t.error;
+    EXPECT_EQ(zerlege(content()).frames,
+              (std::vector<std::string>{frame("TIT2", Z + "Neu"), gepackt, verschluesselt}));
+}
+
+TEST_F(Id3v2, ACoverBeyondTheReadLimitAndTheFramesBehindItAreKept) {
+    const std::string apic = frame("APIC", Z + "image/png" + Z + "\x03" + Z + std::string(1200000, 'p'));
+    const std::string hinten = frame("TIT2", Z + "Hinten");
+    const std::string f = file(tag(frame("TPE1", Z + "Vorn") + apic + hinten) + audio);
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(f));
+    EXPECT_EQ(t.TIT2, "") << "behind the reader's limit";
+    t.PRIV = wertunggruppe(4, "");
+    ASSERT_TRUE(t.writetag(f)) << t.error;
+    const Gelesen g = zerlege(content());
+    ASSERT_EQ(g.frames.size(), 4u);
+    EXPECT_EQ(g.frames[1], apic);
+    EXPECT_EQ(g.frames[2], hinten);
+    EXPECT_EQ(fx::audioOf(content()), audio);
+}
+
+TEST_F(Id3v2, ATagOfOtherFramesIsNeverRemovedByEmptyFields) {
+    const std::string apic = frame("APIC", Z + "image/png" + Z + "\x03" + Z + "png");
+    const std::string popm = frame("POPM", "a@b.c" + Z + "\xC4");
+    const std::string f = file(tag(frame("TIT2", Z + "Alt") + apic + popm, 3, 0, 100) + audio);
+    TID3v2Tag leer;
+    ASSERT_TRUE(leer.writetag(f)) << leer.error;
+    EXPECT_EQ(zerlege(content()).frames, (std::vector<std::string>{apic, popm}));
+    EXPECT_EQ(fx::audioOf(content()), audio);
+}
+
+TEST_F(Id3v2, Id3v22IsReadAndBecomesVersion23WithEveryFrame) {
+    auto f22 = [](const std::string& id, const std::string& d) {
+        const size_t n = d.size();
+        return id + std::string{static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)} + d;
+    };
+    const std::string frames = f22("TT2", Z + "Titel") + f22("TP1", Z + "Band") + f22("TAL", Z + "Platte") +
+                               f22("TYE", Z + "1987") + f22("TCO", Z + "(17)") + f22("TRK", Z + "4/9") +
+                               f22("COM", Z + "deu" + Z + "Kommentar") + f22("TCM", Z + "Komponist") +
+                               f22("TOA", Z + "Original") + f22("TCR", Z + "(C) 1987") +
+                               f22("TEN", Z + "Encoder") + f22("WXX", Z + Z + "http://x.de") +
+                               f22("PIC", Z + "JPG\x03" + Z + "jpegdaten") + f22("TP2", Z + "Album-Band");
+    const std::string body = frames + std::string(20, '\0');
+    const std::string v22 = std::string("ID3\x02\0\0", 6) + syncsafe(static_cast<uint32_t>(body.size())) + body;
+    const std::string f = file(v22 + audio);
+    TID3v2Tag t;
+    ASSERT_TRUE(t.readtag(f));
+    EXPECT_EQ(t.version, 2);
+    EXPECT_EQ(t.TIT2, "Titel");
+    EXPECT_EQ(t.TPE1, "Band");
+    EXPECT_EQ(t.TALB, "Platte");
+    EXPECT_EQ(t.TYER, "1987");
+    EXPECT_EQ(t.TCON, "Rock");
+    EXPECT_EQ(t.TRCK, "4/9");
+    EXPECT_EQ(t.COMM, "Kommentar");
+    EXPECT_EQ(t.TCOM, "Komponist");
+    EXPECT_EQ(t.TOPE, "Original");
+    EXPECT_EQ(t.TCOP, "(C) 1987");
+    EXPECT_EQ(t.TENC, "Encoder");
+    EXPECT_EQ(t.WXXX, "http://x.de");
+    // Nothing changed: the tag stays as it is.
+    TID3v2Tag same = t;
+    ASSERT_TRUE(same.writetag(f));
+    EXPECT_EQ(content(), v22 + audio);
+    // A rating: the tag becomes 2.3, every frame with it.
+    t.PRIV = wertunggruppe(3, "");
+    ASSERT_TRUE(t.umschreibbar(f)) << t.error;
+    ASSERT_TRUE(t.writetag(f)) << t.error;
+    const Gelesen g = zerlege(content());
+    EXPECT_EQ(g.version, 3);
+    EXPECT_EQ(g.frames,
+              (std::vector<std::string>{
+                  frame("TIT2", Z + "Titel"), frame("TPE1", Z + "Band"), frame("TALB", Z + "Platte"),
+                  frame("TYER", Z + "1987"), frame("TCON", Z + "(17)"), frame("TRCK", Z + "4/9"),
+                  frame("COMM", Z + "deu" + Z + "Kommentar"), frame("TCOM", Z + "Komponist"),
+                  frame("TOPE", Z + "Original"), frame("TCOP", Z + "(C) 1987"), frame("TENC", Z + "Encoder"),
+                  frame("WXXX", Z + Z + "http://x.de"), frame("APIC", Z + "image/jpeg" + Z + "\x03" + Z + "jpegdaten"),
+                  frame("TPE2", Z + "Album-Band"), frame("PRIV", Z + "SONBRIX\xA1" "3\xA1")}));
+    EXPECT_EQ(fx::audioOf(content()), audio);
+}
+
+TEST_F(Id3v2, ATagThatCannotBeRewrittenWithoutLossIsRefusedAndStays) {
+    // ID3v2.2's encrypted meta frame has no ID3v2.3 form; an unknown version
+    // cannot be read for sure.
+    const std::string body = std::string("TT2\0\0\x06\0Titel", 12) + std::string("CRM\0\0\x03" "abc", 9);
+    const std::string v22 = std::string("ID3\x02\0\0", 6) + syncsafe(static_cast<uint32_t>(body.size())) + body;
+    const std::string v25 = tag(frame("TIT2", Z + "Titel"), 5);
+    for (const std::string& alt : {v22, v25}) {
+        const std::string f = file(alt + audio);
+        TID3v2Tag t;
+        ASSERT_TRUE(t.readtag(f));
+        t.TIT2 = "Neu";
+        EXPECT_FALSE(t.umschreibbar(f));
+        EXPECT_FALSE(t.writetag(f));
+        EXPECT_NE(t.error.find("(E210)"), std::string::npos) << t.error;
+        EXPECT_EQ(content(), alt + audio);
+        EXPECT_TRUE(onlyTheFileIsInTheFolder());
+    }
 }
 
 TEST(TagObjects, CreatedAndReplacedEmpty) {

@@ -248,9 +248,17 @@ TEST_F(Tools, AnEmptyCommentOfEyed3IsEmpty) {
             ASSERT_TRUE(t.readtag(plat::winPath(file))) << t.error;
             EXPECT_EQ(t.TIT2, "Titel") << was;
             EXPECT_EQ(t.COMM, "") << was;
-            // The next save writes no comment.
+            // A save that changes the artist keeps the frame as it was.
+            const auto rahmen = [&f](const std::string& d, size_t at) {
+                const auto* u = reinterpret_cast<const unsigned char*>(d.data() + at + 4);
+                const size_t n = f.version == 4 ? TID3v2Tag::tagsize(u - 6) : TID3v2Tag::framesize(u);
+                return d.substr(at, 10 + n);
+            };
+            t.TPE1 = "Band";
             ASSERT_TRUE(t.writetag(plat::winPath(file))) << t.error;
-            EXPECT_EQ(fx::readHost(file).find("COMM"), std::string::npos) << was;
+            const std::string after = fx::readHost(file);
+            ASSERT_NE(after.find("COMM"), std::string::npos) << was;
+            EXPECT_EQ(rahmen(after, after.find("COMM")), rahmen(data, comm)) << was;
             EXPECT_EQ(fx::mutagen(file)["frames"].toObject()["TIT2"].toString(), "Titel") << was;
         }
     }
@@ -285,23 +293,34 @@ TEST_F(Tools, PrivFramesOfWindowsPlayersBesideOurRating) {
             ASSERT_TRUE(readwertunggruppe(t.PRIV, rating, group)) << was;
             EXPECT_EQ(rating, 3) << was;
             EXPECT_EQ(group, f.group) << was;
-            // A save keeps the rating and, as every frame of no field, drops the player's frame.
+            // A new rating replaces our frame and keeps the player's frame.
+            t.PRIV = wertunggruppe(5, f.group);
             ASSERT_TRUE(t.writetag(plat::winPath(file))) << t.error;
-            const QJsonObject frames = fx::mutagen(file)["frames"].toObject();
-            EXPECT_EQ(frames["PRIV"].toString(),
-                      QString::fromLatin1("SONBRIX\xA1" "3\xA1") + QString::fromLatin1(f.group)) << was;
-            EXPECT_EQ(fx::readHost(file).find("WM/"), std::string::npos) << was;
+            TID3v2Tag r;
+            ASSERT_TRUE(r.readtag(plat::winPath(file))) << r.error;
+            EXPECT_EQ(r.PRIV, "SONBRIX\xA1" "5\xA1" + std::string(f.group)) << was;
+            std::string theirs_data = "WM/WMContentID";
+            theirs_data += '\0';
+            for (int b = 200; b < 216; ++b) theirs_data += static_cast<char>(b);
+            EXPECT_NE(fx::readHost(file).find(theirs_data), std::string::npos) << was;
         }
     }
 }
 
-TEST_F(Tools, Id3v24YearIsAFrameThisReaderDoesNotKnow) {
-    // ID3v2.4 keeps the year in TDRC; only TYER is read.
-    const std::string f = tagged("mid3v2 -t T -y 1999 %f");
+TEST_F(Tools, Id3v24YearIsReadFromItsDate) {
+    // ID3v2.4 keeps the year in TDRC: its first four digits are the year.
+    const std::string f = tagged("mid3v2 -t T -y 1999-04-01 %f");
     EXPECT_TRUE(fx::mutagen(f)["frames"].toObject().contains("TDRC"));
     TID3v2Tag t;
     ASSERT_TRUE(t.readtag(plat::winPath(f)));
-    EXPECT_EQ(t.TYER, "");
+    EXPECT_EQ(t.TYER, "1999");
+    // A changed year goes into the date; month and day stay.
+    t.TYER = "2001";
+    ASSERT_TRUE(t.writetag(plat::winPath(f))) << t.error;
+    const QJsonObject m = fx::mutagen(f);
+    EXPECT_EQ(m["version"].toString(), "2.4");
+    EXPECT_EQ(m["frames"].toObject()["TDRC"].toString(), "2001-04-01");
+    EXPECT_FALSE(m["frames"].toObject().contains("TYER"));
 }
 
 // Unsynchronisation and extended headers are rare in the wild; mutagen makes
@@ -460,7 +479,7 @@ TEST_F(Tools, OurTagsReadBackByMutagenAndTheAudioUntouched) {
     for (const char* id : {"TIT2", "TPE1", "TALB", "TYER", "TCON", "TRCK", "TOPE", "TCOM", "WXXX",
                            "COMM", "TCOP", "TENC", "PRIV"})
         EXPECT_EQ(fx::cp1252(fr[id]), *t.field(id)) << id;
-    EXPECT_FALSE(fr.contains("TPE2")); // frames of no field are dropped
+    EXPECT_EQ(fr["TPE2"].toString(), "X"); // frames of no field stay
     EXPECT_EQ(m["comm"].toObject()["lang"].toString(), "ENG");
 
     TID3v2Tag r;

@@ -1,11 +1,14 @@
 // One file's step of both tools on real MP3s: renaming after the tags with
 // "(n)" numbering and never over a file, and tags written from the name, as
 // mutagen reads them.
+#include "common/fallname.h"
+#include "mp3info/fremdtagfaelle.h"
 #include "namen/namenlauf_fixture.h"
 #include "platform/cp1252.h"
 
 #include "platform/text.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 using namespace spezial;
@@ -206,18 +209,20 @@ TEST_F(TagsAusNamen, AnExistingTitleWithoutOverwriteStaysByteForByte) {
     EXPECT_EQ(frames("Abba - Waterloo.mp3")["TIT2"].toString(), "Waterloo");
 }
 
-TEST_F(TagsAusNamen, TheRewriteDropsYearGenreRatingAndTheRest) {
+TEST_F(TagsAusNamen, TheRewriteDropsYearGenreAndRatingAndKeepsEveryOtherFrame) {
     mp3("Abba - Waterloo.mp3");
     const std::string h = musik.path("Abba - Waterloo.mp3");
-    // A full tag with a rating, written by mutagen.
+    // A full tag with a rating, a picture and another program's data, written by mutagen.
     ASSERT_EQ(fx::run("/usr/bin/python3 -c " +
                       fx::quote("import sys\n"
-                                "from mutagen.id3 import ID3,TIT2,TYER,TCON,TCOM,PRIV,APIC\n"
+                                "from mutagen.id3 import ID3,TIT2,TYER,TCON,TCOM,PRIV,APIC,TXXX\n"
                                 "t=ID3()\n"
                                 "t.add(TYER(encoding=0,text='1974'))\n"
                                 "t.add(TCON(encoding=0,text='Pop'))\n"
                                 "t.add(TCOM(encoding=0,text='Andersson'))\n"
-                                "t.add(PRIV(owner='SONBRIX',data=b'\\xa15\\xa1Gold'))\n"
+                                "t.add(PRIV(owner='',data=b'SONBRIX\\xa15\\xa1Gold'))\n"
+                                "t.add(PRIV(owner='WM/Provider',data=b'x'))\n"
+                                "t.add(TXXX(encoding=0,desc='replaygain_track_gain',text='-6 dB'))\n"
                                 "t.add(APIC(encoding=0,mime='image/png',type=3,desc='',data=b'png'))\n"
                                 "t.save(sys.argv[1],v2_version=3)\n") +
                       " " + fx::quote(h)),
@@ -225,12 +230,57 @@ TEST_F(TagsAusNamen, TheRewriteDropsYearGenreRatingAndTheRest) {
     Nachtragoptionen o = beispiel();
     o.ueberschreiben = true;
     nachtragen("Abba - Waterloo.mp3", o);
-    const QJsonObject f = v2frames("Abba - Waterloo.mp3");
-    EXPECT_EQ(f["TIT2"].toString(), "Waterloo");
-    EXPECT_EQ(f["TPE1"].toString(), "Abba");
-    EXPECT_EQ(f.size(), 2) << "only the five frames, and three of them are empty";
-    for (const char* weg : {"TYER", "TCON", "TCOM", "PRIV", "APIC"}) EXPECT_FALSE(f.contains(weg)) << weg;
+    const QJsonObject f = fx::mutagenFrames(h)["frames"].toObject();
+    EXPECT_EQ(f["TIT2"].toObject()["text"].toArray()[0].toString(), "Waterloo");
+    EXPECT_EQ(f["TPE1"].toObject()["text"].toArray()[0].toString(), "Abba");
+    for (const char* weg : {"TYER", "TCON", "TCOM"}) EXPECT_FALSE(f.contains(weg)) << weg;
+    EXPECT_TRUE(fx::ohneWertung(f).size() == f.size()) << "the rating has gone";
+    for (const char* bleibt : {"PRIV:WM/Provider:x", "TXXX:replaygain_track_gain", "APIC:"})
+        EXPECT_TRUE(f.contains(bleibt)) << bleibt;
+    EXPECT_EQ(f.size(), 5);
 }
+
+// The tool over files that other programs tagged: the thirteen fields follow
+// the name (the year, genre, rating and the rest go), every other frame stays.
+class TagsAusNamenFremd : public TagsAusNamen, public ::testing::WithParamInterface<fx::Fremdtagfall> {};
+
+// The frames of the thirteen fields (the comment is the COMM without a
+// description; the year may be TDRC's) and this program's rating frame.
+QJsonObject ohneDieDreizehn(QJsonObject frames) {
+    for (const QString& k : fx::ohneWertung(frames).keys()) {
+        const QString id = k.section(':', 0, 0);
+        static const QStringList dreizehn = {"TIT2", "TPE1", "TALB", "TYER", "TDRC", "TCON", "TRCK",
+                                             "TOPE", "TCOM", "WXXX", "TCOP", "TENC"};
+        if (dreizehn.contains(id) || k.startsWith("COMM::")) frames.remove(k);
+    }
+    return fx::ohneWertung(frames);
+}
+
+TEST_P(TagsAusNamenFremd, FramesOutsideTheThirteenStay) {
+    const fx::Fremdtagfall& fall = GetParam();
+    mp3("Abba - Waterloo.mp3");
+    const std::string h = musik.path("Abba - Waterloo.mp3");
+    ASSERT_TRUE(fx::fremdtaggen(fall.name, h));
+    const QJsonObject vorher = fx::mutagenFrames(h, fall.v23)["frames"].toObject();
+    // A tagged file (a v2.2 tag too) is no untagged one: without
+    // "überschreiben" it stays as it is.
+    if (!fall.titel.empty()) {
+        const std::string datei = musik.read("Abba - Waterloo.mp3");
+        nachtragen("Abba - Waterloo.mp3");
+        EXPECT_EQ(musik.read("Abba - Waterloo.mp3"), datei);
+    }
+    Nachtragoptionen o = beispiel();
+    o.ueberschreiben = true;
+    nachtragen("Abba - Waterloo.mp3", o);
+    EXPECT_TRUE(log.empty()) << log.front().second;
+    const QJsonObject nachher = fx::mutagenFrames(h, fall.v23)["frames"].toObject();
+    EXPECT_EQ(ohneDieDreizehn(nachher), ohneDieDreizehn(vorher)) << fx::json(nachher) << "\n" << fx::json(vorher);
+    EXPECT_EQ(nachher["TIT2"].toObject()["text"].toArray()[0].toString(), "Waterloo");
+    EXPECT_EQ(nachher["TPE1"].toObject()["text"].toArray()[0].toString(), "Abba");
+    for (const char* weg : {"TALB", "TYER", "TDRC", "TCON", "TCOM"}) EXPECT_FALSE(nachher.contains(weg)) << weg;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, TagsAusNamenFremd, ::testing::ValuesIn(fx::fremdtagfaelle()), Fallname());
 
 TEST_F(TagsAusNamen, RemovalTakesTheID3v2TagAwayAndKeepsTheID3v1Tag) {
     mp3("Abba - Waterloo.mp3", "-2 -a Alt");

@@ -2,8 +2,12 @@
 // what the editor shows, and what mutagen reads before and after the save.
 #include "tageditor_fixture.h"
 
+#include "mp3info/fremdtagfaelle.h"
+
 #include "mp3info/id3v2.h"
 #include "platform/cp1252.h"
+
+#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +63,8 @@ TEST_F(FremdeTags, AGenreNumberOfId3libShowsItsNameAndASaveKeepsIt) {
     liste({f});
     EXPECT_EQ(frames("Musik/a.mp3")["TCON"].toString(), "(17)");
     speichere([&] { EXPECT_EQ(ed().id3v2typ->text(), "Rock"); });
-    EXPECT_EQ(frames("Musik/a.mp3")["TCON"].toString(), "Rock");
+    // The genre was not changed: its frame stays as it was.
+    EXPECT_EQ(frames("Musik/a.mp3")["TCON"].toString(), "(17)");
     EXPECT_EQ(frames("Musik/a.mp3")["TIT2"].toString(), "Neu");
 }
 
@@ -69,15 +74,21 @@ TEST_F(FremdeTags, ITunesDataIsNoCommentAndASaveDoesNotMakeItOne) {
                             "-c 'iTunSMPB: 00000000 00000210:eng' %f");
     liste({f});
     ASSERT_TRUE(frames("Musik/a.mp3").contains("COMM"));
+    const QJsonObject vorher = fx::mutagenFrames(dir.path("Musik/a.mp3"))["frames"].toObject();
     speichere([&] { EXPECT_EQ(ed().id3v2kommentar->text(), ""); });
-    const QJsonObject m = frames("Musik/a.mp3");
-    EXPECT_FALSE(m.contains("COMM")) << m["COMM"].toString().toStdString();
-    EXPECT_EQ(m["TIT2"].toString(), "Neu");
+    // iTunes' data stays as it was, and no comment is made of it.
+    const QJsonObject m = fx::mutagenFrames(dir.path("Musik/a.mp3"))["frames"].toObject();
+    for (const char* k : {"COMM:iTunNORM:eng", "COMM:iTunSMPB:eng"}) {
+        ASSERT_TRUE(vorher.contains(k)) << k;
+        EXPECT_EQ(m[k], vorher[k]) << k;
+    }
+    for (const QString& k : m.keys()) EXPECT_FALSE(k.startsWith("COMM::")) << k.toStdString();
+    EXPECT_EQ(frames("Musik/a.mp3")["TIT2"].toString(), "Neu");
 }
 
 TEST_F(FremdeTags, ACommentOfAnotherProgramUnderADescriptionIsKept) {
-    // Without an undescribed comment a described one is shown, so that the
-    // save, which writes only the comment, keeps its text.
+    // Without an undescribed comment a described one is shown; a save that
+    // leaves it alone leaves its frame, and iTunes' beside it, as they were.
     const std::string f = mp3("Musik/a.mp3");
     werkzeug("Musik/a.mp3", "mid3v2 -t Lied -c 'ID3v1 Comment:Mein Text:eng' -c 'iTunPGAP:0:eng' %f");
     liste({f});
@@ -85,9 +96,10 @@ TEST_F(FremdeTags, ACommentOfAnotherProgramUnderADescriptionIsKept) {
         ASSERT_FALSE(ed().id3v2kommentar->lines().empty());
         EXPECT_EQ(ed().id3v2kommentar->lines()[0], "Mein Text");
     });
-    const QJsonObject m = mutagen("Musik/a.mp3");
-    EXPECT_EQ(m["frames"].toObject()["COMM"].toString(), "Mein Text");
-    EXPECT_EQ(m["comm"].toObject()["desc"].toString(), "");
+    const QJsonObject m = fx::mutagenFrames(dir.path("Musik/a.mp3"))["frames"].toObject();
+    EXPECT_EQ(m["COMM:ID3v1 Comment:eng"].toObject()["text"].toArray()[0].toString(), "Mein Text");
+    EXPECT_TRUE(m.contains("COMM:iTunPGAP:eng"));
+    EXPECT_EQ(m.size(), 3) << fx::json(m);
 }
 
 TEST_F(FremdeTags, AFooterFlagWithoutFooterLeavesHeaderAndAudioWhole) {

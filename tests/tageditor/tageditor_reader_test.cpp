@@ -274,10 +274,21 @@ TEST_F(Reader, APlayersPrivFrameAfterOursKeepsTheRatingShownAndSaved) {
     EXPECT_EQ(ed().mp3wertung->position(), 3);
     EXPECT_EQ(ed().mp3gruppe->text(), "Jazz");
     Tageditor_unit::editordatei = f;
+    // A new group replaces our frame; the player's stays as it was.
+    ed().mp3gruppe->setText("Blues");
     ASSERT_TRUE(ed().speichern(f));
-    const QJsonObject frames = fx::mutagen(dir.path("a.mp3"))["frames"].toObject();
-    EXPECT_EQ(frames["PRIV"].toString(), QString::fromLatin1("SONBRIX\xA1" "3\xA1Jazz"));
-    EXPECT_EQ(frames["TIT2"].toString(), "Titel");
+    const std::string danach = bytes("a.mp3");
+    EXPECT_NE(danach.find("SONBRIX\xA1" "3\xA1" "Blues"), std::string::npos);
+    EXPECT_EQ(danach.find("Jazz"), std::string::npos);
+    std::string theirs = "WM/MediaClassPrimaryID";
+    theirs += '\0';
+    for (int b = 100; b < 116; ++b) theirs += static_cast<char>(b);
+    EXPECT_NE(danach.find(theirs), std::string::npos);
+    ed().loeschen(true, true, true);
+    ed().laden(f, true);
+    EXPECT_EQ(ed().mp3wertung->position(), 3);
+    EXPECT_EQ(ed().mp3gruppe->text(), "Blues");
+    EXPECT_EQ(fx::mutagen(dir.path("a.mp3"))["frames"].toObject()["TIT2"].toString(), "Titel");
 }
 
 TEST_F(Reader, AnEmptyCommentFrameShowsAndSavesNoComment) {
@@ -293,8 +304,10 @@ TEST_F(Reader, AnEmptyCommentFrameShowsAndSavesNoComment) {
     EXPECT_EQ(ed().id3v2titel->text(), "Titel");
     EXPECT_TRUE(ed().id3v2kommentar->lines().empty());
     Tageditor_unit::editordatei = f;
+    // Nothing changed in the ID3v2 fields: the tag stays as it was.
+    const std::string vorher = bytes("a.mp3");
     ASSERT_TRUE(ed().speichern(f));
-    EXPECT_EQ(bytes("a.mp3").find("COMM"), std::string::npos);
+    EXPECT_EQ(bytes("a.mp3").substr(0, 200), vorher.substr(0, 200));
     EXPECT_EQ(fx::mutagen(dir.path("a.mp3"))["frames"].toObject()["TIT2"].toString(), "Titel");
 }
 

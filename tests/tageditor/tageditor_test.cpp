@@ -152,7 +152,8 @@ TEST_F(TagEditor, TypedTagsRatingAndGroupReachTheFileTheRowAndTheIndex) {
     ASSERT_TRUE(v2.readtag(f));
     EXPECT_EQ(v2.COMM, "Zeile A\r\nZeile B");
     EXPECT_EQ(v2.TCON, "Rock") << "id3lib wrote the genre as (17), the ID3v1 genre Rock";
-    EXPECT_EQ(frames["TCON"].toString(), "Rock");
+    // The genre was not changed: its frame stays as id3lib wrote it.
+    EXPECT_EQ(frames["TCON"].toString(), "(17)");
     TID3Tag v1;
     ASSERT_TRUE(v1.readtag(f));
     EXPECT_EQ(v1.genre, "Rock");
