@@ -132,7 +132,8 @@ void TCopyFrage::JaClick() {
         s.Gauge1->setProgress(s.Gauge1->maxValue());
     } else {
         auto abgebrochen = [&] {
-            if (s.isVisible()) return false;
+            // A signal that ends the program stops the copy as its close does.
+            if (s.isVisible() && !ui::endingBySignal()) return false;
             s.Memo1->add("");
             s.Memo1->add("*** Kopiervorgang abgebrochen");
             return true;

@@ -30,9 +30,9 @@ public:
         struct stat st {};
         const bool da = ::stat(host.c_str(), &st) == 0;
         if (da && !S_ISREG(st.st_mode)) {
-            // Not a plain file (a pipe, a device): written as a whole each time.
+            // Not a plain file (a FIFO, a device): no breadcrumb, and no wait
+            // for a reader that never comes.
             schliessen();
-            plat::writeFile(winPfad, text);
             return;
         }
         const bool gleich = fd_ >= 0 && host == pfad_ && da && st.st_dev == dev_ && st.st_ino == ino_;
@@ -51,10 +51,13 @@ public:
 private:
     bool oeffnen(const std::string& host) {
         schliessen();
-        const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // Put there after the look at the name, a FIFO still never holds
+        // the open; only what the descriptor shows counts.
+        const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
         if (fd < 0) return false;
         struct stat st {};
-        if (::fstat(fd, &st) != 0) {
+        const int fl = ::fcntl(fd, F_GETFL);
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
             ::close(fd);
             return false;
         }

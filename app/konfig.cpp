@@ -110,6 +110,8 @@ bool TMainform::Konfigladen() {
         ini.writeBool(kSection, "REGISTERFRAMEZEIGEN", true);
     }
 
+    // The rest only reads: the file is read once for all of it.
+    ini.beginBatch();
     int top = ini.readInteger(kSection, "TOP", 100);
     int left = ini.readInteger(kSection, "LEFT", 20);
     int height = ini.readInteger(kSection, "HEIGHT", 350);
@@ -231,6 +233,9 @@ bool TMainform::Konfigladen() {
 
 void TMainform::Konfigspeichern() {
     plat::IniFile ini(iniName());
+    // Every key into one copy, written once at the end: a save is one
+    // replace of the file, however many keys and however large the file.
+    ini.beginBatch();
     const TEinstellungen& e = einstellungen;
     auto S = [&](const char* k, const std::string& v) { ini.writeString(kSection, k, v); };
     auto I = [&](const char* k, int v) { ini.writeInteger(kSection, k, v); };
@@ -336,6 +341,7 @@ void TMainform::Konfigspeichern() {
     P("MAILPASSWORT", e.MAILPASSWORT);
     S("MAILEMPFAENGER", e.MAILEMPFAENGER);
     S("MAILEMPFAENGER_ZAEHLUNG", e.MAILEMPFAENGER_ZAEHLUNG);
+    ini.commitBatch();
     if (!nichtGeschuetzt.empty())
         ui::messageDlg(nichtGeschuetzt + "\n\rIn Sonbrix.INI bleibt der bisherige Wert.", ui::MsgType::Warning,
                        ui::mbOK);

@@ -53,7 +53,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!plat::acquireNamedMutex("Sonbrix")) {
+    // Two instances never share one program folder, also when they were
+    // started with different runtime folders (cron, su, ssh).
+    if (!plat::acquireNamedMutex("Sonbrix") ||
+        plat::acquireFolderLock(programmverzeichnisErmitteln(), "Sonbrix.lock") == plat::FolderLock::Held) {
         ui::messageBox("Anwendung l\xE4uft bereits!", "Sonbrix", ui::mbOK);
         freetagobjects();
         return 0;

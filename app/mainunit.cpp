@@ -114,19 +114,21 @@ TMainform::~TMainform() {
     getlengththread = nullptr;
 }
 
+std::string programmverzeichnisErmitteln() {
+    if (kommandozeile.empty()) return TMainform::FilePath2path(plat::programFolder() + "\\SONBRIX.EXE");
+    std::string dir = kommandozeile[0];
+    for (char& c : dir)
+        if (c == '/') c = '\\';
+    // Every file name is built as folder + "\name".
+    while (dir.size() > 1 && dir.back() == '\\') dir.pop_back();
+    return dir;
+}
+
 void TMainform::FormCreate() {
     setEnabled(false);
     Tremoteunit::remotefirst();
 
-    programmverzeichnis = FilePath2path(plat::programFolder() + "\\SONBRIX.EXE");
-    if (!kommandozeile.empty()) {
-        std::string dir = kommandozeile[0];
-        for (char& c : dir)
-            if (c == '/') c = '\\';
-        // Every file name is built as folder + "\name".
-        while (dir.size() > 1 && dir.back() == '\\') dir.pop_back();
-        programmverzeichnis = dir;
-    }
+    programmverzeichnis = programmverzeichnisErmitteln();
 
     // The program file "SONBRIX.EXE" is the built binary "Sonbrix" here.
     std::string exe = programmverzeichnis + "\\SONBRIX.EXE";

@@ -52,6 +52,9 @@ extern int gemerktezeile;
 extern std::string letztealbzeile;
 // The program's arguments after its own name (CP1252); set by main().
 extern std::vector<std::string> kommandozeile;
+// The program directory as the creation step takes it: the program file's
+// folder, or the first argument with every "/" as "\".
+std::string programmverzeichnisErmitteln();
 
 // The skin folder that the installation ships (below "\Skins").
 inline constexpr const char* kDefaultSkin = "BRIX";

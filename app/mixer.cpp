@@ -134,7 +134,9 @@ void TMainform::mixerauffrischen() {
     if (multiplayerstart()) remotevolume(faderpos());
 }
 
-bool TMainform::mixerbeendet(bool warsichtbar) const { return warsichtbar && !isVisible(); }
+// A signal ends the program once the running command has returned: the
+// wait and the fade end for it as for a closed main window.
+bool TMainform::mixerbeendet(bool warsichtbar) const { return (warsichtbar && !isVisible()) || ui::endingBySignal(); }
 
 // ------------------------------------------------------------ the volumes
 

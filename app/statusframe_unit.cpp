@@ -182,7 +182,9 @@ bool Tstatusframe::pos(int current, int total, std::string_view filename, bool e
         ui::processMessages();
         zuletztgezeigt_ = plat::monotonicUs();
     }
-    return visible;
+    // A signal that ends the program stops the loop after its current file,
+    // as the window's close does; the program's stop runs once it returned.
+    return visible && !ui::endingBySignal();
 }
 
 void Tstatusframe::addlog(std::string_view filename, std::string_view message) {

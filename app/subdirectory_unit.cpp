@@ -146,7 +146,7 @@ void Tsubdirectory::Getfilepath(std::string_view wurzel, bool anzeigen, bool unt
 
     Anzeige anzeige(*aktuellesverzeichnis, *aktuelleaktion);
     // The folder list is the queue of the folders still to read.
-    for (int i = 0; i < verzeichnisse->rowCount() - 1 && !abbruch; ++i) {
+    for (int i = 0; i < verzeichnisse->rowCount() - 1 && !abbruch && !ui::endingBySignal(); ++i) {
         std::string d = txt::trim(verzeichnisse->cell(0, i));
         anzeige.verzeichnis(d);
         if (!d.empty()) {

@@ -39,7 +39,7 @@ Sperre fenstersperre(const std::string& journal) {
         }
         if (a->warSichtbar) {
             ui::processMessages();
-            return statusframe->isVisible();
+            return statusframe->isVisible() && !ui::endingBySignal();
         }
         // The gauge runs up to the moment the wait gives up.
         const int grenze = static_cast<int>(plat::lockWaitBound() / 1000) + 1;

@@ -295,17 +295,33 @@ std::string dosToYyyyMmDd(uint32_t dos) {
     return b;
 }
 
+namespace {
+
+// A whole file read or written at once: only a regular file. The open never
+// waits (a FIFO or a device answers at once) and takes no controlling
+// terminal; what the descriptor shows decides, so that a name changed
+// meanwhile is no way around it. A folder is EISDIR, anything else EINVAL.
+int openRegular(std::string_view path, int flags, std::string& host, struct stat& st) {
+    int fd = openHost(path, flags | O_NONBLOCK | O_NOCTTY, 0666, &host);
+    if (fd < 0) return -1;
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+        const int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 bool readFile(std::string_view path, std::string& data) {
     data.clear();
     std::string host;
-    int fd = openHost(path, O_RDONLY, 0666, &host);
+    struct stat st {};
+    int fd = openRegular(path, O_RDONLY, host, st);
     if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return false;
-    }
     if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
@@ -326,8 +342,14 @@ bool readFile(std::string_view path, std::string& data) {
 
 bool writeFile(std::string_view path, std::string_view data) {
     std::string host;
-    int fd = openHost(path, O_WRONLY | O_CREAT | O_TRUNC, 0666, &host);
-    if (fd < 0) return false;
+    struct stat st {};
+    int fd = openRegular(path, O_WRONLY | O_CREAT | O_TRUNC, host, st);
+    if (fd < 0) {
+        // A FIFO that nobody reads refuses even the open (ENXIO): it is no
+        // file all the same.
+        if (errno == ENXIO) errno = EINVAL;
+        return false;
+    }
     bool ok = writeAll(fd, data.data(), data.size(), host);
     int e = errno;
     if (::close(fd) != 0) ok = false;

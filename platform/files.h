@@ -51,8 +51,11 @@ constexpr uint32_t kDos1980 = (1u << 5 | 1u) << 16; // 1980-01-01 00:00:00
 std::string dosToDdMmYyyy(uint32_t dos);
 std::string dosToYyyyMmDd(uint32_t dos);
 
+// Whole files of the programs' own: anything but a regular file under the
+// name (a FIFO, a device) is refused at once (EINVAL, a folder EISDIR),
+// never waited for.
 bool readFile(std::string_view path, std::string& data);
-// Create or truncate, then write.
+// Create or truncate, then write; refused as readFile.
 bool writeFile(std::string_view path, std::string_view data);
 // Write beside, then rename over: either the old or the new content survives.
 // A read-only target is refused, as on Windows. Through a symbolic link the

@@ -1,10 +1,12 @@
 #include "platform/ini.h"
 
+#include "platform/errortext.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/winpath.h"
 
 #include <cerrno>
+#include <memory>
 
 namespace plat {
 namespace {
@@ -32,11 +34,21 @@ bool keyOf(const std::string& line, std::string& key, std::string* value) {
     return !key.empty();
 }
 
-class Document {
+} // namespace
+
+class IniDocument {
 public:
-    explicit Document(const std::string& path) : path_(path) {
+    explicit IniDocument(const std::string& path) : path_(path) {
         std::string data;
-        if (readFile(path, data)) lines_ = splitLines(data);
+        if (readFile(path, data)) {
+            // An editor's UTF-8 byte-order mark before the first section.
+            if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
+            lines_ = splitLines(data);
+        } else if (errno != ENOENT) {
+            // A file that is there but cannot be read is never written over
+            // with what little a write would know of it.
+            readError_ = errno;
+        }
     }
 
     // [begin, end) of the first section of that name; begin is the header.
@@ -97,13 +109,16 @@ public:
     }
 
     void save() const {
+        // The write is refused for the read's reason, in the usual words.
+        if (readError_ != 0)
+            throw IniWriteError("Fehler beim Schreiben in " + path_ + " (" + errorText(readError_) + ")");
         std::string data;
         for (const std::string& l : lines_) {
             data += l;
             data += "\r\n";
         }
         // Each write replaces the whole file at once, so a crash never leaves
-        // half a file; no flush per key, the settings save writes ~100 keys.
+        // half a file.
         if (!replaceFile(path_, data, false)) {
             throw IniWriteError("Fehler beim Schreiben in " + path_ + " (" + lastErrorText() + ")");
         }
@@ -111,12 +126,24 @@ public:
 
     const std::vector<std::string>& lines() const { return lines_; }
 
+    bool changed = false; // in a batch: written since it was read
+
 private:
     std::string path_;
     std::vector<std::string> lines_;
+    int readError_ = 0;
 };
 
+namespace {
+
+// The file as it is now, or the batch's copy of it.
+std::shared_ptr<IniDocument> documentOf(const std::string& path, const std::shared_ptr<IniDocument>& batch) {
+    return batch ? batch : std::make_shared<IniDocument>(path);
+}
+
 } // namespace
+
+IniFile::~IniFile() = default;
 
 std::string iniTrim(std::string_view s) { return text::trim(s); }
 
@@ -163,10 +190,10 @@ bool iniParseInt(std::string_view s, int& out) {
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key, std::string_view def) const {
-    Document d(path_);
+    const auto d = documentOf(path_, batch_);
     size_t idx;
     std::string value;
-    if (d.find(section, key, idx, &value)) return value;
+    if (d->find(section, key, idx, &value)) return value;
     return std::string(def);
 }
 
@@ -181,33 +208,51 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool def)
 }
 
 bool IniFile::valueExists(std::string_view section, std::string_view key) const {
-    Document d(path_);
+    const auto d = documentOf(path_, batch_);
     size_t idx;
-    return d.find(section, key, idx, nullptr);
+    return d->find(section, key, idx, nullptr);
 }
 
 bool IniFile::sectionExists(std::string_view section) const {
-    Document d(path_);
+    const auto d = documentOf(path_, batch_);
     size_t b, e;
-    return d.findSection(section, b, e);
+    return d->findSection(section, b, e);
 }
 
 std::vector<std::string> IniFile::readSection(std::string_view section) const {
-    Document d(path_);
+    const auto d = documentOf(path_, batch_);
     std::vector<std::string> keys;
     size_t b, e;
-    if (!d.findSection(section, b, e)) return keys;
+    if (!d->findSection(section, b, e)) return keys;
     std::string k;
     for (size_t i = b + 1; i < e; ++i)
-        if (keyOf(d.lines()[i], k, nullptr)) keys.push_back(k);
+        if (keyOf(d->lines()[i], k, nullptr)) keys.push_back(k);
     return keys;
 }
 
-void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-    Document d(path_);
-    d.set(section, key, value);
-    d.save();
+void IniFile::change(const std::function<void(IniDocument&)>& how) {
+    const auto d = documentOf(path_, batch_);
+    how(*d);
+    if (batch_) d->changed = true;
+    else d->save();
 }
+
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    change([&](IniDocument& d) { d.set(section, key, value); });
+}
+
+void IniFile::beginBatch() {
+    if (!batch_) batch_ = std::make_shared<IniDocument>(path_);
+}
+
+void IniFile::commitBatch() {
+    if (!batch_) return;
+    const std::shared_ptr<IniDocument> d = std::move(batch_);
+    batch_.reset();
+    if (d->changed) d->save();
+}
+
+void IniFile::dropBatch() { batch_.reset(); }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, int value) {
     writeString(section, key, std::to_string(value));
@@ -218,15 +263,11 @@ void IniFile::writeBool(std::string_view section, std::string_view key, bool val
 }
 
 void IniFile::eraseSection(std::string_view section) {
-    Document d(path_);
-    d.erase(section);
-    d.save();
+    change([&](IniDocument& d) { d.erase(section); });
 }
 
 void IniFile::deleteKey(std::string_view section, std::string_view key) {
-    Document d(path_);
-    d.removeKey(section, key);
-    d.save();
+    change([&](IniDocument& d) { d.removeKey(section, key); });
 }
 
 } // namespace plat

@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
@@ -118,12 +119,22 @@ namespace {
 
 uint64_t letzteAktion = 0;
 std::vector<uint64_t> laufendeAktionen;
+// The stop that a signal asked for while a handler ran: it runs once the
+// outermost handler has returned.
+std::function<void()> aufgeschobenesEnde;
 
 // The handler's action, from its start to its end, also when it throws.
 class Aktion {
 public:
     Aktion() { laufendeAktionen.push_back(++letzteAktion); }
-    ~Aktion() { laufendeAktionen.pop_back(); }
+    ~Aktion() {
+        laufendeAktionen.pop_back();
+        if (laufendeAktionen.empty() && aufgeschobenesEnde) {
+            const std::function<void()> ende = std::move(aufgeschobenesEnde);
+            aufgeschobenesEnde = nullptr;
+            ende();
+        }
+    }
     Aktion(const Aktion&) = delete;
     Aktion& operator=(const Aktion&) = delete;
 };
@@ -202,11 +213,24 @@ void installSystemCloseHandler(QWidget* mainWindow, int graceMs) {
         char buf[16];
         while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
         }
-        // The system's close: the window's close query runs, the loop ends.
-        // No dialog may hold it: nobody may be there to answer.
+        // No dialog may hold the end: nobody may be there to answer.
         g_endingBySignal = true;
         dialogsWithoutWaiting();
-        mainWindow->close();
+        QPointer<QWidget> fenster(mainWindow);
+        const auto ende = [fenster] {
+            // The system's close: the window's close query runs, the loop ends.
+            if (fenster) fenster->close();
+            QCoreApplication::exit(0);
+        };
+        if (laufendeAktionen.empty()) {
+            ende();
+            return;
+        }
+        // A handler runs below (a question on screen, a tool at work): its
+        // open boxes and modal windows end unanswered, a running tool stops
+        // after its current file, and the stop runs once the work has
+        // returned, never beside it.
+        if (!aufgeschobenesEnde) aufgeschobenesEnde = ende;
         QCoreApplication::exit(0);
     });
     struct sigaction sa {};

@@ -93,7 +93,10 @@ uint64_t currentAction();
 
 // SIGTERM, SIGINT and SIGHUP close `mainWindow` as the system's close does,
 // and the loop ends whether the close query allows it or not; from then on
-// no dialog waits for an answer (dialogsWithoutWaiting). When the program
+// no dialog waits for an answer (dialogsWithoutWaiting). While a handler
+// runs (a question, a tool's loop), its open dialogs and modal loops end
+// unanswered and the close waits until the outermost handler has returned
+// (loops that ask endingBySignal stop after their current step). When the program
 // has not ended `graceMs` milliseconds after the signal (its main thread
 // busy and never back in the message loop), it is ended without its stop.
 void installSystemCloseHandler(QWidget* mainWindow, int graceMs = 5000);

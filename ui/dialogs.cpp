@@ -178,7 +178,9 @@ public:
         keepTitleWhole(box);
         box.exec();
         QAbstractButton* clicked = box.clickedButton();
-        if (!clicked) return (r.buttons & mbCancel) ? mrCancel : def;
+        // Closed without a click, or its loop ended by the program's end:
+        // nobody answered, and nothing may be done on their behalf.
+        if (!clicked) return unansweredResult(r.buttons);
         QMessageBox::StandardButton sb = box.standardButton(clicked);
         for (const Map& m : maps)
             if (m.std == sb) return m.result;
@@ -341,12 +343,12 @@ DialogHandler& dialogHandler() { return g_handler ? *g_handler : static_cast<Dia
 
 namespace {
 // While a signal ends the program nobody may be there to answer: each
-// dialog goes to standard error and takes its default answer.
+// dialog goes to standard error and takes the answer that does nothing.
 class ConsoleDialogs : public DialogHandler {
 public:
     int message(const DialogRequest& r) override {
         write(r);
-        return defaultResult(r.buttons);
+        return unansweredResult(r.buttons);
     }
     bool query(const DialogRequest& r, std::string&) override {
         write(r);
@@ -408,6 +410,16 @@ int defaultResult(int buttons) {
     for (const ButtonName& b : kButtons)
         if (buttons & b.button) return b.result;
     return mrOk;
+}
+
+int unansweredResult(int buttons) {
+    // What leaves everything as it is: Cancel, else No, else Abort, else
+    // Ignore; OK only where it is the box's one answer.
+    for (int b : {mbCancel, mbNo, mbAbort, mbIgnore})
+        if (buttons & b)
+            for (const ButtonName& n : kButtons)
+                if (n.button == b) return n.result;
+    return defaultResult(buttons);
 }
 
 int messageDlg(std::string_view text, MsgType type, int buttons) {

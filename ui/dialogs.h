@@ -52,14 +52,18 @@ DialogHandler& dialogHandler();
 void installDialogHandlerFromEnvironment();
 
 // From now on no dialog waits for an answer: where the real dialogs are in
-// force, each goes to standard error with its default answer (the end by a
-// signal, which no one may be there to answer).
+// force, each goes to standard error with the answer that does nothing (the
+// end by a signal, which no one may be there to answer).
 void dialogsWithoutWaiting();
 
 // Names of buttons and results ("Yes", "No", "OK", "Cancel", ...).
 std::string buttonsText(int buttons);
 int resultFromName(std::string_view name);  // mrNone when unknown
 int defaultResult(int buttons);             // the dialog's default button
+// The answer of a question nobody answered (closed without a click, ended by
+// the program's end, asked while a signal ends it): the one that does
+// nothing, Cancel, else No, else Abort or Ignore; OK only for an OK alone.
+int unansweredResult(int buttons);
 
 // The class library's dialog functions.
 int messageDlg(std::string_view text, MsgType type, int buttons);

@@ -182,6 +182,8 @@ void TForm::paintNow() {
 
 int TForm::ShowModal() {
     modalResult = mrNone;
+    // While a signal ends the program nobody may be there to answer.
+    if (endingBySignal()) return modalResult = mrCancel;
     setWindowModality(Qt::ApplicationModal);
     if (!isVisible()) placeOnScreen();
     show();

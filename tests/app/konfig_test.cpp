@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include "platform/files.h"
+#include "platform/ini.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -273,4 +274,45 @@ TEST_F(Konfig, ZahlenBeyondAnIntegerReadTheDefaultAndWriteBackUnchanged) {
         for (const Schluessel& s : schluessel)
             EXPECT_EQ(iniValue(s.key), std::to_string(e.zahl ? std::min(zahl, s.hoechstens) : s.vorgabe)) << s.key;
     }
+}
+
+// A save is one replace of the file, beside it and renamed over it, however
+// large the file: a second rename of the file would fail here, and a failed
+// one leaves the file as it was.
+TEST_F(Konfig, ASaveReplacesTheFileOnceAndAFailedReplaceLeavesItAsItWas) {
+    const std::string gross = "NOTIZ=" + std::string(1 << 20, 'x');
+    writeIni("PROGVERS=3.52a\r\n" + gross + "\r\n");
+    ASSERT_TRUE(form->Konfigladen());
+    form->einstellungen.BENUTZERNAME = "Einmal";
+    plat::failFileOperation(plat::FileOp::Rename, 2, dir.win("Sonbrix.INI"));
+    EXPECT_NO_THROW(form->Konfigspeichern());
+    plat::clearFileFaults();
+    EXPECT_EQ(iniValue("BENUTZERNAME"), "Einmal");
+    EXPECT_EQ(iniValue("MAILEMPFAENGER_ZAEHLUNG"), ""); // the last key of the save
+    EXPECT_NE(ini().find("\r\n" + gross + "\r\n"), std::string::npos);
+
+    const std::string vorher = ini();
+    form->einstellungen.BENUTZERNAME = "Zweimal";
+    plat::failFileOperation(plat::FileOp::Rename, 1, dir.win("Sonbrix.INI"));
+    EXPECT_THROW(form->Konfigspeichern(), plat::IniWriteError);
+    plat::clearFileFaults();
+    EXPECT_EQ(ini(), vorher);
+    for (const auto& e : std::filesystem::directory_iterator(dir.host))
+        EXPECT_EQ(e.path().filename().string().find("Sonbrix.INI."), std::string::npos) << e.path();
+}
+
+// An editor's UTF-8 byte-order mark before the section: the settings are
+// read, and the next write leaves one section, without the mark.
+TEST_F(Konfig, AByteOrderMarkBeforeTheSectionIsPassedOver) {
+    dir.write("Sonbrix.INI", "\xEF\xBB\xBF[KONFIG]\r\nPROGVERS=3.52a\r\nBEENDET=1\r\nERSTERSTART=0\r\n"
+                             "BENUTZERNAME=Ana\r\nSUCHDELAY=750\r\n");
+    ASSERT_TRUE(form->Konfigladen());
+    EXPECT_FALSE(einfuehrungzeigen);
+    EXPECT_EQ(form->einstellungen.BENUTZERNAME, "Ana");
+    EXPECT_EQ(form->einstellungen.SUCHDELAY, 750);
+    form->Konfigspeichern();
+    const std::string s = ini();
+    EXPECT_EQ(s.rfind("[KONFIG]\r\n", 0), 0u) << s.substr(0, 40);
+    EXPECT_EQ(s.find("[KONFIG]", 1), std::string::npos);
+    EXPECT_EQ(iniValue("BENUTZERNAME"), "Ana");
 }

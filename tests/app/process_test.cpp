@@ -10,6 +10,7 @@
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,12 +30,13 @@ struct Program {
             ::waitpid(pid, nullptr, 0);
         }
     }
-    void start(const TempDir& dir, const std::string& dialogs, const std::string& answers = "") {
+    void start(const TempDir& dir, const std::string& dialogs, const std::string& answers = "",
+               const std::string& runtime = "run") {
         pid = ::fork();
         if (pid == 0) {
             ::chdir(dir.host.c_str());
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            setenv("XDG_RUNTIME_DIR", dir.path("run").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", dir.path(runtime).c_str(), 1);
             setenv("HOME", dir.path("home").c_str(), 1);
             setenv("SONBRIX_DIALOGS", dialogs.c_str(), 1);
             setenv("SONBRIX_DIALOG_ANSWERS", answers.c_str(), 1);
@@ -106,6 +108,26 @@ TEST_F(ProgramProcess, SecondInstanceIsRefusedAndAKilledFirstDoesNotBlock) {
     third.start(dir, dir.path("third.txt"));
     EXPECT_TRUE(waitFor([&] { return iniHas("BEENDET=0") && std::filesystem::exists(dir.path("third.txt")) == false; }, 5000));
     EXPECT_EQ(third.waitExit(1500), -1); // it runs: the lock died with the first
+}
+
+// An instance started with another runtime folder (cron, su, ssh) meets the
+// one that works on the same program folder: the folder itself is guarded.
+TEST_F(ProgramProcess, ASecondInstanceWithAnotherRuntimeFolderIsRefusedOnTheSameProgramFolder) {
+    std::filesystem::create_directory(dir.path("run2"));
+    std::filesystem::permissions(dir.path("run2"), std::filesystem::perms::owner_all);
+    Program first;
+    first.start(dir, dir.path("first.txt"));
+    ASSERT_TRUE(waitFor([&] { return iniHas("INDEXGELADEN=1"); }, 15000));
+    const std::string vorher = ini();
+    Program second;
+    second.start(dir, dir.path("second.txt"), "", "run2");
+    EXPECT_EQ(second.waitExit(10000), 0);
+    EXPECT_EQ(dir.read("second.txt"), "Message\tOK\tSonbrix\tAnwendung l\u00E4uft bereits!\n");
+    EXPECT_EQ(ini(), vorher) << "the second touched the first one's settings";
+    EXPECT_EQ(first.waitExit(200), -1);
+    ::kill(first.pid, SIGTERM);
+    EXPECT_EQ(first.waitExit(10000), 0);
+    EXPECT_TRUE(iniHas("BEENDET=1"));
 }
 
 // A runtime folder that is no real folder of the user's (here a link) is not
@@ -323,6 +345,74 @@ TEST_F(ProgramProcess, AnIniOfTheUserInAFolderOfRootsOnAFileSystemWithoutReserva
     struct stat st;
     ASSERT_EQ(::stat(dir.path("Sonbrix.INI").c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, wer) << "rewritten where it lies";
+}
+
+// Not a file under the program's own names: a FIFO as "Sonbrix.INI" is
+// refused with the usual write error and the program ends; a FIFO as
+// "Debug.TMP" (a crash report due) holds neither the report nor the
+// breadcrumbs, and the program runs and ends in order. Nothing waits for a
+// writer or a reader that never comes.
+TEST_F(ProgramProcess, AFifoUnderTheProgramsOwnFilesIsRefusedAndNothingHangs) {
+    ASSERT_EQ(::mkfifo(dir.path("Sonbrix.INI").c_str(), 0644), 0) << std::strerror(errno);
+    {
+        Program p;
+        p.start(dir, dir.path("ini.txt"));
+        EXPECT_EQ(p.waitExit(15000), 0);
+        const std::string d = dir.read("ini.txt");
+        EXPECT_EQ(d.rfind("Error\tOK\tFehler\tFehler beim Schreiben in " + escaped(dir.win()) + "\\\\Sonbrix.INI (", 0),
+                  0u)
+            << d;
+        EXPECT_NE(d.find("\nWarning\tOK\tWarnung\tSonbrix.INI konnte nicht gelesen/geschreiben werden,"),
+                  std::string::npos)
+            << d;
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.path("Sonbrix.INI").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
+    }
+    std::filesystem::remove(dir.path("Sonbrix.INI"));
+    dir.write("Sonbrix.INI", "[KONFIG]\r\nPROGVERS=3.52a\r\nBEENDET=0\r\nERSTERSTART=0\r\n");
+    ASSERT_EQ(::mkfifo(dir.path("Debug.TMP").c_str(), 0644), 0) << std::strerror(errno);
+    // One start with a reader on the FIFO, one without.
+    for (const bool leser : {false, true}) {
+        SCOPED_TRACE(leser ? "with a reader" : "without a reader");
+        const int fd = leser ? ::open(dir.path("Debug.TMP").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        Program p;
+        p.start(dir, dir.path("debug.txt"));
+        EXPECT_TRUE(waitFor([&] { return iniHas("INDEXGELADEN=1") && iniHas("BEENDET=0"); }, 15000)) << ini();
+        ::kill(p.pid, SIGTERM);
+        EXPECT_EQ(p.waitExit(10000), 0);
+        EXPECT_TRUE(iniHas("BEENDET=1"));
+        if (fd >= 0) {
+            char buf[64];
+            EXPECT_LE(::read(fd, buf, sizeof buf), 0) << "a breadcrumb went into the FIFO";
+            ::close(fd);
+        }
+        // The next start: a crash report due again, and its own progress.
+        std::string s = ini();
+        const size_t b = s.find("BEENDET=1");
+        if (b != std::string::npos) s.replace(b, 9, "BEENDET=0");
+        const size_t g = s.find("\r\nINDEXGELADEN=1\r\n");
+        if (g != std::string::npos) s.erase(g + 2, 16);
+        dir.write("Sonbrix.INI", s);
+        if (!std::filesystem::exists(dir.path("Debug.TMP"))) {
+            ASSERT_EQ(::mkfifo(dir.path("Debug.TMP").c_str(), 0644), 0);
+        }
+    }
+}
+
+// A large INI (a 6 MB line of the user's) is written once per save: the stop
+// after a signal finishes well within the watchdog's grace.
+TEST_F(ProgramProcess, ASignalEndsTheProgramInOrderAlsoWithALargeIni) {
+    const std::string gross = "NOTIZ=" + std::string(6 << 20, 'x');
+    dir.write("Sonbrix.INI", "[KONFIG]\r\nPROGVERS=3.52a\r\nBEENDET=1\r\nERSTERSTART=0\r\n" + gross + "\r\n");
+    Program p;
+    p.start(dir, dir.path("d.txt"));
+    ASSERT_TRUE(waitFor([&] { return iniHas("INDEXGELADEN=1"); }, 30000));
+    ::kill(p.pid, SIGTERM);
+    EXPECT_EQ(p.waitExit(10000), 0) << "ended by the watchdog during the save";
+    EXPECT_TRUE(iniHas("BEENDET=1"));
+    EXPECT_TRUE(iniHas("UCOUNT=1"));
+    EXPECT_NE(ini().find("\r\n" + gross + "\r\n"), std::string::npos);
 }
 
 } // namespace

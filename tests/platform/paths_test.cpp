@@ -189,6 +189,46 @@ TEST(Files, ExistsIsTrueForFilesAndFolders) {
     EXPECT_EQ(plat::fileSize(t.win("a.mp3")), 3);
 }
 
+// Whole files are regular files only: a FIFO (with or without the other
+// end open) and a device are refused at once, a folder with EISDIR, and
+// nothing is written into them. A hang fails by the alarm.
+TEST(Files, WholeFileReadsAndWritesRefuseAnythingButARegularFile) {
+    TempDir d;
+    ASSERT_EQ(::mkfifo(d.path("rohr").c_str(), 0644), 0);
+    ::mkdir(d.path("ordner").c_str(), 0755);
+    const std::string rohr = d.win("rohr");
+    ::alarm(20);
+    for (const bool gegenstelle : {false, true}) {
+        SCOPED_TRACE(gegenstelle ? "the other end open" : "nobody at the other end");
+        const int fd = gegenstelle ? ::open(d.path("rohr").c_str(), O_RDWR | O_NONBLOCK) : -1;
+        std::string data = "alt";
+        errno = 0;
+        EXPECT_FALSE(plat::readFile(rohr, data));
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_TRUE(data.empty());
+        errno = 0;
+        EXPECT_FALSE(plat::writeFile(rohr, "Sonbrix"));
+        EXPECT_EQ(errno, EINVAL);
+        if (fd >= 0) {
+            char buf[16];
+            EXPECT_LT(::read(fd, buf, sizeof buf), 0) << "written into the FIFO";
+            ::close(fd);
+        }
+    }
+    std::string data;
+    EXPECT_FALSE(plat::readFile(plat::winPath("/dev/zero"), data));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(plat::writeFile(plat::winPath("/dev/null"), "x"));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(plat::readFile(d.win("ordner"), data));
+    EXPECT_EQ(errno, EISDIR);
+    ::alarm(0);
+    // A regular file as ever, also one made by the write.
+    EXPECT_TRUE(plat::writeFile(d.win("neu.txt"), "eins"));
+    EXPECT_TRUE(plat::readFile(d.win("neu.txt"), data));
+    EXPECT_EQ(data, "eins");
+}
+
 TEST(Files, DateIsPackedDosInLocalTimeAndNeverBefore1980) {
     TempDir t;
     t.write("a.mp3", "x");

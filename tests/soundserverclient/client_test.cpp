@@ -253,8 +253,20 @@ TEST_F(SoundserverClient, CommandsTravelAsFramedFieldsOverOneConnection) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// The breadcrumb the server's side finds when a command arrives: each
+// wrapper's command breadcrumb was written before the command left, after
+// its own marker (no longer recorded one by one: the breadcrumb file is
+// only ever a regular file, which keeps the last).
 TEST_F(SoundserverClient, EachWrapperWritesItsBreadcrumbThenTheCommand) {
-    ScriptedPeer peer(replyWithHandle);
+    std::mutex m;
+    std::vector<std::string> beiAnkunft;
+    const std::string datei = dir.path("Debug.TMP");
+    ScriptedPeer peer([&](const std::string& line) {
+        std::ifstream in(datei, std::ios::binary);
+        std::lock_guard<std::mutex> g(m);
+        beiAnkunft.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return replyWithHandle(line);
+    });
     useServer(peer.port());
     struct Case {
         std::function<void()> call;
@@ -268,19 +280,16 @@ TEST_F(SoundserverClient, EachWrapperWritesItsBreadcrumbThenTheCommand) {
         {[&] { form->Shellexecute2(0, "open", "Z:\\p ", "\"Z:\\a.mp3\"", "", 1, "Playmp3(1)"); },
          "Shellexecute \xFC" "ber TCP/IP", "3\xA1" "0\xA1open\xA1Z:\\p \xA1\"Z:\\a.mp3\"\xA1\xA1" "1\xA1Playmp3(1)\xA1"},
     };
-    // Each breadcrumb replaces the file; a FIFO in its place keeps them all.
-    const std::string fifo = dir.path("Debug.TMP");
-    for (const Case& c : cases) {
-        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         c.call();
-        std::string got;
-        char buf[4096];
-        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
-        ::close(fd);
-        ::unlink(fifo.c_str());
-        EXPECT_EQ(got, crumb(c.marker) + crumb("Sonbrix Soundserver Befehl: " + c.befehl));
+        // The next breadcrumb waits until the server has looked.
+        ASSERT_TRUE(waitFor([&] {
+            std::lock_guard<std::mutex> g(m);
+            return beiAnkunft.size() == i + 1;
+        })) << c.marker;
+        std::lock_guard<std::mutex> g(m);
+        EXPECT_EQ(beiAnkunft[i], crumb("Sonbrix Soundserver Befehl: " + c.befehl)) << c.marker;
     }
     EXPECT_TRUE(dialogs.shown.empty());
 }

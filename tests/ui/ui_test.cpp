@@ -7,6 +7,7 @@
 #include "ui/timer.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -44,6 +45,39 @@ TEST(Dialogs, ScriptedHandlerRecordsAndAnswersFromItsQueue) {
     EXPECT_FALSE(ui::inputQuery("T", "P", v));
     std::string file;
     EXPECT_FALSE(ui::openFileDialog("Datei", "MP3|*.mp3", "", file)); // empty queue cancels a file dialog
+}
+
+// The real box that ends without a click answers what does nothing (Enter
+// still takes the default button: x11/meldung_test).
+TEST(Dialogs, ABoxNobodyAnsweredTakesTheAnswerThatDoesNothing) {
+    struct Fall {
+        int knoepfe;
+        int ohneKlick;
+    };
+    const Fall faelle[] = {
+        {ui::mbYesNo, ui::mrNo},
+        {ui::mbYesNoCancel, ui::mrCancel},
+        {ui::mbOKCancel, ui::mrCancel},
+        {ui::mbOK, ui::mrOk},
+        {ui::mbAbort | ui::mbRetry | ui::mbIgnore, ui::mrAbort},
+        {ui::mbRetry | ui::mbIgnore, ui::mrIgnore},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(ui::buttonsText(f.knoepfe));
+        EXPECT_EQ(ui::unansweredResult(f.knoepfe), f.ohneKlick);
+        bool gezeigt = false;
+        QTimer::singleShot(0, [&gezeigt] {
+            QElapsedTimer t;
+            t.start();
+            while (!QApplication::activeModalWidget() && t.elapsed() < 3000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            gezeigt = box != nullptr;
+            if (box) box->done(QDialog::Rejected);
+        });
+        EXPECT_EQ(ui::messageDlg("Frage?", ui::MsgType::Confirmation, f.knoepfe), f.ohneKlick);
+        EXPECT_TRUE(gezeigt);
+    }
 }
 
 TEST(Timer, EnabledAndIntervalBehaveAsTheClassLibrary) {
