@@ -398,12 +398,13 @@ TEST_F(PlayerProcess, ADamagedStretchIsSkippedAndTheRestPlays) {
     const PlayerState s = until(h, [](const PlayerState& s) { return s.state == "stopped"; }, 20000);
     EXPECT_TRUE(s.ended);
     EXPECT_EQ(s.error, "");
-    // Every frame but the one the junk was put into, give or take one
-    // that the search finds in the junk itself.
+    // Every frame but the one the junk was put into; the search may take a
+    // few stretches of the junk itself for frames (random bytes hold
+    // headers that look valid), never more than the junk could hold.
     const long alle = ffprobeFrames(heil);
     ASSERT_GT(alle, 100);
-    EXPECT_GE(s.frames, alle - 2);
-    EXPECT_LE(s.frames, alle + 1);
+    EXPECT_GE(s.frames, alle - 1);
+    EXPECT_LE(s.frames, alle + 25600 / 417);
 }
 
 TEST_F(PlayerProcess, MissingFileIsReportedAndSkipped) {
