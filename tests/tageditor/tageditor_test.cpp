@@ -416,6 +416,8 @@ TEST_F(TagEditor, NamesUpToTheLimitAreSaved) {
         imEditor([&] {
             ueberschreibe(*ed().id3v2titel, "Lang " + std::to_string(bytes));
             klicke(*ed().Ok);
+            // A failed save keeps the editor open.
+            if (ed().isVisible()) klicke(*ed().Abbruch);
         });
         infoUeberMenue(0);
         ASSERT_TRUE(waitUntil([this] { return skripteFertig(); }));
