@@ -471,13 +471,15 @@ bool HttpClient::get(const std::string& url) {
         } else if (t->noSpace || (t->fileFailed && t->fileErrno == ENOSPC)) {
             t->result = Result::NoSpace;
             const int64_t noetig = t->noSpace ? t->needed.load() : -1;
-            t->errorText = "Nicht genug Speicherplatz f\xFCr die Datei: frei sind " + std::to_string(t->platz.frei) +
-                           " Bytes, davon " + std::to_string(t->platz.reserve) +
-                           " Bytes als Reserve, n\xF6tig sind " +
-                           (noetig >= 0 ? std::to_string(noetig) + " Bytes"
-                                        : "mehr als " + std::to_string(std::max<int64_t>(t->platz.nutzbar(), t->written)) +
-                                              " Bytes") +
-                           " - Download abgebrochen";
+            std::string zahlen;
+            // A folder whose free space could not be asked has no figures.
+            if (t->platz.frei >= 0)
+                zahlen = ": frei sind " + std::to_string(t->platz.frei) + " Bytes, davon " +
+                         std::to_string(t->platz.reserve) + " Bytes als Reserve, n\xF6tig sind " +
+                         (noetig >= 0 ? std::to_string(noetig)
+                                      : "mehr als " + std::to_string(std::max<int64_t>(t->platz.nutzbar(), t->written))) +
+                         " Bytes";
+            t->errorText = "Nicht genug Speicherplatz f\xFCr die Datei" + zahlen + " - Download abgebrochen";
         } else if (timedOut) {
             t->result = Result::TimedOut;
             t->errorText = "Zeit\xFC" "berschreitung: " + std::to_string(t->timeOutMs) + " ms ohne Daten vom Server";
