@@ -10,6 +10,7 @@
 #include "mp3info/tageditor_unit.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "platform/winpath.h"
 #include "ui/dialogs.h"
 #include "ui/app.h"
 #include "ui/hooks.h"
@@ -29,6 +30,17 @@ std::string getrimmt(std::string_view s) { return plat::text::trim(s); }
 bool leerOrdner(std::string_view s) { return plat::text::blankOnly(s); }
 
 std::string gross(std::string_view s) { return TMainform::strupper1(s); }
+
+// Why the pair could not be written: a name that no file name can hold
+// fails before any disk is asked, so the file system's error would name a
+// missing file; the walk's words say it instead.
+std::string schreibgrund(std::string_view name) {
+    for (char c : name)
+        if (plat::isForbiddenNameChar(static_cast<unsigned char>(c)))
+            return static_cast<unsigned char>(c) < 32 ? std::string("Ung\xFCltige Zeichen im Dateinamen")
+                                                      : "Ung\xFCltige Zeichen im Dateinamen: \"" + std::string(1, c) + "\"";
+    return plat::lastErrorText();
+}
 
 using ui::warnung;
 using ui::information;
@@ -266,7 +278,7 @@ Tmp3indexerstellen::Ende Tmp3indexerstellen::doerstellen(bool interactive) {
     std::string fehlerdatei;
     auto schreibfehler = [&] {
         paar.verwerfen();
-        ui::messageDlg("Die Datei " + fehlerdatei + " konnte nicht geschrieben werden!\n\r" + plat::lastErrorText(),
+        ui::messageDlg("Die Datei " + fehlerdatei + " konnte nicht geschrieben werden!\n\r" + schreibgrund(name),
                        ui::MsgType::Error, ui::mbOK);
     };
     if (!paar.anlegen(fehlerdatei)) {

@@ -303,9 +303,11 @@ void TMainform::skinladen() {
     // Loads one file; a missing or unreadable one stops the whole load
     // with a message naming it, and what was loaded so far stays.
     auto laden = [&](ui::TImage& ziel, const char* datei) {
-        if (ziel.loadFromFile(ordner + datei)) return true;
-        ui::messageDlg("Die Skin-Datei \"" + ordner + datei + "\" kann nicht geladen werden.", ui::MsgType::Error,
-                       ui::mbOK);
+        std::string grund;
+        if (ziel.loadFromFile(ordner + datei, &grund)) return true;
+        ui::messageDlg("Die Skin-Datei \"" + ordner + datei + "\" kann nicht geladen werden." +
+                           (grund.empty() ? std::string() : "\n\r" + grund),
+                       ui::MsgType::Error, ui::mbOK);
         return false;
     };
     auto einzeln = [&](ui::TImage& ziel, const char* datei, bool regel) {

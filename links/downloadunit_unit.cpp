@@ -1,6 +1,7 @@
 #include "links/downloadunit_unit.h"
 
 #include "app/mainunit.h"
+#include "platform/cp1252.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/winpath.h"
@@ -9,7 +10,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 Tdownloadunit* downloadunit = nullptr;
 
@@ -202,7 +208,28 @@ std::string Tdownloadunit::ohnepasswort(std::string_view address) {
 
 std::string Tdownloadunit::teildatei(std::string_view target) {
     // "~" is no character of a local name, and the extension is no MP3's.
-    return std::string(target) + ".~teil";
+    constexpr std::string_view kEnde = ".~teil";
+    const size_t slash = target.find_last_of('\\');
+    const std::string ordner(target.substr(0, slash == std::string_view::npos ? 0 : slash + 1));
+    std::string name(target.substr(ordner.size()));
+    // The folder's limit counts the bytes of the name on the disk.
+    long grenze = 255;
+    if (!ordner.empty()) {
+        const std::string host = plat::hostPath(ordner.substr(0, ordner.size() - 1));
+        const long g = host.empty() ? -1 : ::pathconf(host.c_str(), _PC_NAME_MAX);
+        if (g > 0) grenze = g;
+    }
+    auto laenge = [](const std::string& n) { return static_cast<long>(plat::cp1252ToUtf8(n).size()); };
+    if (laenge(name) + static_cast<long>(kEnde.size()) <= grenze) return ordner + name + std::string(kEnde);
+    // Too long for one more ending: the name is cut, and a hash of it
+    // keeps the parts of names that begin alike apart.
+    uint32_t h = 2166136261u; // FNV-1a
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    char kennung[10];
+    std::snprintf(kennung, sizeof kennung, "~%08x", h);
+    const long rest = static_cast<long>(std::strlen(kennung) + kEnde.size());
+    while (!name.empty() && laenge(name) + rest > grenze) name.pop_back();
+    return ordner + name + kennung + std::string(kEnde);
 }
 
 // ------------------------------------------------------------ the queue
@@ -317,8 +344,9 @@ bool Tdownloadunit::pruefedatei(const std::string& teil, bool konfig) {
         fehlerbackup->setText(NMHTTP1.errorText());
         return false;
     }
-    // A body beyond the bound is no file worth keeping: its part goes.
-    if (res == plat::HttpClient::Result::TooLarge) {
+    // A body beyond the bound, or beyond the room on the disk, is no file
+    // worth keeping: its part goes.
+    if (res == plat::HttpClient::Result::TooLarge || res == plat::HttpClient::Result::NoSpace) {
         fehlerbackup->setText(NMHTTP1.errorText());
         loesche(teil);
         return false;
@@ -503,14 +531,18 @@ void Tdownloadunit::dodownload(std::string address) {
         ausgabe(true, {"Fertig!"});
     } else {
         ausgabe(false, fehlerbackup->lines());
-        const int antwort = ui::messageDlg("Es ist ein Fehler beim Herunterladen aufgetreten (" +
-                                               std::to_string(gemacht) +
-                                               ") !\n\rSoll die unvollst\xE4ndig heruntergeladene Datei gel\xF6scht werden?",
-                                           ui::MsgType::Warning, ui::mbYesNo);
+        const std::string fehler = "Es ist ein Fehler beim Herunterladen aufgetreten (" + std::to_string(gemacht) + ") !";
         // The question is about the part: a complete file under the name
-        // was never this attempt's to delete.
-        if (antwort == ui::mrYes && TMainform::Fileexists2(teil) && !plat::deleteFile(teil))
+        // was never this attempt's to delete, and where no part is left
+        // (an error page, a body the disk has no room for) there is
+        // nothing to ask about.
+        if (!TMainform::Fileexists2(teil)) {
+            warnung(fehler);
+        } else if (ui::messageDlg(fehler + "\n\rSoll die unvollst\xE4ndig heruntergeladene Datei gel\xF6scht werden?",
+                                  ui::MsgType::Warning, ui::mbYesNo) == ui::mrYes &&
+                   TMainform::Fileexists2(teil) && !plat::deleteFile(teil)) {
             warnung("Fehler beim l\xF6schen der Datei\n\r" + teil);
+        }
     }
     stopp();
 }

@@ -14,6 +14,7 @@
 
 #include <charconv>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -47,9 +48,38 @@ bool feldsicher(std::string_view f) {
     return f.find_first_of(std::string_view("\xA1\r\x08", 3)) == std::string_view::npos;
 }
 
-bool felder_sicher(std::initializer_list<std::string_view> felder) {
-    for (std::string_view f : felder)
-        if (!feldsicher(f)) return false;
+// The warning for a field that cannot travel: which file (or text) and
+// which of its characters, so that the user can rename it; the connection
+// is not at fault.
+std::string unsendbar(std::string_view feld, bool datei) {
+    const size_t i = feld.find_first_of(std::string_view("\xA1\r\x08", 3));
+    std::string_view name = feld;
+    if (datei) {
+        // A path in double quotes among the parameters is the file.
+        const size_t auf = feld.rfind('"', i);
+        const size_t zu = auf == std::string_view::npos ? auf : feld.find('"', i);
+        if (zu != std::string_view::npos) name = feld.substr(auf + 1, zu - auf - 1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    }
+    std::string zeichen;
+    switch (feld[i]) {
+    case '\r': zeichen = "ein Zeilenende"; break;
+    case '\x08': zeichen = "ein R\xFC" "ckschritt (Zeichen 8)"; break;
+    default: zeichen = std::string("das Zeichen \"") + feld[i] + "\""; break;
+    }
+    return std::string(datei ? "Die Datei " : "Der Text ") + std::string(name) +
+           " kann nicht zum Sonbrix Soundserver gesendet werden:\n\r" + zeichen + (datei ? " im Namen" : " darin") +
+           " kann die Verbindung nicht \xFC" "bertragen!";
+}
+
+// True when all fields can travel; else the warning for the first that
+// cannot.
+bool sendbar(std::initializer_list<std::pair<std::string_view, bool>> felder) {
+    for (const auto& [f, datei] : felder)
+        if (!feldsicher(f)) {
+            warnung(unsendbar(f, datei));
+            return false;
+        }
     return true;
 }
 
@@ -173,10 +203,7 @@ int32_t TMainform::FindWindow2(std::string_view klasse, std::optional<std::strin
     }
     Debug("FindWindow \xFC" "ber TCP/IP");
     const std::string_view t = pchar(titel);
-    if (!felder_sicher({k, t, tag})) {
-        warnung(kSendefehler);
-        return -1;
-    }
+    if (!sendbar({{k, false}, {t, false}, {tag, false}})) return -1;
     std::string befehl = "1";
     for (std::string_view f : {k, t, tag}) (befehl += feldtrenner) += f;
     return doipcom(befehl, true);
@@ -185,10 +212,7 @@ int32_t TMainform::FindWindow2(std::string_view klasse, std::optional<std::strin
 int64_t TMainform::SendMessage2(int32_t handle, uint32_t msg, int32_t wparam, int32_t lparam, std::string_view tag) {
     if (!einstellungen.soundserver_verwenden) return plat::sendMessage(handle, msg, wparam, lparam);
     Debug("Sendmessage \xFC" "ber TCP/IP");
-    if (!feldsicher(tag)) {
-        warnung(kSendefehler);
-        return -1;
-    }
+    if (!sendbar({{tag, false}})) return -1;
     // The message number travels as a signed 32-bit decimal, as on Windows.
     std::string befehl = "2";
     for (const std::string& f : {std::to_string(handle), std::to_string(static_cast<int32_t>(msg)),
@@ -207,10 +231,7 @@ int TMainform::Shellexecute2(int32_t parent, std::optional<std::string_view> ope
     if (!einstellungen.soundserver_verwenden)
         return plat::shellExecute(parent, op, f, p, d, showcmd, std::move(lateFailure));
     Debug("Shellexecute \xFC" "ber TCP/IP");
-    if (!felder_sicher({op, f, p, d, tag})) {
-        warnung(kSendefehler);
-        return -1;
-    }
+    if (!sendbar({{op, false}, {f, true}, {p, true}, {d, false}, {tag, false}})) return -1;
     std::string befehl = "3";
     (befehl += feldtrenner) += std::to_string(parent);
     for (std::string_view x : {op, f, p, d}) (befehl += feldtrenner) += x;

@@ -108,11 +108,11 @@ void platzieren(Vormerkliste& liste, const std::string& pfad, const std::string&
     }
     aktion(art.verzeichnisAktion);
     // An existing folder is found whatever its letter case. A file of the
-    // group's name counts as there too: the moves into it then fail, each
-    // with its copy error.
-    if (!TMainform::Fileexists2(gruppe) && !plat::createDirectory(gruppe))
+    // group's name is no folder: creating one there fails, and the group
+    // waits, as for any folder that cannot be made.
+    if (!plat::directoryExists(gruppe) && !plat::createDirectory(gruppe))
         addlog(gruppe, "Fehler beim Anlegen des Verzeichnisses!");
-    if (!TMainform::Fileexists2(gruppe)) return;
+    if (!plat::directoryExists(gruppe)) return;
     aktion("Datei verschieben");
     liste.verschieben(gruppe, addlog);
     melden(verschieben(pfad, nach), pfad, nach, art.kopierfehler, addlog);

@@ -95,27 +95,44 @@ std::string finalTarget(std::string host) {
     return host;
 }
 
-bool isOurTemporaryName(std::string_view name, std::string_view base) {
-    if (name.size() != base.size() + 1 + 16 + 4 || name.compare(0, base.size(), base) != 0) return false;
-    if (name[base.size()] != '.' || name.substr(name.size() - 4) != ".tmp") return false;
-    for (char c : name.substr(base.size() + 1, 16))
+// The part of a temporary's name before ".<16 hex digits>.tmp": the target's
+// own name while that leaves room for the 21 bytes more within the folder's
+// name limit, else its start (whole characters) and "~" with 8 hex digits of
+// a hash of the whole name, so that temporaries of names alike at their
+// start stay apart and every temporary fits.
+std::string temporaryStem(const std::string& folder, const std::string& base) {
+    long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0) limit = 255;
+    constexpr size_t kTail = 1 + 16 + 4;
+    if (base.size() + kTail <= static_cast<size_t>(limit)) return base;
+    constexpr size_t kHash = 1 + 8;
+    size_t keep = static_cast<size_t>(limit) > kTail + kHash ? static_cast<size_t>(limit) - kTail - kHash : 0;
+    keep = std::min(keep, base.size());
+    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+    uint32_t h = 2166136261u; // FNV-1a
+    for (char c : base) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    char hex[10];
+    std::snprintf(hex, sizeof hex, "~%08x", h);
+    return base.substr(0, keep) + hex;
+}
+
+bool isOurTemporaryName(std::string_view name, std::string_view stem) {
+    if (name.size() != stem.size() + 1 + 16 + 4 || name.compare(0, stem.size(), stem) != 0) return false;
+    if (name[stem.size()] != '.' || name.substr(name.size() - 4) != ".tmp") return false;
+    for (char c : name.substr(stem.size() + 1, 16))
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     return true;
 }
 
-// Temporaries of our naming beside `target` that no write holds any more:
+// Temporaries of `stem` in `folder` that no write holds any more:
 // the writer keeps a lock on its temporary from its creation until it is
 // renamed, so a free lock means the write was killed.
-void removeStaleTemporaries(const std::string& target) {
-    const size_t slash = target.rfind('/');
-    if (slash == std::string::npos) return;
-    const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
-    const std::string base = target.substr(slash + 1);
+void removeStaleTemporaries(const std::string& folder, const std::string& stem) {
     DIR* d = ::opendir(folder.c_str());
     if (!d) return;
     const int dfd = ::dirfd(d);
     while (struct dirent* e = ::readdir(d)) {
-        if (!isOurTemporaryName(e->d_name, base)) continue;
+        if (!isOurTemporaryName(e->d_name, stem)) continue;
         int fd = ::openat(dfd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) continue;
         struct stat st;
@@ -124,7 +141,7 @@ void removeStaleTemporaries(const std::string& target) {
         ::close(fd);
     }
     ::closedir(d);
-    forgetFolderNames(target);
+    forgetFolderNames(folder + "/" + stem);
 }
 
 // Never replaces an existing target.
@@ -373,9 +390,16 @@ std::string createTemporaryBeside(std::string_view path, FileHandle& out) {
         return {};
     }
     const std::string target = finalTarget(h);
-    removeStaleTemporaries(target);
+    const size_t slash = target.rfind('/');
+    if (slash == std::string::npos) {
+        errno = ENOENT;
+        return {};
+    }
+    const std::string folder = slash == 0 ? std::string("/") : target.substr(0, slash);
+    const std::string stem = temporaryStem(folder, target.substr(slash + 1));
+    removeStaleTemporaries(folder, stem);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const std::string tmp = target + "." + randomSuffix() + ".tmp";
+        const std::string tmp = target.substr(0, slash + 1) + stem + "." + randomSuffix() + ".tmp";
         if (injected(FileOp::Open, tmp)) return {};
         int fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {

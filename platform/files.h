@@ -164,6 +164,8 @@ int64_t lockWaitBound();
 
 // A temporary file "<name>.<16 hex digits>.tmp" beside `path` (beside the
 // final target when `path` is a symbolic link), for write-beside-and-rename;
+// where that would pass the folder's name limit, <name> is cut to fit and
+// ends in "~" and 8 hex digits of a hash of the whole name;
 // answers its Windows path, "" on failure. The handle holds a lock on it
 // while it is open; temporaries of that name pattern that nobody holds (left
 // by a killed write) are removed first. commitTemporary renames it over

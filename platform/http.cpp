@@ -1,5 +1,6 @@
 #include "platform/http.h"
 
+#include "platform/errortext.h"
 #include "platform/files.h"
 #include "platform/winpath.h"
 
@@ -12,12 +13,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
 namespace plat {
+
+// Room for a body written into `bodyFile`: the free space of its folder
+// less a reserve that a download never takes from the other programs; -1
+// when the folder cannot be asked.
+struct Platz {
+    int64_t frei = -1, reserve = 0;
+    int64_t nutzbar() const { return frei < 0 ? -1 : frei - reserve; }
+};
 
 namespace {
 
@@ -55,18 +66,98 @@ std::string requestUrl(const std::string& url) {
     return r;
 }
 
-// The bound of a body written into `bodyFile`: the caller's bound, and no
-// more than the free space of its folder less a reserve.
-int64_t bodyBound(const std::string& bodyFile, int64_t maxBytes) {
+Platz platzFuer(const std::string& bodyFile) {
     std::string host = hostPath(bodyFile);
     const size_t slash = host.rfind('/');
-    if (slash == std::string::npos) return maxBytes;
+    if (slash == std::string::npos) return {};
     host = slash == 0 ? std::string("/") : host.substr(0, slash);
     struct statvfs v;
-    if (::statvfs(host.c_str(), &v) != 0) return maxBytes;
-    const int64_t frei = static_cast<int64_t>(v.f_bavail) * static_cast<int64_t>(v.f_frsize);
-    const int64_t reserve = std::min<int64_t>(int64_t(64) << 20, frei / 2);
-    return std::min(maxBytes, frei - reserve);
+    if (::statvfs(host.c_str(), &v) != 0) return {};
+    Platz p;
+    p.frei = static_cast<int64_t>(v.f_bavail) * static_cast<int64_t>(v.f_frsize);
+    p.reserve = std::min<int64_t>(int64_t(64) << 20, p.frei / 2);
+    return p;
+}
+
+// Host and port of an address, for the messages ("" when it has none).
+std::string hostUndPort(const std::string& url) {
+    std::string r;
+    CURLU* u = curl_url();
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+            r = host;
+            if (curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port)
+                r += std::string(":") + port;
+        }
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(u);
+    return r;
+}
+
+// The first name in double quotes of a library text, "" when it has none.
+std::string inAnfuehrung(const char* text) {
+    const char* a = std::strchr(text, '"');
+    const char* b = a ? std::strchr(a + 1, '"') : nullptr;
+    return b ? std::string(a + 1, b) : std::string();
+}
+
+// Why a transfer failed, in the words of the window: German for the common
+// failures, with the library's own text behind them where it tells more
+// (which certificate, which step of the handshake).
+std::string fehlertext(CURLcode code, const char* errbuf, const std::string& url, long osErrno) {
+    const std::string bibliothek = errbuf[0] ? errbuf : curl_easy_strerror(code);
+    const std::string ziel = hostUndPort(url);
+    const std::string server = ziel.empty() ? std::string("Server") : "Server " + ziel;
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return "Keine Verbindung zum " + server + (osErrno ? " (" + errorText(static_cast<int>(osErrno)) + ")" : "");
+    case CURLE_COULDNT_RESOLVE_HOST: {
+        const size_t doppelpunkt = ziel.rfind(':');
+        return "Unbekannter Server: der Name " + ziel.substr(0, doppelpunkt) + " kann nicht aufgel\xF6st werden";
+    }
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "Unbekannter Proxy: sein Name kann nicht aufgel\xF6st werden";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "Zeit\xFC" "berschreitung: der " + server + " antwortet nicht";
+    case CURLE_UNSUPPORTED_PROTOCOL: {
+        const std::string name = inAnfuehrung(bibliothek.c_str());
+        return "Das Protokoll " + (name.empty() ? std::string() : "\"" + name + "\" ") +
+               "wird nicht unterst\xFCtzt, nur http und https";
+    }
+    case CURLE_URL_MALFORMAT:
+        return "Die Adresse ist ung\xFCltig";
+    case CURLE_TOO_MANY_REDIRECTS:
+        return "Zu viele Weiterleitungen";
+    case CURLE_GOT_NOTHING:
+        return "Der " + server + " hat die Verbindung ohne Antwort beendet";
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return "Die Verbindung zum " + server + " ist abgebrochen (" + bibliothek + ")";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+        return "Das Zertifikat des Servers " + (ziel.empty() ? std::string() : ziel + " ") +
+               "wird nicht anerkannt (" + bibliothek + ")";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+        return "Die gesicherte Verbindung (TLS) zum " + server + " ist fehlgeschlagen (" + bibliothek + ")";
+    default:
+        return "Fehler bei der \xDC" "bertragung (" + bibliothek + ")";
+    }
 }
 
 int64_t nowMs() {
@@ -99,9 +190,13 @@ struct HttpClient::Transfer {
     int timeOutMs = 10000;
     int maxRedirects = 10;
     int64_t maxBody = 0;
-    std::atomic<bool> tooLarge{false};
+    Platz platz;
+    std::atomic<bool> tooLarge{false}, noSpace{false};
+    std::atomic<int64_t> needed{0};
 
     CURLM* multi = nullptr;
+    CURL* easy = nullptr; // the worker's, while it runs
+    bool lengthChecked = false;
     std::thread worker;
     std::atomic<bool> abortRequested{false};
     std::atomic<bool> running{true};
@@ -112,6 +207,7 @@ struct HttpClient::Transfer {
     FileHandle file;
     bool fileOpened = false;
     bool fileFailed = false;
+    int fileErrno = 0;
     int64_t written = 0;
     Result result = Result::None;
     int status = 0;
@@ -126,6 +222,7 @@ struct HttpClient::Transfer {
         if (fileFailed) return false;
         if (!file.open(bodyFile, FileHandle::CreateTruncate)) {
             fileFailed = true;
+            fileErrno = errno;
             return false;
         }
         fileOpened = true;
@@ -136,12 +233,22 @@ struct HttpClient::Transfer {
         auto* t = static_cast<Transfer*>(self);
         const size_t len = size * n;
         t->lastActivity = nowMs();
-        if (t->written + static_cast<int64_t>(len) > t->maxBody) {
-            t->tooLarge = true;
+        // The body's announced length is known with its first bytes: a body
+        // beyond the bound is refused before any of it is written.
+        if (!t->lengthChecked) {
+            t->lengthChecked = true;
+            curl_off_t laenge = -1;
+            if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &laenge) == CURLE_OK && laenge > 0 &&
+                t->beyondBound(laenge, true))
+                return 0;
+        }
+        if (t->beyondBound(t->written + static_cast<int64_t>(len), false)) return 0;
+        if (!t->openFile()) return 0;
+        if (len && !t->file.writeAt(t->written, data, len)) {
+            t->fileFailed = true;
+            t->fileErrno = errno;
             return 0;
         }
-        if (!t->openFile()) return 0;
-        if (len && !t->file.writeAt(t->written, data, len)) return 0;
         t->written += static_cast<int64_t>(len);
         return len;
     }
@@ -164,8 +271,25 @@ struct HttpClient::Transfer {
         t->total = dltotal;
         t->received = dlnow;
         // An announced length beyond the bound ends the transfer at once.
-        if (dltotal > t->maxBody) t->tooLarge = true;
-        return t->abortRequested || t->tooLarge ? 1 : 0;
+        t->beyondBound(dltotal, true);
+        return t->abortRequested || t->tooLarge || t->noSpace ? 1 : 0;
+    }
+
+    // True (and the reason noted) when a body of `bytes` would pass the
+    // caller's bound or the room on the disk; `announced` for the length
+    // the server gave, else for what has come so far.
+    bool beyondBound(int64_t bytes, bool announced) {
+        if (bytes > maxBody) {
+            tooLarge = true;
+            return true;
+        }
+        const int64_t nutzbar = platz.nutzbar();
+        if (nutzbar >= 0 && bytes > nutzbar) {
+            needed = announced ? bytes : -1;
+            noSpace = true;
+            return true;
+        }
+        return false;
     }
 };
 
@@ -254,7 +378,8 @@ bool HttpClient::get(const std::string& url) {
     t->serial = ++serial_;
     t->url = requestUrl(url);
     t->bodyFile = bodyFile;
-    t->maxBody = bodyBound(bodyFile, maxBodyBytes);
+    t->maxBody = maxBodyBytes;
+    t->platz = platzFuer(bodyFile);
     t->from = headerSafe(from);
     t->user = userId;
     t->password = password;
@@ -275,6 +400,7 @@ bool HttpClient::get(const std::string& url) {
 
     t->worker = std::thread([t, post] {
         CURL* h = curl_easy_init();
+        t->easy = h;
         char errbuf[CURL_ERROR_SIZE] = {};
         curl_slist* headers = nullptr;
         if (!t->from.empty()) headers = curl_slist_append(headers, ("From: " + t->from).c_str());
@@ -342,12 +468,29 @@ bool HttpClient::get(const std::string& url) {
             t->result = Result::TooLarge;
             t->errorText = "Die Datei ist gr\xF6\xDF" "er als " + std::to_string(t->maxBody) +
                            " Bytes - Download abgebrochen";
+        } else if (t->noSpace || (t->fileFailed && t->fileErrno == ENOSPC)) {
+            t->result = Result::NoSpace;
+            const int64_t noetig = t->noSpace ? t->needed.load() : -1;
+            std::string zahlen;
+            // A folder whose free space could not be asked has no figures.
+            if (t->platz.frei >= 0)
+                zahlen = ": frei sind " + std::to_string(t->platz.frei) + " Bytes, davon " +
+                         std::to_string(t->platz.reserve) + " Bytes als Reserve, n\xF6tig sind " +
+                         (noetig >= 0 ? std::to_string(noetig)
+                                      : "mehr als " + std::to_string(std::max<int64_t>(t->platz.nutzbar(), t->written))) +
+                         " Bytes";
+            t->errorText = "Nicht genug Speicherplatz f\xFCr die Datei" + zahlen + " - Download abgebrochen";
         } else if (timedOut) {
             t->result = Result::TimedOut;
             t->errorText = "Zeit\xFC" "berschreitung: " + std::to_string(t->timeOutMs) + " ms ohne Daten vom Server";
         } else if (code != CURLE_OK) {
             t->result = Result::Failed;
-            t->errorText = errbuf[0] ? errbuf : curl_easy_strerror(code);
+            long osErrno = 0;
+            curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osErrno);
+            // After a redirect the failing request is the last one.
+            char* zuletzt = nullptr;
+            curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &zuletzt);
+            t->errorText = fehlertext(code, errbuf, zuletzt ? zuletzt : t->url, osErrno);
             if (t->fileFailed) t->errorText = "Die Zieldatei kann nicht geschrieben werden: " + t->bodyFile;
         } else if (status >= 200 && status < 300) {
             t->result = Result::Ok;
@@ -363,6 +506,7 @@ bool HttpClient::get(const std::string& url) {
         t->file.close();
 
         curl_multi_remove_handle(t->multi, h);
+        t->easy = nullptr;
         curl_easy_cleanup(h);
         curl_slist_free_all(headers);
         t->running = false;

@@ -6,6 +6,7 @@
 // thread. Only http and https are spoken, also after a redirect.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -32,13 +33,13 @@ public:
     // host after a redirect.
     std::string userId, password;
     int maxRedirects = 10;
-    // A body beyond this many bytes (or beyond the free space of the body
-    // file's folder, less a reserve) stops the transfer: an endless answer
-    // must not fill the disk. The file then holds what came so far.
-    static constexpr int64_t kDefaultMaxBodyBytes = int64_t(2) << 30;
-    int64_t maxBodyBytes = kDefaultMaxBodyBytes;
+    // A body beyond this many bytes stops the transfer (TooLarge); so does
+    // one beyond the free space of the body file's folder, less a reserve
+    // (NoSpace): an endless answer must not fill the disk. The file then
+    // holds what came so far. By default only the free space bounds it.
+    int64_t maxBodyBytes = std::numeric_limits<int64_t>::max();
 
-    enum class Result { None, Ok, HttpError, Aborted, TimedOut, TooLarge, Failed };
+    enum class Result { None, Ok, HttpError, Aborted, TimedOut, TooLarge, NoSpace, Failed };
 
     // Blocking GET; processes pending events while it waits. True for a
     // complete response with a 2xx status. Characters that would change the

@@ -199,6 +199,11 @@ void AudioEngine::playTrack(std::unique_lock<std::mutex>& lock, const std::strin
     // Without gapless trimming every frame of the stream comes out, also the
     // encoder's padding at both ends: the frame count is the file's.
     mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
+    // A damaged stretch inside a file (a bad sector, a broken download) is
+    // searched across to the next frame, however long it is, and the rest
+    // plays; the library's default gives up after 1024 bytes and ends the
+    // title there.
+    mpg123_param(mh, MPG123_RESYNC_LIMIT, -1, 0);
     // 16-bit samples at the file's own rate: every output takes those.
     mpg123_format_none(mh);
     const long* rates = nullptr;

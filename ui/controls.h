@@ -310,8 +310,10 @@ class TImage : public TControl {
 public:
     explicit TImage(QWidget* parent);
     ~TImage() override;
-    bool loadFromFile(std::string_view winPath); // BMP, PNG; false when unreadable or no regular file
-    bool loadFromData(std::string_view bytes);   // a picture file's bytes (BMP, PNG)
+    // BMP, PNG; false when unreadable or no regular file. A picture too
+    // large for the reader's memory limit says so in `grund`.
+    bool loadFromFile(std::string_view winPath, std::string* grund = nullptr);
+    bool loadFromData(std::string_view bytes, std::string* grund = nullptr); // a picture file's bytes (BMP, PNG)
     void assign(const TImage& other);
     void clearPicture();
     bool hasPicture() const;

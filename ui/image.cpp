@@ -3,12 +3,17 @@
 #include "platform/files.h"
 #include "ui/app.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
+#include <cstdint>
 #include <limits>
+#include <string>
 
 namespace ui {
 
@@ -80,7 +85,7 @@ TImage::~TImage() {
     if (widgetAlive()) img_->owner_ = nullptr;
 }
 
-bool TImage::loadFromFile(std::string_view winPath) {
+bool TImage::loadFromFile(std::string_view winPath, std::string* grund) {
     // Anyone may have put a picture's name on a FIFO or a device (a skin
     // comes from anywhere): the open never waits, only a regular file is
     // read, and the picture is decoded from the bytes that descriptor gave.
@@ -92,13 +97,32 @@ bool TImage::loadFromFile(std::string_view winPath) {
     const long got = f.readAt(0, bytes.data(), bytes.size());
     if (got <= 0) return false;
     bytes.resize(static_cast<size_t>(got));
-    return loadFromData(bytes);
+    return loadFromData(bytes, grund);
 }
 
-bool TImage::loadFromData(std::string_view bytes) {
+bool TImage::loadFromData(std::string_view bytes, std::string* grund) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
+    QByteArray daten = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer puffer(&daten);
+    puffer.open(QIODevice::ReadOnly);
+    QImageReader leser(&puffer);
     QImage im;
-    if (bytes.empty() || !im.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())))
+    if (!leser.read(&im)) {
+        // A picture beyond the reader's memory limit is refused before it
+        // is decoded, however valid it is: that is worth saying.
+        const QSize groesse = leser.size();
+        const int bits = QImage::toPixelFormat(leser.imageFormat()).bitsPerPixel();
+        const int64_t grenze = int64_t(QImageReader::allocationLimit()) << 20;
+        if (grund && groesse.isValid() && bits > 0 && grenze > 0) {
+            const int64_t noetig = int64_t(groesse.width()) * groesse.height() * ((bits + 7) / 8);
+            if (noetig > grenze)
+                *grund = "Das Bild ist mit " + std::to_string(groesse.width()) + " x " +
+                         std::to_string(groesse.height()) + " Punkten zu gro\xDF: es br\xE4uchte " +
+                         std::to_string((noetig + (1 << 20) - 1) >> 20) + " MB, erlaubt sind " +
+                         std::to_string(QImageReader::allocationLimit()) + " MB je Bild.";
+        }
         return false;
+    }
     img_->setPicture(im);
     return true;
 }

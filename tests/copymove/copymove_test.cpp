@@ -521,6 +521,24 @@ TEST_F(FastCopy, CtrlKCopiesTheCurrentMP3OnceAndThenReportsTheExistingTarget) {
     EXPECT_TRUE(ziel.read("a.mp3") == da);
 }
 
+// A file name near the limit of 255 bytes is copied under its whole name,
+// and nothing else is left in the target folder.
+TEST_F(FastCopy, NamesUpToTheLimitAreCopied) {
+    for (size_t bytes : {235u, 240u, 254u, 255u}) {
+        SCOPED_TRACE(bytes);
+        dialogs.clear();
+        const std::string name = std::string(bytes - 4, 'k') + ".mp3";
+        const std::string da = kleinesmp3("A", "X", "Alb");
+        const std::string a = mp3(name, da);
+        indexUndSuche({{"X - A", a, albzeile("Alb")}});
+        strgK();
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+        EXPECT_TRUE(ziel.read(name) == da);
+        EXPECT_EQ(std::distance(fs::directory_iterator(ziel.host), {}), 1) << "nothing beside the copy";
+        fs::remove(ziel.path(name));
+    }
+}
+
 TEST_F(FastCopy, AMissingFolderIsReportedAndASwitchedOffKeyDoesNothing) {
     const std::string a = mp3("a.mp3", kleinesmp3("A", "X", "Alb"));
     indexUndSuche({{"X - A", a, albzeile("Alb")}});

@@ -254,7 +254,7 @@ TEST_F(DownloadCopy, TimersTickDuringThePauseAfterAFailedAttempt) {
     uhr.OnTimer = [&] { ticks.push_back(std::chrono::steady_clock::now()); };
     uhr.setEnabled(true);
     hole(server.url("/klein.mp3"));
-    ASSERT_TRUE(gezeigt(fehlerfrage(3)));
+    ASSERT_TRUE(gezeigt(fehlermeldung(3)));
     const auto a = server.anfragen();
     ASSERT_EQ(a.size(), 3u);
     for (size_t i = 1; i < a.size(); ++i) {
@@ -291,7 +291,8 @@ TEST_F(DownloadCopy, ACancelDuringThePauseEndsItAtOnce) {
             });
         ASSERT_TRUE(waitUntil([&] { return geklickt; }, 10000)) << f.pfad;
         if (f.knopf) {
-            ASSERT_TRUE(gezeigt(fehlerfrage(1), 10000)) << f.pfad;
+            // The path answers 404: no part is left to ask about.
+            ASSERT_TRUE(gezeigt(fehlermeldung(1), 10000)) << f.pfad;
         } else {
             ASSERT_TRUE(waitUntil([this] { return d->Aktuell->caption() == "- -"; }, 10000));
             EXPECT_EQ(dialogs.texts(), std::vector<std::string>{server.url(f.pfad) + kFrage}) << "no question at the stop";

@@ -21,6 +21,10 @@ inline std::string fehlerfrage(int n) {
     return "Es ist ein Fehler beim Herunterladen aufgetreten (" + std::to_string(n) +
            ") !\n\rSoll die unvollst\xE4ndig heruntergeladene Datei gel\xF6scht werden?";
 }
+// The end of a failure where no part is left to ask about.
+inline std::string fehlermeldung(int n) {
+    return "Es ist ein Fehler beim Herunterladen aufgetreten (" + std::to_string(n) + ") !";
+}
 inline std::string nversuch(int n) {
     return "=> neuer Versuch (" + std::to_string(n) + ")";
 }

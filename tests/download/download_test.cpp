@@ -3,9 +3,12 @@
 // menu, the placeholders of the settings and the program's stop.
 #include "download_fixture.h"
 
+#include "common/kleinescheibe.h"
+
 #include "platform/files.h"
 
 #include <QByteArray>
+#include <limits>
 #include <QRegularExpression>
 #include <gmock/gmock.h>
 
@@ -370,7 +373,8 @@ TEST_F(Download, AFileOf19BytesIsDeletedThreeTimesThreeSecondsApart) {
     d->fehlerpause = 3000;
     server.datei("/klein.mp3", std::string(19, 'k'));
     hole(server.url("/klein.mp3"));
-    ASSERT_TRUE(gezeigt(fehlerfrage(3)));
+    // Each attempt deleted its file: nothing is left to ask about.
+    ASSERT_TRUE(gezeigt(fehlermeldung(3)));
     EXPECT_FALSE(gibt("klein.mp3"));
     const auto a = server.anfragen();
     ASSERT_EQ(a.size(), 3u);
@@ -398,7 +402,7 @@ TEST_F(Download, AnErrorAnswerIsNeverKeptAndItsTextIsShown) {
         server.fehler("/fehlt.mp3", f.status, f.body, f.typ);
         const int vorher = server.anzahl("/fehlt.mp3");
         hole(server.url("/fehlt.mp3"));
-        ASSERT_TRUE(gezeigt(fehlerfrage(3))) << f.status;
+        ASSERT_TRUE(gezeigt(fehlermeldung(3))) << f.status;
         ASSERT_TRUE(leer());
         EXPECT_EQ(server.anzahl("/fehlt.mp3") - vorher, 3);
         EXPECT_FALSE(gibt("fehlt.mp3"));
@@ -450,7 +454,7 @@ TEST_F(Download, ARedirectIsFollowedAndALoopGivesUp) {
     dialogs.clear();
     server.umleitung("/kreis.mp3", "/kreis.mp3");
     hole(server.url("/kreis.mp3"));
-    ASSERT_TRUE(gezeigt(fehlerfrage(3)));
+    ASSERT_TRUE(gezeigt(fehlermeldung(3)));
     const int n = server.anzahl("/kreis.mp3");
     EXPECT_GE(n, 3 * 2);
     EXPECT_LE(n, 3 * 12) << "every attempt ends its redirects";
@@ -520,13 +524,14 @@ TEST_F(Download, TheStopOfTheProgramEndsARunningDownloadAtOnce) {
 // ---------------------------------------------- endless bodies, "#"
 
 TEST_F(Download, AnEndlessBodyIsAFailedAttemptAndItsPartGoes) {
-    EXPECT_EQ(d->NMHTTP1.maxBodyBytes, plat::HttpClient::kDefaultMaxBodyBytes);
+    EXPECT_EQ(d->NMHTTP1.maxBodyBytes, std::numeric_limits<int64_t>::max()) << "only the free space bounds it";
     d->NMHTTP1.maxBodyBytes = 2 << 20;
     server.endlos("/endlos.mp3");
-    // No keeps what an ordinary failure leaves; here nothing is left.
-    dialogs.answers = {"Yes", "No"};
+    // Nothing is left, so nothing is asked.
+    dialogs.answers = {"Yes"};
     hole(server.url("/endlos.mp3"));
-    ASSERT_TRUE(gezeigt(fehlerfrage(3)));
+    ASSERT_TRUE(gezeigt(fehlermeldung(3)));
+    EXPECT_EQ(wieoft(fehlerfrage(3)), 0);
     ASSERT_TRUE(leer());
     EXPECT_EQ(server.anzahl("/endlos.mp3"), 3);
     EXPECT_EQ(d->NMHTTP1.result(), plat::HttpClient::Result::TooLarge);
@@ -549,6 +554,74 @@ TEST_F(Download, AHashInTheAddressReachesTheServerAsPartOfTheName) {
     std::string daten;
     ASSERT_TRUE(plat::readFile(lokalwin("Lied 1.mp3"), daten));
     EXPECT_EQ(daten, inhalt);
+}
+
+
+// ------------------------------------- a full disk, long names, German
+
+// On a nearly full disk the red lines say so, with what is free and what is
+// needed, and the end asks nothing about a part that is already gone.
+TEST_F(Download, ADiskWithoutRoomIsNamedAndNoPartIsAskedAbout) {
+    KleineScheibe voll(1024);
+    ASSERT_TRUE(voll.mounted()) << "tmpfs: " << voll.error();
+    e().DOWNLOADDIR = plat::winPath(voll.host());
+    server.datei("/gross.mp3", mp3inhalt("g") + std::string(2u << 20, 'g'));
+    hole(server.url("/gross.mp3"));
+    ASSERT_TRUE(gezeigt(fehlermeldung(3)));
+    ASSERT_TRUE(leer());
+    EXPECT_EQ(wieoft(fehlerfrage(3)), 0);
+    EXPECT_EQ(dialogs.shown.back().kind, "Warning");
+    EXPECT_EQ(dialogs.shown.back().buttons, ui::mbOK);
+    EXPECT_EQ(server.anzahl("/gross.mp3"), 3);
+    EXPECT_EQ(d->NMHTTP1.result(), plat::HttpClient::Result::NoSpace);
+    EXPECT_EQ(d->fehlerausgabe->lines(),
+              std::vector<std::string>{"Nicht genug Speicherplatz f\xFCr die Datei: frei sind 1048576 Bytes, davon "
+                                       "524288 Bytes als Reserve, n\xF6tig sind " +
+                                       std::to_string(mp3inhalt("g").size() + (2u << 20)) +
+                                       " Bytes - Download abgebrochen"});
+    EXPECT_TRUE(std::filesystem::is_empty(voll.host())) << "neither the file nor its part";
+}
+
+// A name of 250 to 255 bytes downloads under its whole name; its part gets
+// a name that fits and that no address's own name can be.
+TEST_F(Download, NamesUpToTheLimitDownloadAndTheirPartFits) {
+    for (size_t bytes : {249u, 250u, 251u, 254u, 255u}) {
+        SCOPED_TRACE(bytes);
+        dialogs.clear();
+        const std::string name = std::string(bytes - 4, 'L') + ".mp3";
+        server.datei("/" + name, mp3inhalt(name));
+        hole(server.url("/" + name));
+        ASSERT_TRUE(gezeigt(kFertig));
+        ASSERT_TRUE(leer());
+        std::string daten;
+        ASSERT_TRUE(plat::readFile(lokalwin(name), daten));
+        EXPECT_EQ(daten, mp3inhalt(name));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path("download")), {}), 1)
+            << "no part is left beside it";
+        std::filesystem::remove(lokal(name));
+
+        const std::string teil = Tdownloadunit::teildatei(lokalwin(name));
+        const std::string teilname = teil.substr(teil.rfind('\\') + 1);
+        EXPECT_LE(teilname.size(), 255u);
+        EXPECT_EQ(teil.substr(0, teil.rfind('\\')), e().DOWNLOADDIR);
+        EXPECT_NE(Tdownloadunit::lokaledatei("http://h/" + teilname, e().DOWNLOADDIR), teil);
+        EXPECT_NE(Tdownloadunit::teildatei(lokalwin(std::string(bytes - 4, 'M') + ".mp3")), teil);
+    }
+}
+
+// libcurl's English reasons become German lines in the window.
+TEST_F(Download, ARefusedConnectionIsNamedInGerman) {
+    int port = 0;
+    {
+        TestHttpServer weg;
+        port = weg.port();
+    }
+    hole("http://127.0.0.1:" + std::to_string(port) + "/Lied.mp3");
+    ASSERT_TRUE(gezeigt(fehlermeldung(3)));
+    ASSERT_TRUE(leer());
+    EXPECT_EQ(d->fehlerausgabe->lines(), std::vector<std::string>{"Keine Verbindung zum Server 127.0.0.1:" +
+                                                                  std::to_string(port) +
+                                                                  " (Verbindungsaufbau abgelehnt)"});
 }
 
 } // namespace

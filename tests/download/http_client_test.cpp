@@ -4,6 +4,8 @@
 #include "download/http_server.h"
 #include "platform/files.h"
 #include "platform/http.h"
+#include "common/kleinescheibe.h"
+#include "common/loopback_listener.h"
 #include "common/tempdir.h"
 
 #include <QByteArray>
@@ -14,6 +16,10 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <limits>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -153,7 +159,6 @@ TEST_F(HttpClientTest, AClientGoneWhileItsTransferRunsLeavesNothingBehind) {
 namespace {
 
 TEST_F(HttpClientTest, AnEndlessBodyStopsAtTheBound) {
-    EXPECT_EQ(http.maxBodyBytes, int64_t(2) << 30);
     http.maxBodyBytes = 3 << 20;
     http.bodyFile = body();
     server.endlos("/endlos.mp3");
@@ -186,6 +191,85 @@ TEST_F(HttpClientTest, CharactersThatWouldChangeTheRequestArePercentEncoded) {
     EXPECT_EQ(a[0].pfad, "/ok/Lied%20%231.mp3");
     EXPECT_EQ(a[1].pfad, "/ok/A%09B%20C%7F.mp3");
     EXPECT_EQ(a[2].pfad, "/q?a=1&b=%41");
+}
+
+// Only the free space bounds a body: the disk keeps a reserve, a body the
+// rest cannot hold is refused at once when its length is announced, and at
+// the bound when it is not; the message says how much is free and needed.
+TEST_F(HttpClientTest, ABodyIsBoundByTheFreeSpaceAloneAndTheMessageSaysSo) {
+    EXPECT_EQ(http.maxBodyBytes, std::numeric_limits<int64_t>::max());
+    KleineScheibe voll(1024);
+    ASSERT_TRUE(voll.mounted()) << "tmpfs: " << voll.error();
+    const std::string datei = voll.path("body.bin");
+    http.bodyFile = plat::winPath(datei);
+
+    server.abgebrochen("/gross.mp3", std::string(1000, 'g'), 2u << 20);
+    EXPECT_FALSE(http.get(server.url("/gross.mp3")));
+    EXPECT_EQ(http.result(), Result::NoSpace);
+    EXPECT_EQ(http.errorText(), "Nicht genug Speicherplatz f\xFCr die Datei: frei sind 1048576 Bytes, davon "
+                                "524288 Bytes als Reserve, n\xF6tig sind 2097152 Bytes - Download abgebrochen");
+    EXPECT_FALSE(std::filesystem::exists(datei)) << "refused before its body";
+
+    server.endlos("/endlos.mp3");
+    EXPECT_FALSE(http.get(server.url("/endlos.mp3")));
+    EXPECT_EQ(http.result(), Result::NoSpace);
+    EXPECT_EQ(http.errorText(), "Nicht genug Speicherplatz f\xFCr die Datei: frei sind 1048576 Bytes, davon "
+                                "524288 Bytes als Reserve, n\xF6tig sind mehr als 524288 Bytes - Download abgebrochen");
+    ASSERT_TRUE(std::filesystem::exists(datei));
+    EXPECT_LE(std::filesystem::file_size(datei), 524288u);
+
+    // Where there is room, a body beyond 2 GiB is taken like any other: this
+    // one ends only because the server breaks it off.
+    KleineScheibe gross(int64_t(8) << 20);
+    ASSERT_TRUE(gross.mounted()) << "tmpfs: " << gross.error();
+    http.bodyFile = plat::winPath(gross.path("body.bin"));
+    server.abgebrochen("/riesig.mp3", std::string(1000, 'r'), size_t(3) << 30);
+    EXPECT_FALSE(http.get(server.url("/riesig.mp3")));
+    EXPECT_EQ(http.result(), Result::Failed) << http.errorText();
+    EXPECT_EQ(std::filesystem::file_size(gross.path("body.bin")), 1000u);
+}
+
+// The common failures in the window's language; the library's own text
+// follows where it tells more.
+TEST_F(HttpClientTest, CommonFailuresAreNamedInGerman) {
+    http.bodyFile = body();
+    int tot = 0;
+    {
+        TestHttpServer weg;
+        tot = weg.port();
+    }
+    EXPECT_FALSE(http.get("http://127.0.0.1:" + std::to_string(tot) + "/x.mp3"));
+    EXPECT_EQ(http.errorText(), "Keine Verbindung zum Server 127.0.0.1:" + std::to_string(tot) +
+                                    " (Verbindungsaufbau abgelehnt)");
+
+    EXPECT_FALSE(http.get("http://nirgends.invalid/x.mp3"));
+    EXPECT_EQ(http.errorText(), "Unbekannter Server: der Name nirgends.invalid kann nicht aufgel\xF6st werden");
+
+    server.umleitung("/datei", "file:///etc/hostname");
+    EXPECT_FALSE(http.get(server.url("/datei")));
+    EXPECT_EQ(http.errorText(), "Das Protokoll \"file\" wird nicht unterst\xFCtzt, nur http und https");
+
+    // A server that speaks no TLS where https was asked for: it answers the
+    // greeting in plain HTTP.
+    int port = 0;
+    const int fd = listenOnLoopback(port);
+    ASSERT_NE(port, 0);
+    std::thread klartext([fd] {
+        const int c = ::accept(fd, nullptr, nullptr);
+        if (c < 0) return;
+        char buf[512];
+        if (::recv(c, buf, sizeof buf, 0) > 0) {
+            const char antwort[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+            if (::send(c, antwort, sizeof antwort - 1, MSG_NOSIGNAL) < 0) { /* the client has gone */ }
+        }
+        ::close(c);
+    });
+    EXPECT_FALSE(http.get("https://127.0.0.1:" + std::to_string(port) + "/x.mp3"));
+    klartext.join();
+    ::close(fd);
+    EXPECT_THAT(http.errorText(), ::testing::StartsWith("Die gesicherte Verbindung (TLS) zum Server 127.0.0.1:" +
+                                                        std::to_string(port) + " ist fehlgeschlagen ("));
+    EXPECT_THAT(http.errorText(), ::testing::EndsWith(")"));
 }
 
 } // namespace

@@ -218,6 +218,19 @@ TEST_F(IndexCreation, WithoutFoldersOrFilesNothingIsWritten) {
     EXPECT_EQ(m3u("Leer"), altM3u);
 }
 
+// A name that no file name can hold is named as such, as the walk names
+// the files it passes over, not as a missing file; nothing is written.
+TEST_F(IndexCreation, ANameNoFileCanBearSaysWhichCharacter) {
+    mp3("a.mp3");
+    dialogs.answers = {"OK"};
+    erstelle("Mix: 1");
+    ASSERT_EQ(dialogs.texts(), std::vector<std::string>{"Die Datei " + playlist("Mix: 1.M3U") +
+                                                        " konnte nicht geschrieben werden!\n\r"
+                                                        "Ung\xFCltige Zeichen im Dateinamen: \":\""});
+    EXPECT_EQ(dialogs.shown[0].kind, "Error");
+    EXPECT_EQ(playlistsOrdner(), std::vector<std::string>{});
+}
+
 TEST_F(IndexCreation, EnterInTheNameStartsAndTheIndexListTakesTheNewestFirst) {
     mp3("a.mp3");
     for (int i = 1; i <= 5; ++i) w->mp3indexwahl->addItem("Z:\\alt\\L" + std::to_string(i) + ".M3U");

@@ -236,6 +236,26 @@ TEST_F(NamenFenster, TagsFromNamesThroughTheStartButton) {
     EXPECT_EQ(baum.read("Queen - One Vision.mp3"), queen);
 }
 
+// File names near the limit of 255 bytes get their tags like any other.
+TEST_F(NamenFenster, TagsFromNamesUpToTheLimitOfAName) {
+    std::vector<std::string> namen;
+    for (size_t bytes : {235u, 240u, 254u, 255u}) {
+        namen.push_back("Abba - " + std::string(bytes - 11, 'w') + ".mp3");
+        mp3(namen.back());
+    }
+    starte(kSeiteTags, {}, {"Yes"});
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{kFrage, kFertig}));
+    EXPECT_TRUE(statusframe->log_memo->lines().empty());
+    for (const std::string& n : namen) {
+        SCOPED_TRACE(n.size());
+        const QJsonObject m = fx::mutagen(baum.path(n));
+        EXPECT_EQ(m["frames"].toObject()["TPE1"].toString(), "Abba");
+        EXPECT_EQ(m["frames"].toObject()["TIT2"].toString().toStdString(), n.substr(7, n.size() - 11));
+    }
+    std::sort(namen.begin(), namen.end());
+    EXPECT_EQ(dateien(), namen) << "nothing beside the files";
+}
+
 TEST_F(NamenFenster, TagsFromNamesWithOverwriteRemovalAndFourParts) {
     mp3("07_Abba-Gold#Waterloo.mp3");
     tagge("07_Abba-Gold#Waterloo.mp3", "Alt", "Alt");

@@ -190,6 +190,75 @@ TEST(Leftovers, AKilledWritesTemporaryGoesWithTheNextWriteOfThatFile) {
     EXPECT_TRUE(temporaries(t, "a.mp3").empty());
 }
 
+// A name of `bytes` bytes on the disk (UTF-8) that ends in `ende` and
+// ".mp3"; with `umlaut` it is made of "ä" (two bytes each), so that a cut
+// can fall inside a character.
+std::string langerName(size_t bytes, bool umlaut, char ende) {
+    std::string n;
+    const std::string fuell = umlaut ? "\xC3\xA4" : "x";
+    while (n.size() + fuell.size() + 5 <= bytes) n += fuell;
+    while (n.size() + 5 < bytes) n += 'y';
+    return n + ende + ".mp3";
+}
+
+// Names up to the folder's limit of 255 bytes: every write beside them has a
+// temporary that fits, whole characters only, and a killed write's leftover
+// goes with the next write of its own file, not of another that begins alike.
+TEST(Leftovers, NamesUpToTheLimitAreWrittenBesideAndTheirLeftoversGo) {
+    for (size_t bytes : {234u, 235u, 240u, 251u, 254u, 255u}) {
+        for (bool umlaut : {false, true}) {
+            SCOPED_TRACE(std::to_string(bytes) + (umlaut ? " umlaut" : " ascii"));
+            TempDir t;
+            const std::string name = langerName(bytes, umlaut, 'a'), anderer = langerName(bytes, umlaut, 'b');
+            ASSERT_EQ(name.size(), bytes);
+            const std::string win = plat::winPath(t.path(name));
+            t.write(name, "alt");
+
+            // A tag write: the temporary lies beside and has a Windows name.
+            plat::FileHandle h;
+            const std::string tmp = plat::createTemporaryBeside(win, h);
+            ASSERT_FALSE(tmp.empty()) << plat::lastErrorText();
+            const std::string tmpHost = plat::hostPath(tmp);
+            EXPECT_EQ(fs::path(tmpHost).parent_path(), fs::path(t.host));
+            EXPECT_LE(fs::path(tmpHost).filename().string().size(), 255u);
+            ASSERT_TRUE(h.writeAt(0, "neu", 3));
+            h.close();
+            ASSERT_TRUE(plat::commitTemporary(tmp, win));
+            EXPECT_EQ(t.read(name), "neu");
+
+            // A save and a copy onto such names.
+            EXPECT_TRUE(plat::replaceFile(win, "ersetzt")) << plat::lastErrorText();
+            EXPECT_EQ(t.read(name), "ersetzt");
+            const std::string winAnderer = plat::winPath(t.path(anderer));
+            EXPECT_TRUE(plat::copyFile(win, winAnderer, true)) << plat::lastErrorText();
+            EXPECT_EQ(t.read(anderer), "ersetzt");
+
+            // A killed write of the first name leaves its temporary; a write
+            // of the other keeps it, the next write of the first removes it.
+            int out = -1;
+            const pid_t pid = startHelper({"hold", win}, &out);
+            char c = 0;
+            ASSERT_EQ(::read(out, &c, 1), 1);
+            ::close(out);
+            ::kill(pid, SIGKILL);
+            waitHelper(pid);
+            auto uebrig = [&] {
+                size_t n = 0;
+                for (const auto& e : fs::directory_iterator(t.host))
+                    if (e.path().filename() != name && e.path().filename() != anderer) ++n;
+                return n;
+            };
+            ASSERT_EQ(uebrig(), 1u);
+            EXPECT_TRUE(plat::replaceFile(winAnderer, "b"));
+            EXPECT_EQ(uebrig(), 1u);
+            EXPECT_TRUE(plat::replaceFile(win, "a"));
+            EXPECT_EQ(uebrig(), 0u);
+            EXPECT_EQ(t.read(name), "a");
+            EXPECT_EQ(t.read(anderer), "b");
+        }
+    }
+}
+
 // ----------------------------------------------------------------- links
 
 TEST(Links, ReplacingThroughALinkReplacesItsTargetAndKeepsTheLink) {

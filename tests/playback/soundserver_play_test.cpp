@@ -86,6 +86,25 @@ TEST_F(PlaybackWithServer, AStoppedServerGivesTheConnectionWarningAndNothingPlay
     EXPECT_EQ(plat::findWindow("Winamp v1.x"), 0);
 }
 
+// The link cannot carry 0xA1, its field separator: a path holding "\xA1" is
+// refused before anything is sent, and the warning names the file and the
+// character, not the connection.
+TEST_F(PlaybackWithServer, APathWithTheSeparatorNamesTheFileAndItsCharacter) {
+    startServer();
+    const std::string a = mp3("c/\xC2\xA1Hola!.mp3");
+    ASSERT_EQ(a.substr(0, 2), "Z:");
+    liste({"C:\\\xA1Hola!.mp3"});
+    zeile(0);
+    enter();
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Die Datei C:\\\xA1Hola!.mp3 kann nicht zum Sonbrix "
+                                                        "Soundserver gesendet werden:\n\rdas Zeichen \"\xA1\" im "
+                                                        "Namen kann die Verbindung nicht \xFC" "bertragen!"});
+    EXPECT_TRUE(opened.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(plat::findWindow("Winamp v1.x"), 0);
+    EXPECT_EQ(server.dialogs(), "");
+}
+
 // The pre-listen is always local: neither the prefixes nor the server apply.
 TEST_F(PlaybackWithServer, PreListenStaysOnThisComputer) {
     const std::string a = mp3("c/a.mp3");

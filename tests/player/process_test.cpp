@@ -374,6 +374,39 @@ TEST_F(PlayerProcess, PlaysOnToTheNextEntryAndStopsAfterTheLast) {
     EXPECT_EQ(s.frames, ffprobeFrames(b));
 }
 
+// 25,600 bytes of junk inside a file (a bad stretch of a disk, a broken
+// copy): the decoder searches across it and the intact rest plays to the
+// end, instead of the title ending at the damage.
+TEST_F(PlayerProcess, ADamagedStretchIsSkippedAndTheRestPlays) {
+    const std::string heil = mp3("heil.mp3", 4);
+    std::ifstream in(heil, std::ios::binary);
+    std::string daten((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(daten.size(), 60000u);
+    std::string muell(25600, '\0');
+    uint32_t x = 12345;
+    for (char& c : muell) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    daten.insert(20000, muell);
+    const std::string kaputt = root + "/kaputt.mp3";
+    std::ofstream(kaputt, std::ios::binary) << daten;
+
+    start("/CLASS=\"X\" \"" + win(kaputt) + "\"");
+    const plat::HWND h = window("X");
+    ASSERT_NE(h, 0);
+    const PlayerState s = until(h, [](const PlayerState& s) { return s.state == "stopped"; }, 20000);
+    EXPECT_TRUE(s.ended);
+    EXPECT_EQ(s.error, "");
+    // Every frame but the one the junk was put into; the search may take a
+    // few stretches of the junk itself for frames (random bytes hold
+    // headers that look valid), never more than the junk could hold.
+    const long alle = ffprobeFrames(heil);
+    ASSERT_GT(alle, 100);
+    EXPECT_GE(s.frames, alle - 1);
+    EXPECT_LE(s.frames, alle + 25600 / 417);
+}
+
 TEST_F(PlayerProcess, MissingFileIsReportedAndSkipped) {
     const std::string a = mp3("a.mp3", 3);
     start("/CLASS=\"X\" \"" + win(root + "/gone.mp3") + "\"");

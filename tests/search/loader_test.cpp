@@ -6,6 +6,7 @@
 #include "app/index/indexfile.h"
 #include "app/windows.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -115,6 +116,32 @@ TEST_F(Loader, MissingAlbAnsweredYesWritesTheDummyAndLoads) {
     EXPECT_EQ(dir.read("Playlists/x.alb"), "#EXTALB\r\n" + d + d + d);
     EXPECT_EQ(w->StringGrid2->cell(2, 0), "Dummy-Album (by Sonbrix Import)");
     EXPECT_EQ(dir.read("Playlists/x.M3U"), m3u);
+}
+
+// An index whose names come near the limit of 255 bytes: the dummy is
+// written beside them as for any other name.
+TEST_F(Loader, TheDummyOfANameUpToTheLimitIsWritten) {
+    for (size_t bytes : {235u, 240u, 251u, 255u}) {
+        SCOPED_TRACE(bytes);
+        const std::string base = std::string(bytes - 4, 'I');
+        const std::string m3u = "#EXTM3U\r\n#EXTINF:0,Eins\r\nD:\\1.mp3\r\n";
+        dir.write("Playlists/" + base + ".M3U", m3u);
+        dialogs.clear();
+        waehleIndex(playlist(base + ".M3U"));
+        dialogs.answers = {"Yes"};
+        EXPECT_EQ(sucheMitEnter("*"), (std::vector<std::string>{"  1. Eins"}));
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{kDummyFrage});
+        EXPECT_EQ(dir.read("Playlists/" + base + ".alb"), "#EXTALB\r\nDummy-Album (by Sonbrix Import)\r\n");
+        std::vector<std::string> namen;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path("Playlists")))
+            namen.push_back(e.path().filename().string());
+        std::sort(namen.begin(), namen.end());
+        EXPECT_EQ(namen, (std::vector<std::string>{base + ".M3U", base + ".alb"})) << "nothing else beside them";
+        std::filesystem::remove(dir.path("Playlists/" + base + ".M3U"));
+        std::filesystem::remove(dir.path("Playlists/" + base + ".alb"));
+        nachDerSuche();
+        w->loescheliste();
+    }
 }
 
 TEST_F(Loader, AnEmptyLastLineOfAnM3uWithoutAlbIsNoEntry) {

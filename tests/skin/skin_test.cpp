@@ -14,9 +14,12 @@
 #include <QPalette>
 #include <QTableView>
 #include <QTimer>
+#include <QImageReader>
 #include <QWidget>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -276,6 +279,47 @@ TEST_F(MissingFile, StopsAtThatFileAndKeepsWhatWasLoaded) {
     // The program goes on: its buttons work.
     EXPECT_TRUE(infofensterGeoeffnet([&] { klicke(*w->I_B_info); }));
     EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+// A valid picture too large for the reader's memory limit (9000 x 5000
+// points, 24 bits): the message says why it cannot be loaded.
+class HugePicture : public TestSkin {
+protected:
+    void vorbereiten() override {
+        TestSkin::vorbereiten();
+        const int32_t breite = 9000, hoehe = 5000;
+        const uint32_t zeile = breite * 3; // a multiple of 4: no padding
+        const uint32_t daten = zeile * hoehe;
+        std::string kopf(54, '\0');
+        auto le = [&](size_t at, uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) kopf[at + i] = static_cast<char>(v >> (8 * i));
+        };
+        kopf[0] = 'B';
+        kopf[1] = 'M';
+        le(2, 54 + daten, 4);
+        le(10, 54, 4);
+        le(14, 40, 4);
+        le(18, breite, 4);
+        le(22, hoehe, 4);
+        le(26, 1, 2);
+        le(28, 24, 2);
+        le(34, daten, 4);
+        std::ofstream f(ordner + "/Hintergrund.bmp", std::ios::binary | std::ios::trunc);
+        f << kopf;
+        const std::string reihe(zeile, '\x40');
+        for (int y = 0; y < hoehe; ++y) f.write(reihe.data(), reihe.size());
+    }
+};
+
+TEST_F(HugePicture, IsRefusedWithTheReason) {
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "Error");
+    EXPECT_EQ(dialogs.shown[0].text, "Die Skin-Datei \"" + dir.win("Skins\\TEST\\Hintergrund.bmp") +
+                                         "\" kann nicht geladen werden.\n\r"
+                                         "Das Bild ist mit 9000 x 5000 Punkten zu gro\xDF: es br\xE4uchte 172 MB, "
+                                         "erlaubt sind " + std::to_string(QImageReader::allocationLimit()) +
+                                         " MB je Bild.");
+    EXPECT_FALSE(w->I_Hintergrund->hasPicture());
 }
 
 // ------------------------------------------------ search settings check

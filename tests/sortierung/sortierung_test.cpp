@@ -171,27 +171,29 @@ TEST_F(Sortieren, ZielDasDieQuelleSelbstIstBleibtUnberuehrt) {
     EXPECT_TRUE(p.zeilen.empty());
 }
 
-// A file of the group's name stands where the folder would go: it counts as
-// there, and both moves into it fail with their copy errors.
-TEST_F(Sortieren, EineDateiMitDemNamenDerGruppeGibtDieKopierfehler) {
+// A file of the group's name stands where the folder would go: it is no
+// folder, so each member after the first reports the folder that cannot be
+// made, and all of them stay where they are.
+TEST_F(Sortieren, EineDateiMitDemNamenDerGruppeGibtDenOrdnerfehler) {
     for (const sortierung::Sortierart* art : {&kNachTag, &kNachName}) {
         SCOPED_TRACE(art->kopierfehler);
-        datei("m/Abba", "keine Gruppe");
+        datei("m/Greatest Hits", "keine Gruppe");
         datei("m/1.mp3", "eins");
         datei("m/2.mp3", "zwei");
+        datei("m/3.mp3", "drei");
         liste.loeschen();
         p.zeilen.clear();
-        platziere("m\\1.mp3", "Abba", true, {}, *art);
-        platziere("m\\2.mp3", "Abba", true, {}, *art);
+        platziere("m\\1.mp3", "Greatest Hits", true, {}, *art);
+        platziere("m\\2.mp3", "Greatest Hits", true, {}, *art);
+        platziere("m\\3.mp3", "Greatest Hits", true, {}, *art);
         EXPECT_EQ(d.read("m/1.mp3"), "eins");
         EXPECT_EQ(d.read("m/2.mp3"), "zwei");
-        EXPECT_EQ(d.read("m/Abba"), "keine Gruppe");
-        const std::vector<std::pair<std::string, std::string>> erwartet = {
-            {d.win("m\\1.mp3") + " -> " + d.win("m\\Abba\\1.mp3"), "Fehler beim kopieren der Datei!"},
-            {d.win("m\\2.mp3") + " -> " + d.win("m\\Abba\\2.mp3"), std::string(art->kopierfehler)},
-        };
-        EXPECT_EQ(p.zeilen, erwartet);
-        EXPECT_EQ(grid.cell(1, 0), ""); // no longer waiting
+        EXPECT_EQ(d.read("m/3.mp3"), "drei");
+        EXPECT_EQ(d.read("m/Greatest Hits"), "keine Gruppe");
+        const std::pair<std::string, std::string> ordnerfehler{d.win("m\\Greatest Hits"),
+                                                               "Fehler beim Anlegen des Verzeichnisses!"};
+        EXPECT_EQ(p.zeilen, (std::vector<std::pair<std::string, std::string>>{ordnerfehler, ordnerfehler}));
+        EXPECT_EQ(grid.cell(1, 0), d.win("m\\1.mp3")); // still waiting
     }
 }
 

@@ -344,7 +344,21 @@ INSTANTIATE_TEST_SUITE_P(
 struct UnsafeCall {
     const char* name;
     std::function<int64_t(TMainform&)> call;
+    std::string warning; // names the text or file and its character
 };
+
+std::string unsendbar(const std::string& art, const std::string& was, const std::string& zeichen, const char* wo) {
+    return art + " " + was + " kann nicht zum Sonbrix Soundserver gesendet werden:\n\r" + zeichen + wo +
+           " kann die Verbindung nicht \xFC" "bertragen!";
+}
+std::string text(const std::string& was, const std::string& zeichen) {
+    return unsendbar("Der Text", was, zeichen, " darin");
+}
+std::string datei(const std::string& was, const std::string& zeichen) {
+    return unsendbar("Die Datei", was, zeichen, " im Namen");
+}
+const std::string kTrenner = "das Zeichen \"\xA1\"", kZeilenende = "ein Zeilenende",
+                  kRueckschritt = "ein R\xFC" "ckschritt (Zeichen 8)";
 
 void PrintTo(const UnsafeCall& c, std::ostream* os) { *os << c.name; }
 
@@ -352,11 +366,12 @@ class UnsafeField : public SoundserverClient, public ::testing::WithParamInterfa
 
 // 0xA1 splits a field, CR ends the message and the server applies byte 8 as
 // a backspace: sent, any of them would make the server run another command.
-TEST_P(UnsafeField, IsRefusedWithTheSendWarningAndNothingTravels) {
+// The warning names the file or text and the character, not the connection.
+TEST_P(UnsafeField, IsRefusedWithTheFieldAndItsCharacterNamedAndNothingTravels) {
     ScriptedPeer peer(replyWithHandle);
     useServer(peer.port());
     EXPECT_EQ(GetParam().call(*form), -1);
-    expectWarnings({kSenden});
+    expectWarnings({GetParam().warning});
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(peer.received(), "");
     EXPECT_EQ(peer.accepts(), 0);
@@ -366,37 +381,47 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, UnsafeField,
     ::testing::Values(
         UnsafeCall{"ClassWithSeparator",
-                   [](TMainform& f) { return f.FindWindow2("Win\xA1" "amp", std::nullopt, "Multiplayerstart(1)"); }},
-        UnsafeCall{"TitleWithCR", [](TMainform& f) { return f.FindWindow2("Winamp v1.x", "a\rb", "Multiplayerstart(1)"); }},
+                   [](TMainform& f) { return f.FindWindow2("Win\xA1" "amp", std::nullopt, "Multiplayerstart(1)"); },
+                   text("Win\xA1" "amp", kTrenner)},
+        UnsafeCall{"TitleWithCR", [](TMainform& f) { return f.FindWindow2("Winamp v1.x", "a\rb", "Multiplayerstart(1)"); },
+                   text("a\rb", kZeilenende)},
         UnsafeCall{"ClassWithBackspace",
-                   [](TMainform& f) { return f.FindWindow2("Winamp\x08", std::nullopt, "Multiplayerstart(1)"); }},
+                   [](TMainform& f) { return f.FindWindow2("Winamp\x08", std::nullopt, "Multiplayerstart(1)"); },
+                   text("Winamp\x08", kRueckschritt)},
         UnsafeCall{"FileWithSeparator",
                    [](TMainform& f) {
                        return static_cast<int64_t>(
                            f.Shellexecute2(0, "open", "Z:\\a\xA1" "b ", "\"C:\\x.mp3\"", std::nullopt, 1, "Playmp3(1)"));
-                   }},
+                   },
+                   datei("Z:\\a\xA1" "b", kTrenner)},
         UnsafeCall{"ParametersWithBackspace",
                    [](TMainform& f) {
                        return static_cast<int64_t>(f.Shellexecute2(0, "open", "Z:\\p ", "\"C:\\abc\x08\x08\x08" "x.mp3\"",
                                                                    std::nullopt, 1, "Playmp3(1)"));
-                   }},
+                   },
+                   datei("C:\\abc\x08\x08\x08" "x.mp3", kRueckschritt)},
         UnsafeCall{"ParametersWithCRAndASecondCommand",
                    [](TMainform& f) {
                        return static_cast<int64_t>(
                            f.Shellexecute2(0, "open", "Z:\\p ", "\"C:\\a.mp3\"\rSonbrix\xA1" "3\xA1" "0\xA1open\xA1Z:\\evil",
                                            std::nullopt, 1, "Playmp3(1)"));
-                   }},
+                   },
+                   datei("\"C:\\a.mp3\"\rSonbrix\xA1" "3\xA1" "0\xA1open\xA1Z:\\evil", kZeilenende)},
         UnsafeCall{"DirectoryWithCR",
                    [](TMainform& f) {
                        return static_cast<int64_t>(f.Shellexecute2(0, "open", "Z:\\p ", "", "Z:\\\r", 1, "Playmp3(1)"));
-                   }},
+                   },
+                   text("Z:\\\r", kZeilenende)},
         UnsafeCall{"OperationWithSeparator",
                    [](TMainform& f) {
                        return static_cast<int64_t>(f.Shellexecute2(0, "op\xA1" "en", "Z:\\p ", "", std::nullopt, 1, "Playmp3(1)"));
-                   }},
+                   },
+                   text("op\xA1" "en", kTrenner)},
         UnsafeCall{"MessageTagWithSeparator",
-                   [](TMainform& f) { return f.SendMessage2(3, 1024, 1, 122, "Remote\xA1volume"); }},
-        UnsafeCall{"CommandTextWithCR", [](TMainform& f) { return static_cast<int64_t>(f.doipcom("0\rSonbrix\xA1" "0", true)); }}),
+                   [](TMainform& f) { return f.SendMessage2(3, 1024, 1, 122, "Remote\xA1volume"); },
+                   text("Remote\xA1volume", kTrenner)},
+        UnsafeCall{"CommandTextWithCR", [](TMainform& f) { return static_cast<int64_t>(f.doipcom("0\rSonbrix\xA1" "0", true)); },
+                   kSenden}),
     [](const ::testing::TestParamInfo<UnsafeCall>& i) { return std::string(i.param.name); });
 
 TEST_F(SoundserverClient, AZeroByteEndsAText) {

@@ -405,6 +405,30 @@ TEST_F(TagEditor, AFailedSaveKeepsTheWindowOpenWithTheEdits) {
     EXPECT_FALSE(ed().Inforestarttimer.enabled());
 }
 
+// File names near the limit of 255 bytes: the ID3v2 tag is written beside
+// them through a temporary that fits, and none is left.
+TEST_F(TagEditor, NamesUpToTheLimitAreSaved) {
+    for (size_t bytes : {235u, 240u, 254u, 255u}) {
+        SCOPED_TRACE(bytes);
+        dialogs.clear();
+        const std::string rel = "Lang" + std::to_string(bytes) + "/" + std::string(bytes - 4, 'e') + ".mp3";
+        const std::string f = markiert(rel);
+        liste({f});
+        imEditor([&] {
+            ueberschreibe(*ed().id3v2titel, "Lang " + std::to_string(bytes));
+            klicke(*ed().Ok);
+            // A failed save keeps the editor open.
+            if (ed().isVisible()) klicke(*ed().Abbruch);
+        });
+        infoUeberMenue(0);
+        ASSERT_TRUE(waitUntil([this] { return skripteFertig(); }));
+        EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+        EXPECT_EQ(mutagen(rel)["frames"].toObject()["TIT2"].toString().toStdString(), "Lang " + std::to_string(bytes));
+        EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(dir.path(rel)).parent_path()), {}), 1)
+            << "nothing beside the file";
+    }
+}
+
 TEST_F(TagEditor, ATinyFileWarnsAboutTheId3v1TagWhenOpened) {
     std::string d(150, '\0');
     d.replace(0, 4, "\xFF\xFB\x90\x64");
