@@ -233,7 +233,7 @@ TEST_F(Laufzeitordner, AFolderWhoseSocketPathsWouldNotFitIsPassedOver) {
     ASSERT_NE(bei, std::string::npos) << g.hinweis;
     EXPECT_NE(g.hinweis.find("' kann nicht benutzt werden: " + hinweis, bei), std::string::npos) << g.hinweis;
     EXPECT_NE(g.hinweis.find(" Bytes, h\xF6" "chstens 87).\n\rAbhilfe: ", bei), std::string::npos) << g.hinweis;
-    EXPECT_TRUE(fs::is_empty(langesHome + "/.cache"));
+    EXPECT_TRUE(!fs::exists(langesHome + "/.cache") || fs::is_empty(langesHome + "/.cache")) << "the unfit stand-in was made";
 
     // XDG_RUNTIME_DIR so long that its "sonbrix" folder (88 bytes) does not
     // fit: the stand-in in a short home serves.

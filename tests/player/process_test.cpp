@@ -628,7 +628,7 @@ TEST_F(PlayerProcess, WithoutARuntimeFolderThatTakesItsSocketsThePlayerSaysWhyIn
               std::string::npos)
         << d;
     EXPECT_NE(d.find("Das Programm wird beendet."), std::string::npos) << d;
-    EXPECT_TRUE(fs::is_empty(home + "/.cache")) << "the stand-in that does not fit was made";
+    EXPECT_TRUE(!fs::exists(home + "/.cache") || fs::is_empty(home + "/.cache")) << "the unfit stand-in was made";
 }
 
 } // namespace
