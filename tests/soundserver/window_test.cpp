@@ -572,7 +572,9 @@ bool ohneInhaltserkennung() {
 TEST_P(DocumentCheck, OpensOnlyFilesThatAreWhatTheirNameSays) {
     const DocumentCase& c = GetParam();
     const bool ohne = ohneInhaltserkennung();
-    if (ohne) ASSERT_NE(soundserver::inhaltserkennungLaden(), "") << "the database loaded all the same";
+    if (ohne) {
+        ASSERT_NE(soundserver::inhaltserkennungLaden(), "") << "the database loaded all the same";
+    }
     std::string art = c.file;
     for (char& ch : art) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     const bool allowed = c.allowed && !(ohne && art.size() > 4 && art.compare(art.size() - 4, 4, ".mp3") == 0);
