@@ -329,6 +329,7 @@ HWND WindowRegistration::registerWindow(std::string_view className, std::string_
             continue;
         }
         ::unlink(tmp.c_str());
+        d_->failure.clear();  // an earlier number was merely taken
         d_->handle = h;
         d_->lockFd = fd;
         d_->server = server;
