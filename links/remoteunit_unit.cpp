@@ -10,6 +10,7 @@
 #include "app/mainunit.h"
 #include "app/sonbrixkonfig_unit.h"
 #include "links/comunit.h"
+#include "links/ipcom/ipcom_unit.h"
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "ui/dialogs.h"
@@ -116,6 +117,15 @@ void naechsterTick(int64_t seitUs) {
 }
 
 std::string playername() { return player1aktiv ? "Player 1 ausgewaehlt!" : "Player 2 ausgewaehlt!"; }
+
+// With the sound server on: the first line of the warning of the failure
+// that kept the step's last command from the server, for the terminal,
+// which has not seen the warning on the PC's screen; "" when it went.
+std::string nichtAngekommen() {
+    if (!Mainform->einstellungen.soundserver_verwenden || !ipcom) return {};
+    const std::string& text = ipcom->nichtangekommen;
+    return text.substr(0, text.find("\n\r"));
+}
 
 } // namespace
 
@@ -528,15 +538,18 @@ void Tremoteunit::antwortPlayerbefehl(const std::string& zeile) {
     }
     // The remote image plays on its left half and pauses on its right.
     const int x = spielen ? 1 : runde(m.I_fernsteuerung_P1->width() / 2.0) + 1;
+    if (ipcom) ipcom->nichtangekommen.clear();
     if (zeile == "1") m.I_fernsteuerung_P1MouseUp(x, 1);
     else m.I_fernsteuerung_P2MouseUp(x, 1);
-    if (zeilen({"Player Befehl ausgefuehrt !"})) fertig(kBefehl);
+    const std::string fehler = nichtAngekommen();
+    if (zeilen({fehler.empty() ? std::string("Player Befehl ausgefuehrt !") : fehler})) fertig(kBefehl);
 }
 
 void Tremoteunit::antwortKnopf(const std::string& zeile) {
     TMainform& m = *Mainform;
     TEinstellungen& e = m.einstellungen;
     const bool fader = zustand == kFaderpos;
+    if (ipcom) ipcom->nichtangekommen.clear();
     if (!m.multiplayerstart()) {
         if (zeilen({"Fehler beim starten der Player!"})) fertig(kBefehl);
         return;
@@ -557,8 +570,12 @@ void Tremoteunit::antwortKnopf(const std::string& zeile) {
         return;
     }
     knopfbewegen(fader, static_cast<int>(ziel));
-    if (zeilen({fader ? "Fader auf " + std::to_string(m.faderpos()) + " gesetzt!"
-                      : "Lautstaerke auf " + std::to_string(m.volumefaderpos()) + " gesetzt!"}))
+    // The knob stands where it was asked to; the players heard of it only
+    // when the last volume message reached the sound server.
+    const std::string fehler = nichtAngekommen();
+    if (zeilen({!fehler.empty() ? fehler
+                : fader         ? "Fader auf " + std::to_string(m.faderpos()) + " gesetzt!"
+                                : "Lautstaerke auf " + std::to_string(m.volumefaderpos()) + " gesetzt!"}))
         fertig(kBefehl);
 }
 

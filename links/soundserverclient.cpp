@@ -125,8 +125,12 @@ bool antwortPruefen(const std::string& zeile, int& antwort) {
 // One warning per user action: a volume step sends six commands, and a
 // server that fails one would otherwise be reported six times over.
 int gescheitert(uint64_t aktion, const std::string& text) {
-    if (ipcom->fehlaktion != aktion) warnung(text);
+    if (ipcom->fehlaktion != aktion) {
+        warnung(text);
+        ipcom->fehlertext = text;
+    }
     ipcom->fehlaktion = aktion;
+    ipcom->nichtangekommen = ipcom->fehlertext;
     return -1;
 }
 
@@ -161,7 +165,10 @@ int TMainform::doipcom(const std::string& befehl, bool wait) {
     // since its own reply shows that the sound server answers.
     const uint64_t aktion = ui::currentAction();
     const bool schonGescheitert = ipcom->fehlaktion == aktion;
-    if (schonGescheitert && !wait && (ipcom->handshakefaellig || !ipcom->clientcheckinit())) return -1;
+    if (schonGescheitert && !wait && (ipcom->handshakefaellig || !ipcom->clientcheckinit())) {
+        ipcom->nichtangekommen = ipcom->fehlertext;
+        return -1;
+    }
 
     if (!ipcom->clientcheckinit()) {
         if (!ipcom->clientinit(einstellungen.soundserver_ip, einstellungen.soundserver_port, clientkennung))
@@ -183,13 +190,17 @@ int TMainform::doipcom(const std::string& befehl, bool wait) {
     }
 
     if (!ipcom->clientsend(befehl)) return fehlgeschlagen(aktion, kSendefehler);
-    if (!wait) return -1;
+    if (!wait) {
+        ipcom->nichtangekommen.clear();
+        return -1;
+    }
 
     const std::string zeile = antwortAbwarten();
     if (zeile.empty()) return fehlgeschlagen(aktion, kKeineAntwort + befehl);
     int antwort = 0;
     if (antwortPruefen(zeile, antwort)) {
         ipcom->handshakefaellig = false;
+        ipcom->nichtangekommen.clear();
         return antwort;
     }
     return fehlgeschlagen(aktion, kUngueltigeAntwort + befehl);

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -632,6 +633,45 @@ bool isSymbolicLink(std::string_view path) {
     return !h.empty() && ::lstat(h.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+namespace {
+
+// A link's relative target as an absolute path from `folder`, the link's
+// folder with every link in it resolved: a ".." of the target then leads
+// where the kernel takes it now, and the path holds no ".." through the
+// link's folder, which may be renamed later. A ".." after a component of
+// the target itself resolves that component first (it may be a link);
+// where it cannot be resolved, the rest stays as written.
+std::string targetFrom(const std::string& folder, const std::string& relative) {
+    std::string cur = folder;
+    bool resolved = true;  // cur holds no link
+    for (size_t from = 0; from <= relative.size();) {
+        size_t end = relative.find('/', from);
+        if (end == std::string::npos) end = relative.size();
+        const std::string part = relative.substr(from, end - from);
+        const size_t at = from;
+        from = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part != "..") {
+            cur += (cur == "/" ? "" : "/") + part;
+            resolved = false;
+            continue;
+        }
+        if (!resolved) {
+            char* r = ::realpath(cur.c_str(), nullptr);
+            if (!r) return cur + "/" + relative.substr(at);
+            cur = r;
+            std::free(r);
+            resolved = true;
+        }
+        const size_t cut = cur.rfind('/');
+        cur = cut == 0 || cut == std::string::npos ? "/" : cur.substr(0, cut);
+    }
+    if (!relative.empty() && relative.back() == '/' && cur != "/") cur += '/';
+    return cur;
+}
+
+} // namespace
+
 bool moveSymbolicLink(std::string_view from, std::string_view to) {
     const std::string hf = hostPath(from), ht = hostPath(to);
     if (hf.empty() || ht.empty()) {
@@ -649,7 +689,14 @@ bool moveSymbolicLink(std::string_view from, std::string_view to) {
     ziel.resize(static_cast<size_t>(n));
     // Relative to the folder the link leaves: from the new one it would
     // lead elsewhere, or nowhere.
-    if (ziel.empty() || ziel[0] != '/') ziel = hf.substr(0, hf.rfind('/') + 1) + ziel;
+    if (ziel.empty() || ziel[0] != '/') {
+        const std::string ordner = hf.substr(0, hf.rfind('/') == 0 ? 1 : hf.rfind('/'));
+        char* echt = ::realpath(ordner.c_str(), nullptr);
+        if (!echt) return false;
+        const std::string aufgeloest = echt;
+        std::free(echt);
+        ziel = targetFrom(aufgeloest, ziel);
+    }
     // symlink never replaces an existing name.
     if (::symlink(ziel.c_str(), ht.c_str()) != 0) return false;
     forgetFolderNames(ht);

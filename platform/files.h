@@ -80,8 +80,10 @@ bool copyFile(std::string_view from, std::string_view to, bool failIfExists);
 bool isSymbolicLink(std::string_view path);
 // Puts a symbolic link under a new name, never over an existing one, so that
 // it still leads to the same file: a relative target is made absolute from
-// the link's old folder. On any file system (a link holds no content to
-// copy); on failure the link stays where it was.
+// the link's old folder as it really is (its links resolved), with no ".."
+// through it, so that renaming that folder later breaks nothing. On any
+// file system (a link holds no content to copy); on failure the link stays
+// where it was.
 bool moveSymbolicLink(std::string_view from, std::string_view to);
 bool createDirectory(std::string_view path);
 bool removeDirectory(std::string_view path);

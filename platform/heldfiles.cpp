@@ -50,6 +50,9 @@ std::vector<std::string> namesIn(int dfd) {
 
 bool removeFolderAt(int parent, const std::string& name, int depth);
 
+// Set only by tests, under g_mutex (which the sweep holds).
+std::function<void(int, const std::string&)> g_sweepPause;
+
 // Empties the folder open at `dfd`: names are removed relative to it, and
 // only real folders are entered.
 void removeInside(int dfd, int depth) {
@@ -68,6 +71,7 @@ void removeInside(int dfd, int depth) {
 // real folder of this user's. Opened without following: a link put in its
 // place after the look is refused by the open itself.
 bool removeFolderAt(int parent, const std::string& name, int depth) {
+    if (g_sweepPause) g_sweepPause(parent, name);
     const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
@@ -105,6 +109,11 @@ void removeOrphans(const std::string& runtime, bool ownToo) {
 }
 
 } // namespace
+
+void setSweepPauseForTests(std::function<void(int folderFd, const std::string& name)> pause) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_sweepPause = std::move(pause);
+}
 
 HeldFiles::HeldFiles(size_t keep) : keep_(keep == 0 ? 1 : keep) {}
 

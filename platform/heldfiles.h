@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,5 +56,11 @@ private:
     size_t keep_;
     bool swept_ = false;
 };
+
+// Test seam: runs in the sweep after the look at a folder's entry and just
+// before that folder is opened (the descriptor of the folder holding it and
+// its name), where another program could put a link in its place; nullptr
+// removes it.
+void setSweepPauseForTests(std::function<void(int folderFd, const std::string& name)> pause);
 
 } // namespace plat

@@ -1,13 +1,16 @@
 // The per-user runtime folder: where the programs keep their locks, window
 // registrations and held files. The rule is XDG's for XDG_RUNTIME_DIR (and
-// Qt's): a real folder of the user's own, mode 0700.
+// Qt's): a real folder of the user's own, mode 0700; the same holds for
+// XDG_RUNTIME_DIR itself before anything in it is used.
 #include "platform/winpath.h"
 
 #include "platform/cp1252.h"
 #include "platform/errortext.h"
+#include "platform/winreg.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,10 +22,9 @@
 namespace plat {
 namespace {
 
-// Made when missing; "" when it may be used, else why not (CP1252).
-std::string unfit(const std::string& dir) {
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return "er kann nicht angelegt werden (" + errorText(errno) + ")";
+// "" when `dir` is a real folder of this user's that nobody else may
+// enter, else why not (CP1252).
+std::string unsafe(const std::string& dir) {
     struct stat st;
     if (::lstat(dir.c_str(), &st) != 0) return "er kann nicht gelesen werden (" + errorText(errno) + ")";
     if (S_ISLNK(st.st_mode)) return "er ist ein symbolischer Link";
@@ -37,9 +39,29 @@ std::string unfit(const std::string& dir) {
     return {};
 }
 
-std::string usualFolder() {
+// The windows listen on sockets in the folder, whose whole path must fit a
+// Unix socket's address (with its closing zero byte).
+constexpr size_t kLongestFolder = sizeof(sockaddr_un::sun_path) - 1 - kWindowSocketNameMax;
+
+// Made when missing; "" when it may be used, else why not (CP1252).
+std::string unfit(const std::string& dir) {
+    if (dir.size() > kLongestFolder)
+        return "sein Pfad ist zu lang f\xFCr die Sockets der Fenster (" + std::to_string(dir.size()) +
+               " Bytes, h\xF6" "chstens " + std::to_string(kLongestFolder) + ")";
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return "er kann nicht angelegt werden (" + errorText(errno) + ")";
+    return unsafe(dir);
+}
+
+// XDG_RUNTIME_DIR, "" when unset or relative (which XDG says to ignore).
+std::string xdgRuntimeDir() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg) return std::string(xdg) + "/sonbrix";
+    return xdg && xdg[0] == '/' ? std::string(xdg) : std::string();
+}
+
+std::string usualFolder() {
+    const std::string xdg = xdgRuntimeDir();
+    if (!xdg.empty()) return xdg + "/sonbrix";
     return "/tmp/sonbrix-" + std::to_string(::getuid());
 }
 
@@ -83,7 +105,15 @@ struct Choice {
 Choice choose() {
     Choice c;
     const std::string usual = usualFolder();
-    const std::string why = unfit(usual);
+    // Another user who may rename XDG_RUNTIME_DIR's entries could put
+    // anything in the place of the folder made there.
+    const std::string xdg = xdgRuntimeDir();
+    std::string why;
+    if (!xdg.empty()) {
+        why = unsafe(xdg);
+        if (!why.empty()) why = "der Ordner XDG_RUNTIME_DIR '" + winPath(xdg) + "' ist nicht sicher, denn " + why;
+    }
+    if (why.empty()) why = unfit(usual);
     if (why.empty()) {
         c.folder = usual;
         return c;

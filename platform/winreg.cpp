@@ -1,6 +1,8 @@
 #include "platform/winreg.h"
 
 #include "platform/clock.h"
+#include "platform/cp1252.h"
+#include "platform/errortext.h"
 #include "platform/winpath.h"
 
 #include <QCoreApplication>
@@ -183,6 +185,7 @@ struct WindowRegistration::Impl {
     std::string rt;
     int lockFd = -1;
     std::string cls;
+    std::string failure;
     QLocalServer* server = nullptr;
     MessageHandler onMessage;
     DataHandler onData;
@@ -284,9 +287,17 @@ WindowRegistration::~WindowRegistration() { unregister(); }
 HWND WindowRegistration::registerWindow(std::string_view className, std::string_view title,
                                         MessageHandler onMessage, DataHandler onData) {
     unregister();
+    d_->failure.clear();
     d_->rt = runtimeFolder();
     struct stat st;
-    if (d_->rt.empty() || ::stat(d_->rt.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+    if (d_->rt.empty()) {
+        d_->failure = "kein Laufzeitordner";
+        return 0;
+    }
+    if (::stat(d_->rt.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        d_->failure = "der Laufzeitordner '" + winPath(d_->rt) + "' fehlt";
+        return 0;
+    }
     d_->onMessage = std::move(onMessage);
     d_->onData = std::move(onData);
     d_->cls = std::string(className);
@@ -297,12 +308,15 @@ HWND WindowRegistration::registerWindow(std::string_view className, std::string_
         // Fails when the socket file exists: that handle is taken (or a dead
         // window's files still wait for their clean-up).
         if (!server->listen(QString::fromStdString(sockPath(d_->rt, h)))) {
+            d_->failure = "der Socket '" + winPath(sockPath(d_->rt, h)) + "' kann nicht angelegt werden (" +
+                          utf8ToCp1252(server->errorString().toStdString()) + ")";
             delete server;
             continue;
         }
         const std::string tmp = tempPath(d_->rt, h);
         const int fd = makeLockedFile(tmp, content(className, title));
         if (fd < 0) {
+            d_->failure = "die Anmeldung '" + winPath(tmp) + "' kann nicht geschrieben werden (" + errorText(errno) + ")";
             delete server;
             return 0;
         }
@@ -315,6 +329,7 @@ HWND WindowRegistration::registerWindow(std::string_view className, std::string_
             continue;
         }
         ::unlink(tmp.c_str());
+        d_->failure.clear();  // an earlier number was merely taken
         d_->handle = h;
         d_->lockFd = fd;
         d_->server = server;
@@ -329,6 +344,7 @@ HWND WindowRegistration::registerWindow(std::string_view className, std::string_
         }
         return h;
     }
+    if (d_->failure.empty()) d_->failure = "keine freie Fensternummer";
     return 0;
 }
 
@@ -373,6 +389,8 @@ void WindowRegistration::unregister() {
 }
 
 HWND WindowRegistration::handle() const { return d_->handle; }
+
+std::string WindowRegistration::failure() const { return d_->failure; }
 
 // ---------------------------------------------------------------- finding
 

@@ -3,6 +3,7 @@
 // A top-level window that others must find registers its class and title in
 // the per-user runtime folder and listens there on a Unix-domain socket named
 // by its handle; messages reach it on its main thread and wait for its answer.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,11 @@ namespace plat {
 
 // Handles travel as signed 32-bit decimal text: 1 .. 2^31-1, never 0 or -1.
 using HWND = int32_t;
+
+// The longest name a window's socket takes in the runtime folder
+// ("/win-<handle>.sock" with a handle of ten digits): the folder's path and
+// this must fit a Unix socket's address.
+constexpr size_t kWindowSocketNameMax = sizeof("/win-2147483647.sock") - 1;
 
 // The window procedure's answer to one message.
 using MessageHandler = std::function<int64_t(uint32_t msg, int64_t wParam, int64_t lParam)>;
@@ -37,6 +43,8 @@ public:
     bool setTitle(std::string_view title);
     void unregister();
     HWND handle() const;
+    // Why the last registerWindow answered 0, for a message (CP1252).
+    std::string failure() const;
 
     struct Impl;  // reached by this file's senders within the process
 

@@ -8,6 +8,7 @@
 #include "platform/winpath.h"
 #include "platform/winreg.h"
 #include "ui/app.h"
+#include "ui/dialogs.h"
 
 #include <QApplication>
 
@@ -39,6 +40,24 @@ Role claimOrHandOver(const player::PlayerCommand& c) {
     return Role::Failed;
 }
 
+// The application object exists.
+void startUi() {
+    ui::setUiFont();
+    ui::loadGermanTranslations();
+    ui::installDialogHandlerFromEnvironment();
+    ui::setApplicationTitle("Sonbrix Player");
+}
+
+// Why this player cannot play, in a box as well as on standard error: it is
+// started by Sonbrix or the sound server, whose user sees no standard error
+// and would otherwise wait for a player that never comes.
+void sayWhy(const std::string& text) {
+    std::string zeilen = plat::cp1252ToUtf8(text);
+    for (size_t p; (p = zeilen.find("\n\r")) != std::string::npos;) zeilen.replace(p, 2, " ");
+    std::fprintf(stderr, "Sonbrix_Player: %s\n", zeilen.c_str());
+    ui::warnung(text);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,8 +69,14 @@ int main(int argc, char** argv) {
     for (std::string& p : command.paths) p = player::playlistPath(p, cwd);
 
     // The instance lock and the window registry live in the runtime folder.
-    plat::printRuntimeFolderNote("Sonbrix_Player");
-    if (plat::runtimeFolder().empty()) return 1;
+    const std::string laufzeit = plat::printRuntimeFolderNote("Sonbrix_Player");
+    if (plat::runtimeFolder().empty()) {
+        ui::QtArguments qtArgs(argv[0]);
+        QApplication app(qtArgs.argc(), qtArgs.argv());
+        startUi();
+        ui::warnung(laufzeit);
+        return 1;
+    }
 
     switch (claimOrHandOver(command)) {
     case Role::HandedOver:
@@ -66,14 +91,14 @@ int main(int argc, char** argv) {
 
     ui::QtArguments qtArgs(argv[0]);
     QApplication app(qtArgs.argc(), qtArgs.argv());
-    ui::setUiFont();
-    ui::loadGermanTranslations();
-    ui::setApplicationTitle("Sonbrix Player");
+    startUi();
     const char* out = std::getenv("SONBRIX_AUDIO_OUT");
     auto* form = new TPlayerform(command.className, out ? out : "");
     if (!form->registered()) {
-        std::fprintf(stderr, "Sonbrix_Player: the window cannot be registered\n");
+        const std::string grund = form->registrationFailure();
         delete form;
+        sayWhy("Das Fenster des Players kann nicht angemeldet werden: " + grund +
+               ".\n\rSonbrix findet den Player so nicht, er wird beendet.");
         return 1;
     }
     form->apply(command);

@@ -19,6 +19,7 @@ public:
 
     // False when the window could not be registered (no runtime folder).
     bool registered() const { return registration_.handle() != 0; }
+    std::string registrationFailure() const { return registration_.failure(); }
     void apply(const player::PlayerCommand& c);
 
     int64_t message(uint32_t msg, int64_t wParam, int64_t lParam);

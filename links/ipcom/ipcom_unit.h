@@ -82,6 +82,11 @@ public:
     // The user action (ui::currentAction) in which a command last failed;
     // the rest of that action gives no further warning.
     uint64_t fehlaktion = 0;
+    // The warning of that action's failure (CP1252).
+    std::string fehlertext;
+    // The warning of the failure that kept the last command from the sound
+    // server; "" when it went there (a reply, where one is due, came).
+    std::string nichtangekommen;
 
     // Older connections that a newer one has replaced stay open but unread;
     // past this many the oldest is closed, so a stream of connections that

@@ -85,6 +85,8 @@ protected:
         std::filesystem::permissions(dir.path("Sonbrix"), std::filesystem::perms::owner_all);
         for (const char* sub : {"Skins", "download", "Playlists", "DOC", "Konfigs", "run", "home"})
             std::filesystem::create_directory(dir.path(sub));
+        // XDG_RUNTIME_DIR: the user's alone, as XDG wants it.
+        std::filesystem::permissions(dir.path("run"), std::filesystem::perms::owner_all);
     }
     std::string ini() const { return dir.read("Sonbrix.INI"); }
     bool iniHas(const std::string& line) const { return ini().find("\r\n" + line + "\r\n") != std::string::npos; }

@@ -88,6 +88,8 @@ protected:
         std::filesystem::permissions(dir.path("Sonbrix"), std::filesystem::perms::owner_all);
         for (const char* sub : {"Skins", "download", "Playlists", "DOC", "Konfigs", "run", "home"})
             std::filesystem::create_directory(dir.path(sub));
+        // XDG_RUNTIME_DIR: the user's alone, as XDG wants it.
+        std::filesystem::permissions(dir.path("run"), std::filesystem::perms::owner_all);
         std::filesystem::copy(SONBRIX_SKINS, dir.path("Skins"), std::filesystem::copy_options::recursive);
     }
     void TearDown() override {

@@ -155,6 +155,47 @@ TEST_F(HeldFilesTest, TheSweepClearsALeftoverOfThisProcesssOwnId) {
     EXPECT_EQ(data, "neu");
 }
 
+// Another program of the user's (or one that may rename in the folder) can
+// put a link in a folder's place after the sweep has looked at the name and
+// before it opens it: the open itself must refuse to follow it, at each
+// depth, so that nothing the link leads to is emptied.
+TEST_F(HeldFilesTest, ALinkSwappedInBetweenTheLookAndTheOpenIsNotFollowed) {
+    const std::string daten = dir.path("daten");
+    fs::create_directories(daten + "/unter");
+    std::ofstream(daten + "/brief.txt") << "Brief";
+    std::ofstream(daten + "/unter/bild.jpg") << "Bild";
+    const pid_t tot = ::fork();
+    if (tot == 0) ::_exit(0);
+    ASSERT_GT(tot, 0);
+    ::waitpid(tot, nullptr, 0);
+    const std::string alt = plat::runtimeFolder() + "/gehalten-" + std::to_string(tot);
+    for (const std::string& tausch : {"gehalten-" + std::to_string(tot), std::string("1"), std::string("2")}) {
+        SCOPED_TRACE(tausch);
+        fs::create_directories(alt + "/1/2");
+        std::ofstream(alt + "/1/2/Alt.mp3") << "x";
+        int getauscht = 0;
+        plat::setSweepPauseForTests([&](int ordner, const std::string& name) {
+            if (name != tausch || getauscht++ > 0) return;
+            ASSERT_EQ(::renameat(ordner, name.c_str(), ordner, (name + "-weg").c_str()), 0);
+            ASSERT_EQ(::symlinkat(daten.c_str(), ordner, name.c_str()), 0);
+        });
+        {
+            plat::HeldFiles held;
+            held.sweep();
+        }
+        plat::setSweepPauseForTests(nullptr);
+        EXPECT_EQ(getauscht, 1) << "the sweep never came to that folder";
+        std::string inhalt;
+        EXPECT_TRUE(plat::readFile(dir.win("daten\\brief.txt"), inhalt));
+        EXPECT_EQ(inhalt, "Brief");
+        EXPECT_TRUE(plat::readFile(dir.win("daten\\unter\\bild.jpg"), inhalt));
+        EXPECT_EQ(inhalt, "Bild");
+        std::error_code ec;
+        fs::remove_all(alt, ec);
+        fs::remove_all(alt + "-weg", ec);
+    }
+}
+
 // What another user could have put into a runtime folder: links in place
 // of folders, links inside the folders of ended processes, folders of
 // theirs. The sweep, by the user, removes none of the user's files the
@@ -188,6 +229,7 @@ TEST(HeldFilesSweep, FollowsNoLinkAtAnyDepthAndEntersNoFolderOfAnotherUser) {
     fs::create_directories(seins + "/1");
     std::ofstream(seins + "/1/b.txt") << "B";
     for (const auto& e : fs::recursive_directory_iterator(wurzel.host)) ::lchown(e.path().c_str(), a, a);
+    ::chmod(xdg.c_str(), 0700);
     ::chmod(run.c_str(), 0700);
     for (const std::string& p : {seins, seins + "/1", seins + "/1/b.txt"}) ::lchown(p.c_str(), b, b);
 

@@ -27,13 +27,16 @@ struct Gesehen {
 };
 
 // What plat::runtimeFolder and its note answer in a child that runs as
-// `uid` with that home folder, without XDG_RUNTIME_DIR unless `xdg`.
-Gesehen laufzeitordnerAls(uid_t uid, const std::string& home, const std::string& xdg = "") {
+// `uid` with that home folder, without XDG_RUNTIME_DIR unless `xdg`, in the
+// working folder `cwd` when one is given.
+Gesehen laufzeitordnerAls(uid_t uid, const std::string& home, const std::string& xdg = "",
+                          const std::string& cwd = "") {
     int p[2];
     if (::pipe2(p, O_CLOEXEC) != 0) return {};
     Gesehen g;
     g.status = benutzer::als(uid, [&] {
         ::close(p[0]);
+        if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) return 2;
         ::setenv("HOME", home.c_str(), 1);
         if (xdg.empty()) ::unsetenv("XDG_RUNTIME_DIR");
         else ::setenv("XDG_RUNTIME_DIR", xdg.c_str(), 1);
@@ -210,6 +213,115 @@ TEST_F(Laufzeitordner, UnderXdgRuntimeDirItIsTheSonbrixFolderThereCheckedTheSame
                              "Zugriff darauf (Rechte 0750)."),
               std::string::npos)
         << g.hinweis;
+}
+
+// The windows' sockets live in the folder, and a socket's whole path must
+// fit its address (108 bytes with the closing zero): a folder that cannot
+// take "/win-<ten digits>.sock" is passed over like any other unfit one,
+// and is not made.
+TEST_F(Laufzeitordner, AFolderWhoseSocketPathsWouldNotFitIsPassedOver) {
+    const std::string hinweis = "sein Pfad ist zu lang f\xFCr die Sockets der Fenster (";
+    // A home of 77 bytes: its stand-in is longer than 87.
+    const std::string langesHome = wurzel.path(std::string(76 - wurzel.host.size(), 'h'));
+    ASSERT_EQ(langesHome.size(), 77u);
+    ordner(langesHome, a, 0700);
+    ordner(ueblich, b, 0777);
+    const Gesehen g = laufzeitordnerAls(a, langesHome);
+    ASSERT_EQ(g.status, 0);
+    EXPECT_EQ(g.ordner, "");
+    const size_t bei = g.hinweis.find("\n\rAuch der Ersatzordner '" + plat::winPath(langesHome + "/.cache/sonbrix-"));
+    ASSERT_NE(bei, std::string::npos) << g.hinweis;
+    EXPECT_NE(g.hinweis.find("' kann nicht benutzt werden: " + hinweis, bei), std::string::npos) << g.hinweis;
+    EXPECT_NE(g.hinweis.find(" Bytes, h\xF6" "chstens 87).\n\rAbhilfe: ", bei), std::string::npos) << g.hinweis;
+    EXPECT_TRUE(!fs::exists(langesHome + "/.cache") || fs::is_empty(langesHome + "/.cache")) << "the unfit stand-in was made";
+
+    // XDG_RUNTIME_DIR so long that its "sonbrix" folder (88 bytes) does not
+    // fit: the stand-in in a short home serves.
+    const std::string langesXdg = wurzel.path(std::string(79 - wurzel.host.size(), 'x'));
+    ASSERT_EQ(langesXdg.size() + 8, 88u);
+    ordner(langesXdg, a, 0700);
+    const Gesehen h = laufzeitordnerAls(a, home, langesXdg);
+    ASSERT_EQ(h.status, 0);
+    EXPECT_EQ(h.ordner.rfind(home + "/.cache/sonbrix-", 0), 0u) << h.ordner;
+    EXPECT_EQ(h.hinweis.rfind("Der Laufzeitordner '" + plat::winPath(langesXdg + "/sonbrix") + "' wird nicht benutzt: " +
+                                  hinweis + "88 Bytes, h\xF6" "chstens 87).\n\rStattdessen dient ",
+                              0),
+              0u)
+        << h.hinweis;
+    EXPECT_TRUE(fs::is_empty(langesXdg));
+
+    // One byte shorter fits.
+    const std::string passt = langesXdg.substr(0, langesXdg.size() - 1);
+    ordner(passt, a, 0700);
+    const Gesehen k = laufzeitordnerAls(a, home, passt);
+    EXPECT_EQ(k.ordner, passt + "/sonbrix");
+    EXPECT_EQ(k.hinweis, "");
+}
+
+// XDG_RUNTIME_DIR itself must be the user's with no access for others
+// before anything is made or used in it: another user who may rename its
+// entries could put anything in place of the "sonbrix" folder there.
+TEST_F(Laufzeitordner, XdgRuntimeDirItselfMustBeTheUsersOwnAndPrivate) {
+    struct Fall {
+        const char* name;
+        uid_t besitzer;
+        mode_t rechte;
+        bool link;
+        std::string warum;
+    };
+    const std::string zielOrdner = ordner(wurzel.path("eigenes-ziel"), a, 0700);
+    const Fall faelle[] = {
+        {"fremd-0777", b, 0777, false, "er geh\xF6rt einem anderen Benutzer (UID " + std::to_string(b) + ")"},
+        {"fremd-0700", b, 0700, false, "er geh\xF6rt einem anderen Benutzer (UID " + std::to_string(b) + ")"},
+        {"eigen-0755", a, 0755, false, "andere Benutzer haben Zugriff darauf (Rechte 0755)"},
+        {"eigen-1777", a, 01777, false, "andere Benutzer haben Zugriff darauf (Rechte 1777)"},
+        {"link", a, 0700, true, "er ist ein symbolischer Link"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string xdg = wurzel.path(std::string("xdg-") + f.name);
+        if (f.link) fs::create_directory_symlink(zielOrdner, xdg);
+        else ordner(xdg, f.besitzer, f.rechte);
+        const Gesehen g = laufzeitordnerAls(a, home, xdg);
+        ASSERT_EQ(g.status, 0);
+        EXPECT_EQ(g.ordner.rfind(home + "/.cache/sonbrix-", 0), 0u) << g.ordner;
+        EXPECT_EQ(g.hinweis, "Der Laufzeitordner '" + plat::winPath(xdg + "/sonbrix") +
+                                 "' wird nicht benutzt: der Ordner XDG_RUNTIME_DIR '" + plat::winPath(xdg) +
+                                 "' ist nicht sicher, denn " + f.warum + ".\n\rStattdessen dient der private Ordner '" +
+                                 plat::winPath(g.ordner) + "'.");
+        // Nothing was made in it.
+        EXPECT_TRUE(fs::is_empty(xdg));
+    }
+    // A relative XDG_RUNTIME_DIR counts as none (XDG: ignore it).
+    const std::string arbeit = ordner(wurzel.path("arbeit"), a, 0700);
+    ordner(arbeit + "/rel", a, 0700);
+    const Gesehen r = laufzeitordnerAls(a, home, "rel", arbeit);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.ordner, ueblich);
+    EXPECT_TRUE(fs::is_empty(arbeit + "/rel"));
+}
+
+// A stand-in from a relative home would depend on the working folder, and
+// an empty one names none: the account's home counts then, and a user
+// without one (these test ids have no account) gets no stand-in at all.
+TEST_F(Laufzeitordner, ARelativeOrEmptyHomeGivesNoStandInInTheWorkingFolder) {
+    ordner(ueblich, b, 0777);
+    const std::string arbeit = ordner(wurzel.path("arbeit"), a, 0700);
+    ordner(arbeit + "/daheim", a, 0700);
+    for (const std::string& h : {std::string("daheim"), std::string("./daheim"), std::string("")}) {
+        SCOPED_TRACE("HOME=" + h);
+        const Gesehen g = laufzeitordnerAls(a, h, "", arbeit);
+        ASSERT_EQ(g.status, 0);
+        EXPECT_EQ(g.ordner, "");
+        EXPECT_EQ(g.hinweis, grund("er geh\xF6rt einem anderen Benutzer (UID " + std::to_string(b) + ")") +
+                                 "\n\rAuch ein Ersatzordner kann nicht benutzt werden: kein Heimatordner bekannt."
+                                 "\n\rAbhilfe: XDG_RUNTIME_DIR auf einen eigenen Ordner mit den Rechten 0700 setzen."
+                                 "\n\rDas Programm wird beendet.");
+        EXPECT_TRUE(fs::is_empty(arbeit + "/daheim"));
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(arbeit)) n += e.path().filename() == "daheim" ? 0 : 1;
+        EXPECT_EQ(n, 0);
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <signal.h>
 #include <sstream>
@@ -636,6 +637,37 @@ TEST_F(PlayerProcess, FailingOutputStopsThePlayerWithTheReason) {
         ::kill(p, SIGTERM);
         EXPECT_EQ(exitOf(p, 2000), 0) << output;
     }
+}
+
+// A home so long that the stand-in runtime folder could not take the
+// windows' sockets (a home of 77 bytes), and no usable usual folder: the
+// player finds no runtime folder and says why in a box, since whoever
+// started it (Sonbrix, the sound server) sees no standard error and would
+// wait for its window for good.
+TEST_F(PlayerProcess, WithoutARuntimeFolderThatTakesItsSocketsThePlayerSaysWhyInABox) {
+    std::ofstream(root + "/run/sonbrix") << "";
+    const std::string home = root + "/" + std::string(76 - root.size(), 'h');
+    ASSERT_EQ(home.size(), 77u);
+    fs::create_directories(home);
+    const std::string dialogs = root + "/dialogs.txt";
+    const char* alt = std::getenv("HOME");
+    const std::string altesHome = alt ? alt : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("SONBRIX_DIALOGS", dialogs.c_str(), 1);
+    const pid_t p = start("/CLASS=\"X\" \"Z:\\nirgends.mp3\"");
+    unsetenv("SONBRIX_DIALOGS");
+    if (alt) setenv("HOME", altesHome.c_str(), 1);
+    else unsetenv("HOME");
+    EXPECT_EQ(exitOf(p, 10000), 1);
+    std::ifstream in(dialogs);
+    const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(d.rfind("Warning\tOK\t", 0), 0u) << d;
+    EXPECT_NE(d.find("wird nicht benutzt: er ist kein Ordner."), std::string::npos) << d;
+    EXPECT_NE(d.find("kann nicht benutzt werden: sein Pfad ist zu lang f\xC3\xBCr die Sockets der Fenster ("),
+              std::string::npos)
+        << d;
+    EXPECT_NE(d.find("Das Programm wird beendet."), std::string::npos) << d;
+    EXPECT_TRUE(!fs::exists(home + "/.cache") || fs::is_empty(home + "/.cache")) << "the unfit stand-in was made";
 }
 
 } // namespace

@@ -75,4 +75,37 @@ TEST_F(SortierteVerknuepfung, ATakenNameOrAFailureLeavesTheLinkWhereItWas) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(d.path("m/Abba/Abba - Zwei.mp3")))) << "no second link";
 }
 
+// A link that leads up and over ("../lager/..."), moved into a group
+// folder elsewhere: its new target is written from the folder as it really
+// is, with no ".." through the old folder, so renaming that folder (or the
+// link to it that the move went through) breaks nothing.
+TEST_F(SortierteVerknuepfung, AMovedLinkSurvivesRenamingTheFolderItLeft) {
+    fs::create_directories(d.path("m/neu"));
+    fs::create_symlink("../lager/Abba - Zwei.mp3", d.path("m/neu/Abba - Drei.mp3"));
+    fs::create_directory_symlink("neu", d.path("m/ueber"));
+    struct Fall {
+        const char* von;
+        const char* nach;
+    };
+    for (const Fall& f : {Fall{"m\\neu\\Abba - Drei.mp3", "m\\Abba\\Abba - Drei.mp3"},
+                          Fall{"m\\ueber\\Abba - Vier.mp3", "m\\Abba\\Abba - Vier.mp3"}}) {
+        SCOPED_TRACE(f.von);
+        if (std::string(f.von).find("Vier") != std::string::npos)
+            fs::create_symlink("../lager/Abba - Zwei.mp3", d.path("m/neu/Abba - Vier.mp3"));
+        fs::create_directories(d.path("m/Abba"));
+        ASSERT_EQ(sortierung::verschieben(d.win(f.von), d.win(f.nach)), Verschiebung::Verschoben);
+        std::string nach = f.nach;
+        for (char& c : nach)
+            if (c == '\\') c = '/';
+        const std::string link = d.path(nach);
+        ASSERT_TRUE(fs::is_symlink(link));
+        const std::string ziel = fs::read_symlink(link).string();
+        EXPECT_EQ(ziel, fs::canonical(d.path("m/lager")).string() + "/Abba - Zwei.mp3");
+        EXPECT_EQ(ziel.find(".."), std::string::npos) << ziel;
+        fs::rename(d.path("m/neu"), d.path("m/neu_umbenannt"));
+        EXPECT_EQ(d.read(nach), "die Datei") << "the moved link dangles: " << ziel;
+        fs::rename(d.path("m/neu_umbenannt"), d.path("m/neu"));
+    }
+}
+
 } // namespace

@@ -413,6 +413,35 @@ TEST_F(SoundserverProcess, AScriptAProgramOrAPdfBeforeMpegFramesNeverReachesTheO
     EXPECT_FALSE(fs::exists(root + "/ran"));
 }
 
+// Without its content database (MAGIC names a file that is not there) the
+// server cannot tell a script before MPEG frames from music: it says so,
+// and no MP3 reaches the opener. A playlist, which needs no typing by
+// content, still opens.
+TEST_F(SoundserverProcess, WithoutItsContentDatabaseTheServerSaysSoAndNoMp3ReachesTheOpener) {
+    const std::string opened = root + "/opened.txt";
+    opener("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened + "'\n");
+    const std::string musik = root + "/Musik";
+    fs::create_directories(musik);
+    std::ofstream(musik + "/Skript.mp3", std::ios::binary) << "#!/bin/sh\ntouch '" << root << "/ran'\nexit 0\n"
+                                                           << mpegFrames(20);
+    std::ofstream(musik + "/Lied.mp3", std::ios::binary) << mpegFrames(20);
+    std::ofstream(musik + "/Liste.m3u") << "#EXTM3U\r\n";
+    setenv("MAGIC", (root + "/keine-datenbank.mgc").c_str(), 1);
+    startListening();
+    unsetenv("MAGIC");
+    Peer p(kPort);
+    for (const char* name : {"Skript.mp3", "Lied.mp3", "Liste.m3u"}) ASSERT_TRUE(p.send(openDocument(musik + "/" + name)));
+    roundTrip(p);
+    ASSERT_TRUE(pumpUntil([&] { return !lines(opened).empty(); }, 5000));
+    pump(200);
+    EXPECT_EQ(lines(opened), std::vector<std::string>{musik + "/Liste.m3u"});
+    EXPECT_FALSE(fs::exists(root + "/ran"));
+    const std::string d = dialogs(root + "/dialogs.txt");
+    EXPECT_NE(d.find("Warning\tOK\t"), std::string::npos) << d;
+    EXPECT_NE(d.find("Die Inhaltserkennung (libmagic) kann nicht geladen werden: "), std::string::npos) << d;
+    EXPECT_NE(d.find("MP3-Dateien werden abgewiesen."), std::string::npos) << d;
+}
+
 // No runtime folder of the user's own, and no stand-in: the server says why
 // and ends, without listening.
 TEST_F(SoundserverProcess, WithoutAnyUsableRuntimeFolderTheServerEndsWithTheReason) {

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -559,8 +560,24 @@ std::string id3v2Tag(int size) {
 
 class DocumentCheck : public ::testing::TestWithParam<DocumentCase> {};
 
+// The build runs these rows a second time (as "ohne_magic.") with MAGIC
+// naming a content database that does not exist: then the server cannot
+// type a file by its content, and no MP3 may pass, since a script or a
+// program could stand before its frames; all that is refused stays so.
+bool ohneInhaltserkennung() {
+    const char* m = std::getenv("MAGIC");
+    return m && *m && !fs::exists(m);
+}
+
 TEST_P(DocumentCheck, OpensOnlyFilesThatAreWhatTheirNameSays) {
     const DocumentCase& c = GetParam();
+    const bool ohne = ohneInhaltserkennung();
+    if (ohne) {
+        ASSERT_NE(soundserver::inhaltserkennungLaden(), "") << "the database loaded all the same";
+    }
+    std::string art = c.file;
+    for (char& ch : art) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const bool allowed = c.allowed && !(ohne && art.size() > 4 && art.compare(art.size() - 4, 4, ".mp3") == 0);
     Ordner ordner;
     const std::string data = c.content(ordner);
     ASSERT_FALSE(data.empty() && std::string(c.name).rfind("Empty", 0) != 0) << "fixture not made";
@@ -572,8 +589,8 @@ TEST_P(DocumentCheck, OpensOnlyFilesThatAreWhatTheirNameSays) {
         r.operation = "Open";
         r.file = named;
         const soundserver::Oeffnen o = soundserver::shellexecutePruefen(r, {ordner.win("Sonbrix_Player")});
-        EXPECT_EQ(o.erlaubt, c.allowed) << named;
-        if (c.allowed) {
+        EXPECT_EQ(o.erlaubt, allowed) << named;
+        if (allowed) {
             // Handed on as a document, and it is still the file that was checked.
             EXPECT_EQ(o.anfrage.file, "\"" + win + "\"");
             EXPECT_TRUE(soundserver::nochDasGepruefte(o));

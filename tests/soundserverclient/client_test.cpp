@@ -9,6 +9,7 @@
 #include "links/ipcom/ipcom_unit.h"
 #include "platform/shellopen.h"
 #include "platform/winpath.h"
+#include "ui/app.h"
 
 #include <gtest/gtest.h>
 
@@ -512,6 +513,36 @@ TEST_F(SoundserverClient, AFreshConnectionWhoseHandshakeFailsSendsNothingMore) {
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(peer.received(), "Sonbrix\xA1" "1\xA1" "A\xA1\xA1Multiplayerstart(1)\rSonbrix\xA1" "0\r")
         << "the volume message went to a peer that is no sound server";
+}
+
+// One user action (a mixer step): its first look-up gets no reply, its
+// second one does. That reply shows the server answers on the fresh
+// connection, which then needs no handshake: the step's volume messages go.
+TEST_F(SoundserverClient, AReplyAfterAFailedLookUpLetsTheStepsVolumeMessagesGo) {
+    std::atomic<int> lookUps{0};
+    ScriptedPeer peer([&lookUps](const std::string& l) {
+        if (l.rfind("Sonbrix\xA1" "1\xA1", 0) == 0 && ++lookUps == 1) return ScriptedPeer::Answer{};
+        if (l.rfind("Sonbrix\xA1" "1\xA1", 0) == 0) return ScriptedPeer::Answer{"SonbrixSoundServer\xA1" "44\r"};
+        return ScriptedPeer::Answer{};
+    });
+    useServer(peer.port());
+    int erster = 0, zweiter = 0;
+    ui::guarded([&] {
+        erster = form->FindWindow2("Winamp v1.x", std::nullopt, "Multiplayerstart(1)");
+        zweiter = form->FindWindow2("Winamp v1.x (2)", std::nullopt, "Multiplayerstart(2)");
+        form->SendMessage2(zweiter, 1024, 76, 122, "Remotevolume(1)");
+        form->SendMessage2(zweiter, 1024, 178, 122, "Remotevolume(2)");
+    });
+    EXPECT_EQ(erster, -1);
+    EXPECT_EQ(zweiter, 44);
+    expectWarnings({kStumm + "1\xA1Winamp v1.x\xA1\xA1Multiplayerstart(1)"});
+    const std::string volumen = "Sonbrix\xA1" "2\xA1" "44\xA1" "1024\xA1" "76\xA1" "122\xA1Remotevolume(1)\xA1\r"
+                                "Sonbrix\xA1" "2\xA1" "44\xA1" "1024\xA1" "178\xA1" "122\xA1Remotevolume(2)\xA1\r";
+    EXPECT_TRUE(waitFor([&] { return peer.received().find(volumen) != std::string::npos; }, 3000))
+        << "the volume messages were dropped: " << ::testing::PrintToString(peer.received());
+    EXPECT_EQ(peer.received(), "Sonbrix\xA1" "1\xA1Winamp v1.x\xA1\xA1Multiplayerstart(1)\r"
+                               "Sonbrix\xA1" "1\xA1Winamp v1.x (2)\xA1\xA1Multiplayerstart(2)\r" + volumen);
+    EXPECT_EQ(ipcom->nichtangekommen, "") << "the last command reached the server";
 }
 
 // ---------------------------------------------------------------- Sonbrix_Soundserver

@@ -512,7 +512,9 @@ TEST_F(Terminal, AVolumeStepWaitsForOneHandshakeOfASilentSoundServer) {
     ASSERT_EQ(w->volumefaderpos(), 100);
     tippe("volume\r");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(tippe("80\r"), "80\r\nLautstaerke auf 80 gesetzt!\r\n" + kBereit);
+    // The knob moved, but no volume message reached the server: the
+    // terminal is told so, as the PC's screen is.
+    EXPECT_EQ(tippe("80\r"), "80\r\nDer Sonbrix Soundserver hat nicht geantwortet !\r\n" + kBereit);
     const auto dauer = std::chrono::steady_clock::now() - start;
     EXPECT_LT(dauer, std::chrono::milliseconds(4320 + 1500)) << "more than the one handshake's wait";
     EXPECT_EQ(w->volumefaderpos(), 80);
@@ -524,6 +526,55 @@ TEST_F(Terminal, AVolumeStepWaitsForOneHandshakeOfASilentSoundServer) {
     EXPECT_NE(r.find("Sonbrix\xA1" "0\r"), std::string::npos) << "no handshake: " << ::testing::PrintToString(r);
     EXPECT_EQ(r.find("Sonbrix\xA1" "2\xA1"), std::string::npos)
         << "a volume message went to a server that did not answer: " << ::testing::PrintToString(r);
+}
+
+// No sound server on the port: a knob or player command that reaches no
+// player answers the terminal with the failure, once the server is there
+// again with the confirmation.
+TEST_F(Terminal, AKnobOrPlayerCommandThatReachedNoSoundServerAnswersWithTheFailure) {
+    int port = 0;
+    {
+        ScriptedPeer weg;
+        port = weg.port();
+    }
+    ASSERT_NE(port, 0);
+    Tipcom link;
+    TEinstellungen& e = w->einstellungen;
+    e.soundserver_verwenden = true;
+    e.soundserver_ip = "127.0.0.1";
+    e.soundserver_port = port;
+    const std::string fehler = "Fehler beim Verbinden mit Sonbrix Soundserver !";
+    ASSERT_EQ(w->volumefaderpos(), 100);
+    tippe("volume\r");
+    EXPECT_EQ(tippe("60\r"), "60\r\n" + fehler + "\r\n" + kBereit);
+    EXPECT_EQ(w->volumefaderpos(), 60) << "the knob stands where it was asked to";
+    tippe("faderpos\r");
+    EXPECT_EQ(tippe("-20\r"), "-20\r\n" + fehler + "\r\n" + kBereit);
+    tippe("play\r");
+    EXPECT_EQ(tippe("1\r"), "1\r\n" + fehler + "\r\n" + kBereit);
+    // On the PC's screen one warning per command.
+    ASSERT_EQ(dialogs.shown.size(), 3u) << ::testing::PrintToString(dialogs.texts());
+    for (const auto& d : dialogs.shown) EXPECT_EQ(d.text.rfind(fehler + "\n\r", 0), 0u) << d.text;
+    dialogs.clear();
+
+    ScriptedPeer peer([](const std::string& l) {
+        if (l == "Sonbrix\xA1" "0")
+            return ScriptedPeer::Answer{"SonbrixSoundServer\xA1" + handshakenummer + "\xA1" "1.00\xA1" "Cap\r"};
+        if (l.rfind("Sonbrix\xA1" "1\xA1", 0) == 0) return ScriptedPeer::Answer{"SonbrixSoundServer\xA1" "7\r"};
+        return ScriptedPeer::Answer{};
+    });
+    ASSERT_NE(peer.port(), 0);
+    e.soundserver_port = peer.port();
+    tippe("volume\r");
+    EXPECT_EQ(tippe("50\r"), "50\r\nLautstaerke auf 50 gesetzt!\r\n" + kBereit);
+    tippe("play\r");
+    EXPECT_EQ(tippe("2\r"), "2\r\nPlayer Befehl ausgefuehrt !\r\n" + kBereit);
+    EXPECT_TRUE(dialogs.shown.empty()) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_TRUE(waitUntil([&] { return peer.received().find("Sonbrix\xA1" "2\xA1" "7\xA1" "273\xA1" "40045\xA1") !=
+                                       std::string::npos; },
+                          2000))
+        << ::testing::PrintToString(peer.received());
+    EXPECT_NE(peer.received().find("Sonbrix\xA1" "2\xA1" "7\xA1" "1024\xA1"), std::string::npos);
 }
 
 TEST_F(Terminal, AMixerWithoutItsSettingsAnswersThatThePlayersFailed) {

@@ -68,6 +68,8 @@ TEST(Splash, AScreenshotDuringTheStartShowsThePictureTheGreetingAndTheStatus) {
     std::filesystem::permissions(dir.path("Sonbrix"), std::filesystem::perms::owner_all);
     for (const char* sub : {"Skins", "download", "Playlists", "DOC", "Konfigs", "run", "home"})
         std::filesystem::create_directory(dir.path(sub));
+    // XDG_RUNTIME_DIR: the user's alone, as XDG wants it.
+    std::filesystem::permissions(dir.path("run"), std::filesystem::perms::owner_all);
     std::filesystem::copy(std::string(SONBRIX_PROGDIR) + "/Skins/BRIX", dir.path("Skins/BRIX"),
                           std::filesystem::copy_options::recursive);
     dir.write("Sonbrix.INI", "[KONFIG]\r\nSKIN=BRIX\r\nBEGRUESSEN=1\r\nSYSTEMUSERVERWENDEN=0\r\n"
