@@ -120,11 +120,18 @@ bool TID3v2Tag::umschreibbar(const std::string& filename) {
     error.clear();
     try {
         plat::FileHandle in;
-        if (!in.open(filename, plat::FileHandle::Read)) throw TagIoFailure{};
+        // A file that cannot be opened or is too short is reported by the
+        // writes themselves, the ID3v1 block's first.
+        if (!in.open(filename, plat::FileHandle::Read)) return true;
         int64_t size = 0;
         unsigned char header[10];
-        if (!readstart(in, size, header, error)) return false;
-        if (!isId3(header)) return true;
+        if (!readstart(in, size, header, error)) {
+            error.clear();
+            return true;
+        }
+        // ID3v2.3 and ID3v2.4 tags are written in their own version: only
+        // an older tag needs the trial conversion (and the read of it whole).
+        if (!isId3(header) || header[3] == 3 || header[3] == 4) return true;
         Frameheaderdatei quelle(in);
         const int64_t oldlen = id3v2laenge(quelle, header);
         if (oldlen < 0) throw TagIoFailure{};

@@ -63,7 +63,8 @@ public:
     // Trims the fields.
     bool neuertag(std::string_view alt, std::string& neu, bool& unveraendert);
     // Whether writetag would rewrite the file's tag: false, with the reason
-    // in error, when it would refuse.
+    // in error, when it would refuse an older tag it has to convert (ID3v2.3
+    // and ID3v2.4 tags pass without a trial).
     bool umschreibbar(const std::string& filename);
 
     // Direct access to the thirteen fields by frame id (nullptr otherwise).

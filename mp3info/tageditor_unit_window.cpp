@@ -513,12 +513,12 @@ bool TTageditor::speichern(const std::string& path) {
     // A tag that the writer would refuse (an ID3v2.2 frame without an
     // ID3v2.3 form) is found before the ID3v1 block changes: the file stays
     // as it was.
-    const int version = geladen_.gueltig ? geladen_.tag.version : 0;
     const auto fehlerv2 = [&] {
         warnung("Es ist ein Fehler beim Speichern des ID3v2 Tags aufgetreten:\n\r(" + id3v2tag->error + ")");
         return false;
     };
-    if (version != 0 && version != 3 && version != 4 && !t.umschreibbar(path)) return fehlerv2();
+    // The file's own tag decides, not what the load saw of it.
+    if (!t.umschreibbar(path)) return fehlerv2();
     if (v1schreiben && !id3tag->writetag(path)) {
         warnung("Es ist ein Fehler beim Speichern des ID3v1 Tags aufgetreten:\n\r(" + id3tag->error + ")");
         return false;

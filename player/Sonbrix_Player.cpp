@@ -52,8 +52,18 @@ void startUi() {
 // started by Sonbrix or the sound server, whose user sees no standard error
 // and would otherwise wait for a player that never comes.
 void sayWhy(const std::string& text) {
-    std::string zeilen = plat::cp1252ToUtf8(text);
-    for (size_t p; (p = zeilen.find("\n\r")) != std::string::npos;) zeilen.replace(p, 2, " ");
+    // One line: each LF CR break becomes a blank (built anew, as GCC 12
+    // warns falsely of overlap on an in-place replace).
+    const std::string utf8 = plat::cp1252ToUtf8(text);
+    std::string zeilen;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8.compare(i, 2, "\n\r") == 0) {
+            zeilen += ' ';
+            ++i;
+        } else {
+            zeilen += utf8[i];
+        }
+    }
     std::fprintf(stderr, "Sonbrix_Player: %s\n", zeilen.c_str());
     ui::warnung(text);
 }
