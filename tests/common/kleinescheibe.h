@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 class KleineScheibe {
@@ -34,6 +35,14 @@ public:
     const std::string& error() const { return error_; }
     const std::string& host() const { return mnt_; }
     std::string path(const std::string& rel) const { return mnt_ + "/" + rel; }
+    // Fills what is left with a file of the caller's, until the disk refuses.
+    void fuellen() const {
+        std::ofstream f(path("fueller"), std::ios::binary);
+        const std::string block(4096, 'f');
+        while (f.write(block.data(), static_cast<std::streamsize>(block.size())) && f.flush()) {
+        }
+    }
+    void fuellerWeg() const { std::filesystem::remove(path("fueller")); }
 
 private:
     TempDir base_;

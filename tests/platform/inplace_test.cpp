@@ -4,6 +4,7 @@
 // new one, longer or shorter. A small memory file system of the test's own
 // is the full disk; the saves run as another user (CI runs as root, for whom
 // the folder's rights would stop nothing).
+#include "common/kleinescheibe.h"
 #include "common/ohne_fallocate.h"
 #include "mp3info/failing_io.h"
 #include "platform/files.h"
@@ -28,39 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uid_t kNobody = 65534;
-
-// A tmpfs of `kib` KiB mounted on a folder of its own, taken down after.
-class KleineScheibe {
-public:
-    explicit KleineScheibe(int kib) {
-        fs::permissions(base_.host, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-        mnt_ = base_.path("mnt");
-        fs::create_directory(mnt_);
-        const std::string opts = "size=" + std::to_string(kib) + "k,mode=0755";
-        if (::mount("tmpfs", mnt_.c_str(), "tmpfs", 0, opts.c_str()) == 0) mounted_ = true;
-        else error_ = std::strerror(errno);
-    }
-    ~KleineScheibe() {
-        if (mounted_) ::umount2(mnt_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-    std::string path(const std::string& rel) const { return mnt_ + "/" + rel; }
-    // Fills what is left with a file of root's, until the disk refuses.
-    void fuellen() const {
-        std::ofstream f(path("fueller"), std::ios::binary);
-        const std::string block(4096, 'f');
-        while (f.write(block.data(), static_cast<std::streamsize>(block.size())) && f.flush()) {
-        }
-    }
-    void fuellerWeg() const { fs::remove(path("fueller")); }
-
-private:
-    TempDir base_;
-    std::string mnt_;
-    bool mounted_ = false;
-    std::string error_;
-};
 
 std::string zeilen(int n, const std::string& wert) {
     std::string s = "[KONFIG]\r\n";
