@@ -121,8 +121,10 @@ Markierung markieren(std::string_view journal, std::string_view pfad, const std:
     }
     if (vorUmbenennen) vorUmbenennen();
     const std::string markiert = std::string(pfad) + std::string(kMarke);
-    // The platform's rename never replaces, so an existing marked name stops it.
-    if (!plat::renameFileExact(pfad, markiert) || !plat::fileExistsExact(markiert)) {
+    // The platform's rename never replaces, so an existing marked name stops
+    // it. Taken back only when the marked name is proven not to stand: a
+    // dangling link renamed is a marked file too, and keeps its line.
+    if (!plat::renameFileExact(pfad, markiert) || plat::namePresence(markiert) == plat::NamePresence::Absent) {
         zuruecknehmen(journal, h, vorher, neu);
         return Markierung::Umbenennungfehler;
     }

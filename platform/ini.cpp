@@ -13,24 +13,25 @@ namespace {
 
 bool eqNoCase(std::string_view a, std::string_view b) { return namesEqualNoCase(a, b); }
 
-// Section name of a line "[name]", or false.
-bool sectionOf(const std::string& line, std::string& name) {
-    std::string t = iniTrim(line);
+// Section name of a line "[name]", or false. Lines are looked at, not
+// copied: a saved line may be megabytes long, and every look-up passes it.
+bool sectionOf(std::string_view line, std::string& name) {
+    const std::string_view t = text::trimView(line);
     if (t.size() < 2 || t[0] != '[') return false;
     size_t close = t.find(']');
-    if (close == std::string::npos) return false;
-    name = iniTrim(std::string_view(t).substr(1, close - 1));
+    if (close == std::string_view::npos) return false;
+    name = iniTrim(t.substr(1, close - 1));
     return true;
 }
 
 // Key and value of a line "key=value" (comments and other lines give false).
-bool keyOf(const std::string& line, std::string& key, std::string* value) {
-    std::string t = iniTrim(line);
+bool keyOf(std::string_view line, std::string& key, std::string* value) {
+    const std::string_view t = text::trimView(line);
     if (t.empty() || t[0] == ';' || t[0] == '[') return false;
     size_t eq = t.find('=');
-    if (eq == std::string::npos) return false;
-    key = iniTrim(std::string_view(t).substr(0, eq));
-    if (value) *value = iniTrim(std::string_view(t).substr(eq + 1));
+    if (eq == std::string_view::npos) return false;
+    key = iniTrim(t.substr(0, eq));
+    if (value) *value = iniTrim(t.substr(eq + 1));
     return !key.empty();
 }
 
@@ -70,8 +71,9 @@ public:
         if (!findSection(section, b, e)) return false;
         std::string k;
         for (size_t i = b + 1; i < e; ++i) {
-            if (keyOf(lines_[i], k, value) && eqNoCase(k, key)) {
+            if (keyOf(lines_[i], k, nullptr) && eqNoCase(k, key)) {
                 idx = i;
+                if (value) keyOf(lines_[i], k, value);
                 return true;
             }
         }
@@ -89,7 +91,7 @@ public:
         if (findSection(section, b, e)) {
             // After the section's last non-empty line, as the profile writer does.
             size_t at = e;
-            while (at > b + 1 && iniTrim(lines_[at - 1]).empty()) --at;
+            while (at > b + 1 && text::blankOnly(lines_[at - 1])) --at;
             lines_.insert(lines_.begin() + static_cast<long>(at), line);
             return;
         }

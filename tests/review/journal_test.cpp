@@ -63,6 +63,15 @@ TEST_F(Journal, AnExistingMarkedNameStopsTheMarkingAndTouchesNothing) {
     EXPECT_EQ(text(), "C:\\x.mp3\r\n");
 }
 
+// A dangling link (its target on a disk that went away) is renamed like any
+// file: its line stays, or nothing would ever name it back.
+TEST_F(Journal, AMarkedLinkWhoseTargetIsGoneKeepsItsLine) {
+    fs::create_symlink(dir.path("weg/song.mp3"), dir.path("song.mp3"));
+    EXPECT_EQ(undojournal::markieren(journal(), dir.win("song.mp3")), Markierung::Markiert);
+    EXPECT_TRUE(fs::is_symlink(dir.path("song.mp3(d)")));
+    EXPECT_EQ(text(), dir.win("song.mp3") + "\r\n");
+}
+
 TEST_F(Journal, AJournalLineThatCannotBeWrittenLeavesTheFileUnmarked) {
     dir.write("A.mp3", "a");
     dir.write("Undo.TMP", "C:\\x.mp3\r\n");
